@@ -1,0 +1,60 @@
+#pragma once
+// What the game needs from the machine it runs on: a clock, a key source, a
+// random generator and a display. The real ones sit over the Linux terminal;
+// tests inject scripted ones so that a whole game runs headless, repeatably
+// and without real waiting.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace zem {
+
+class Screen;
+
+// Time since the clock's own origin, from a monotonic source.
+using Micros = std::chrono::microseconds;
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual Micros now() = 0;
+    // Returns once now() has reached the deadline; never earlier.
+    virtual void waitUntil(Micros deadline) = 0;
+};
+
+// Key texts: a printable key is its one character; the control keys below;
+// extended keys (arrows, function keys, ...) are two characters starting with
+// a NUL, so they never match a single-letter option.
+namespace keys {
+inline const std::string kTab = "\t";
+inline const std::string kEnter = "\r";
+inline const std::string kBackspace = "\b";
+inline const std::string kEscape = "\x1b";
+}  // namespace keys
+
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // The next key. Without a deadline it waits as long as it takes; with
+    // one it gives up when the clock reaches it (a deadline that has already
+    // passed just looks whether a key is waiting).
+    virtual std::optional<std::string> readKey(std::optional<Micros> deadline) = 0;
+    // Throws away every key already typed and not yet read.
+    virtual void discardWaiting() = 0;
+};
+
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual double fraction() = 0;  // uniform in [0, 1)
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // Brings the visible screen up to date; called before every wait.
+    virtual void present(const Screen& screen) = 0;
+};
+
+}  // namespace zem

@@ -1,0 +1,227 @@
+#include "console/prompt.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "console/status.h"
+#include "core/game.h"
+#include "core/numtext.h"
+
+namespace zem {
+
+namespace {
+
+enum class Mode { Plain, Case, Print, NotEqual, Line, TwoKey };
+
+constexpr Micros kSecondKeyWindow{500'000};
+
+std::string upper(std::string_view text) {
+    std::string result(text);
+    for (char& ch : result) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return result;
+}
+
+bool startsWithCommand(std::string_view script, std::string_view command) {
+    return upper(script.substr(0, 5)) == command;
+}
+
+struct Script {
+    Mode mode = Mode::Plain;
+    bool pauseAfter = false;
+    std::string options;
+};
+
+Script readScript(std::string_view text) {
+    Script script;
+    static constexpr struct {
+        std::string_view word;
+        Mode mode;
+    } kModes[] = {{"CASE!", Mode::Case}, {"PRNT!", Mode::Print}, {"NOT=!", Mode::NotEqual},
+                  {"LINE!", Mode::Line}, {"LNPZ!", Mode::TwoKey}};
+    for (const auto& m : kModes) {
+        if (startsWithCommand(text, m.word)) {
+            script.mode = m.mode;
+            // "LNPZ!" stays in the script as an option no key can match.
+            if (m.mode != Mode::TwoKey) text.remove_prefix(5);
+            break;
+        }
+    }
+    if (startsWithCommand(text, "PAUZ!")) {
+        script.pauseAfter = true;
+        text.remove_prefix(5);
+    }
+    script.options = std::string(text);
+    return script;
+}
+
+std::string waitForKey(Game& game) {
+    game.display.present(game.screen);
+    for (;;) {
+        if (auto key = game.keys.readKey(std::nullopt)) return *key;
+    }
+}
+
+// In two-key mode a second key within half a second joins the first.
+std::string readTwoKeys(Game& game) {
+    std::string key = waitForKey(game);
+    const Micros deadline = game.clock.now() + kSecondKeyWindow;
+    if (auto second = game.keys.readKey(deadline)) key += *second;
+    return key;
+}
+
+bool isPrintable(const std::string& key) {
+    return key.size() == 1 && key[0] >= 32 && key[0] <= 126;
+}
+
+std::string pressAnyKey(Game& game) {
+    game.screen.locate(28, 32);
+    game.screen.print("Press any key...");
+    waitForKey(game);
+    return {};
+}
+
+// Backspace at a line prompt: drop the last character and redraw the line.
+void eraseLastCharacter(Game& game, std::string& answer, int row, int column) {
+    if (answer.empty()) return;
+    answer.pop_back();
+    game.screen.locate(row, column);
+    game.screen.print(answer + " ");
+    game.screen.locate(row, column + static_cast<int>(answer.size()));
+}
+
+}  // namespace
+
+void split(Game& game, std::string_view text) {
+    GameState& state = game.state;
+    state.tokens.assign(kMaxTokens + 1, std::string{});
+    state.tokenCount = 0;
+    std::string rest(text);
+    if (rest.empty() || rest.back() != '~') rest += '~';
+    std::size_t start = 0;
+    while (start < rest.size()) {
+        const std::size_t end = rest.find('~', start);
+        // Pieces beyond the list's room are dropped rather than overrun it.
+        if (state.tokenCount < kMaxTokens) state.tokens[++state.tokenCount] = rest.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+std::string prompt(Game& game, std::string_view text) {
+    game.keys.discardWaiting();
+    const int row = game.screen.row();
+    const int column = game.screen.column();
+    const Script script = readScript(text);
+
+    if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
+
+    split(game, script.options);
+    const std::vector<std::string> options(game.state.tokens.begin() + 1,
+                                           game.state.tokens.begin() + 1 + game.state.tokenCount);
+    std::string answer;
+    for (;;) {
+        std::string key = script.mode == Mode::TwoKey ? readTwoKeys(game) : waitForKey(game);
+        if (key == keys::kTab) toggleStatus(game);
+        if (key == keys::kEnter) {
+            if (script.mode == Mode::Line && !answer.empty()) break;
+            key.clear();
+        }
+        if (key == keys::kBackspace && script.mode == Mode::Line) {
+            eraseLastCharacter(game, answer, row, column);
+            key.clear();
+        }
+        if (script.mode == Mode::Line && (!isPrintable(key) || answer.size() >= kMaxLineLength)) key.clear();
+
+        std::size_t mismatches = 0;
+        for (const std::string& option : options) {
+            if (script.mode == Mode::Line) answer += key;
+            if (script.mode == Mode::NotEqual) {
+                if (option != key && !key.empty()) ++mismatches;
+            } else if (script.mode == Mode::Case) {
+                if (option == key) {
+                    answer += key;
+                    key.clear();
+                }
+            } else if (upper(key) == upper(option)) {
+                answer += upper(key);
+                key.clear();
+            }
+        }
+        if (mismatches == options.size()) {
+            answer += key;
+            break;
+        }
+        if (!answer.empty() && script.mode != Mode::Line) break;
+        if (script.mode == Mode::Line) game.screen.print(key);
+    }
+
+    if (script.mode == Mode::Print) printLine(game, answer);
+    if (script.pauseAfter) pause(game, 2);
+    if (script.mode == Mode::Line) game.screen.newLine();
+    return answer;
+}
+
+void menuLine(Game& game, std::string_view text, std::string_view hotList) {
+    const bool keepLineOpen = !text.empty() && text.back() == ';';
+    if (keepLineOpen) text.remove_suffix(1);
+    split(game, hotList);
+    int nextHot = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const double hot = nextHot <= kMaxTokens ? numberValue(game.state.tokens[nextHot]) : 0.0;
+        const bool highlighted = hot == static_cast<double>(i + 1);
+        if (highlighted) ++nextHot;
+        game.screen.setColour(highlighted ? Screen::kWhite : Screen::kLightGrey);
+        game.screen.print(text.substr(i, 1));
+    }
+    if (!keepLineOpen) game.screen.newLine();
+    game.screen.setColour(Screen::kLightGrey);
+}
+
+std::string menuPrompt(Game& game, std::string_view text, std::string_view hotList, std::string_view script) {
+    menuLine(game, text, hotList);
+    return prompt(game, script);
+}
+
+std::string hotKeyFor(std::string& usedKeys, std::string_view name) {
+    const auto isFree = [&](std::string_view keyText) {
+        return !keyText.empty() && upper(usedKeys).find(upper(keyText)) == std::string::npos;
+    };
+    const std::size_t length = name.size();
+    for (std::size_t i = 1; i <= length; ++i) {
+        if (name[i - 1] == ' ') ++i;  // the letter after a blank is taken instead
+        if (i > length) break;
+        if (isFree(name.substr(i - 1, 1))) {
+            usedKeys += "~" + std::string(name.substr(i - 1, 1));
+            return std::to_string(i);
+        }
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (name[i - 1] == ' ' || name[i] == ' ') ++i;
+        if (i >= length) break;
+        if (isFree(name.substr(i - 1, 2))) {
+            usedKeys += "~" + std::string(name.substr(i - 1, 2));
+            return std::to_string(i) + "~" + std::to_string(i + 1);
+        }
+    }
+    return {};
+}
+
+void toggleStatus(Game& game) {
+    const int row = game.screen.row();
+    const int column = game.screen.column();
+    Int& shown = game.fighter(game.state.turnPlayer).statusShown;
+    shown = shown == 0 ? 3 : 0;
+    const auto quickTab = [&] {
+        pause(game, 1);
+        const auto key = game.keys.readKey(game.clock.now());
+        return key && *key == keys::kTab;
+    };
+    if (quickTab()) {
+        shown = 1;
+        if (quickTab()) shown = 2;
+    }
+    drawStatus(game, status::kFull);
+    game.screen.locate(row, column);
+}
+
+}  // namespace zem

@@ -1,0 +1,35 @@
+#pragma once
+// Every key the game takes passes through `prompt`, steered by a short prompt
+// script: an optional mode word ("CASE!", "PRNT!", "NOT=!", "LINE!", "LNPZ!"),
+// an optional "PAUZ!", then the accepted keys separated by "~".
+
+#include <string>
+#include <string_view>
+
+namespace zem {
+
+class Game;
+
+// The longest line a player can type at a "line!" prompt: the panels centre
+// names with room for 32 characters.
+inline constexpr std::size_t kMaxLineLength = 32;
+
+std::string prompt(Game& game, std::string_view script);
+
+// Cuts a "~"-separated text into the split list (tokens 1 to tokenCount).
+void split(Game& game, std::string_view text);
+
+// Prints a menu text with the characters at the hot positions ("1~15") in
+// white and the rest in light grey; a text ending in ";" keeps the line open.
+void menuLine(Game& game, std::string_view text, std::string_view hotList);
+
+std::string menuPrompt(Game& game, std::string_view text, std::string_view hotList, std::string_view script);
+
+// Gives a list entry its hot key of one letter, or two, that no earlier entry
+// of the list holds; records it in usedKeys and returns its hot list.
+std::string hotKeyFor(std::string& usedKeys, std::string_view name);
+
+// The Tab key: cycles what the status panel shows of the acting combatant.
+void toggleStatus(Game& game);
+
+}  // namespace zem

@@ -1,0 +1,100 @@
+#include "console/screen.h"
+
+#include <algorithm>
+
+namespace zem {
+
+namespace {
+int clampTo(int value, int low, int high) { return std::clamp(value, low, high); }
+}  // namespace
+
+Screen::Screen() { reset(); }
+
+void Screen::reset() {
+    for (auto& line : cells_) line.fill(Cell{});
+    top_ = 1;
+    bottom_ = kRows;
+    row_ = 1;
+    column_ = 1;
+    colour_ = kLightGrey;
+    ++version_;
+}
+
+void Screen::setColour(int colour) { colour_ = static_cast<std::uint8_t>(((colour % 16) + 16) % 16); }
+
+void Screen::locate(int row, int column) {
+    row_ = clampTo(row, 1, kRows);
+    column_ = clampTo(column, 1, kColumns);
+    ++version_;
+}
+
+int Screen::column() const { return std::min(column_, kColumns); }
+
+Screen::Cell& Screen::at(int row, int column) { return cells_[row - 1][column - 1]; }
+
+const Screen::Cell& Screen::cell(int row, int column) const {
+    return cells_[clampTo(row, 1, kRows) - 1][clampTo(column, 1, kColumns) - 1];
+}
+
+std::string Screen::rowText(int row) const {
+    std::string text;
+    for (const Cell& c : cells_[clampTo(row, 1, kRows) - 1]) text += c.ch;
+    return text;
+}
+
+void Screen::putChar(char ch) {
+    if (column_ > kColumns) newLine();
+    at(row_, column_) = Cell{ch, colour_};
+    ++column_;
+}
+
+void Screen::print(std::string_view text) {
+    for (char ch : text) putChar(ch);
+    ++version_;
+}
+
+void Screen::printClipped(std::string_view text) {
+    for (char ch : text) {
+        if (column_ > kColumns) break;
+        at(row_, column_) = Cell{ch, colour_};
+        ++column_;
+    }
+    ++version_;
+}
+
+void Screen::newLine() {
+    column_ = 1;
+    if (row_ == bottom_) {
+        scrollRegion();
+    } else if (row_ < kRows) {
+        ++row_;
+    }
+    ++version_;
+}
+
+void Screen::scrollRegion() {
+    for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
+    cells_[bottom_ - 1].fill(Cell{});
+}
+
+void Screen::setRegion(int top, int bottom) {
+    top_ = clampTo(top, 1, kRows);
+    bottom_ = clampTo(bottom, top_, kRows);
+    row_ = top_;
+    column_ = 1;
+    ++version_;
+}
+
+void Screen::clearRegion() {
+    for (int r = top_; r <= bottom_; ++r) cells_[r - 1].fill(Cell{});
+    row_ = top_;
+    column_ = 1;
+    ++version_;
+}
+
+void Screen::setPalette15(Rgb rgb) {
+    palette15_ = Rgb{clampTo(rgb.red, 0, 63), clampTo(rgb.green, 0, 63), clampTo(rgb.blue, 0, 63)};
+    ++version_;
+}
+
+}  // namespace zem

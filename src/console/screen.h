@@ -1,0 +1,87 @@
+#pragma once
+// The game's text screen: 80 x 30 cells of a character and a colour, a cursor,
+// an active text region that scrolls, and the adjustable palette entry behind
+// colour 15. Everything the game shows is written here; a terminal backend
+// presents it and tests read it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zem {
+
+struct Rgb {
+    int red = 63;
+    int green = 63;
+    int blue = 63;  // each 0 to 63
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+class Screen {
+public:
+    static constexpr int kRows = 30;
+    static constexpr int kColumns = 80;
+    static constexpr int kLightGrey = 7;
+    static constexpr int kDarkGrey = 8;
+    static constexpr int kWhite = 15;
+
+    struct Cell {
+        char ch = ' ';
+        std::uint8_t colour = kLightGrey;
+        friend bool operator==(const Cell&, const Cell&) = default;
+    };
+
+    Screen();
+
+    // Whole screen as the region, everything blank, cursor home, colour 7.
+    void reset();
+
+    void setColour(int colour);  // 0 to 15; other values are taken modulo 16
+    int colour() const { return colour_; }
+
+    // Rows and columns are 1-based; positions off the screen are pulled onto it.
+    void locate(int row, int column);
+    int row() const { return row_; }
+    int column() const;  // 1 to 80
+
+    // Prints at the cursor in the current colour, wrapping at column 80 and
+    // scrolling the active region when a line passes its last row.
+    void print(std::string_view text);
+    // Prints at the cursor without wrapping: what passes column 80 is dropped.
+    void printClipped(std::string_view text);
+    void newLine();
+
+    // Selects rows top to bottom as the active region and homes the cursor in it.
+    void setRegion(int top, int bottom);
+    int regionTop() const { return top_; }
+    int regionBottom() const { return bottom_; }
+    // Blanks the active region and homes the cursor in it.
+    void clearRegion();
+
+    void setPalette15(Rgb rgb);
+    Rgb palette15() const { return palette15_; }
+
+    const Cell& cell(int row, int column) const;
+    std::string rowText(int row) const;  // the 80 characters of a row
+
+    // Counts every change to cells, cursor or palette, so a backend can tell
+    // cheaply whether anything needs presenting.
+    std::uint64_t version() const { return version_; }
+
+private:
+    Cell& at(int row, int column);
+    void putChar(char ch);
+    void scrollRegion();
+
+    std::array<std::array<Cell, kColumns>, kRows> cells_{};
+    int row_ = 1;
+    int column_ = 1;  // 81 while a wrap is pending after writing column 80
+    int top_ = 1;
+    int bottom_ = kRows;
+    std::uint8_t colour_ = kLightGrey;
+    Rgb palette15_{};
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace zem

@@ -1,0 +1,94 @@
+#include "console/status.h"
+
+#include <algorithm>
+
+#include "core/game.h"
+#include "core/numtext.h"
+
+namespace zem {
+
+namespace {
+
+struct PanelColumns {
+    int nameCentre;
+    int hpMarker;
+    int spMarker;
+    int hpValue;
+    int spValue;
+};
+
+constexpr PanelColumns kPanel[3] = {{}, {17, 3, 23, 7, 27}, {64, 50, 70, 54, 74}};
+constexpr int kMarkerRow = 29;
+constexpr int kValueRow = 30;
+const std::string kHiddenValue = "      ";
+const std::string kMarkerBlank = "    ";
+
+bool showsHp(Int shown) { return shown == 1 || shown == 3; }
+bool showsSp(Int shown) { return shown == 2 || shown == 3; }
+
+void printAt(Game& game, int row, int column, const std::string& text) {
+    game.screen.locate(row, column);
+    game.screen.printClipped(text);
+}
+
+void eraseMarkers(Game& game, Int statusCode) {
+    const bool all = statusCode == status::kEraseAll;
+    if (all || statusCode == status::kEraseHp1) printAt(game, kMarkerRow, kPanel[1].hpMarker, kMarkerBlank);
+    if (all || statusCode == status::kEraseHp2) printAt(game, kMarkerRow, kPanel[2].hpMarker, kMarkerBlank);
+    if (all || statusCode == status::kEraseSp1) printAt(game, kMarkerRow, kPanel[1].spMarker, kMarkerBlank);
+    if (all || statusCode == status::kEraseSp2) printAt(game, kMarkerRow, kPanel[2].spMarker, kMarkerBlank);
+}
+
+}  // namespace
+
+int centredColumn(int centre, std::size_t length) {
+    const long long column = roundHalfEven(centre - static_cast<double>(length) / 2.0);
+    return static_cast<int>(std::clamp<long long>(column, 1, 80));
+}
+
+std::string pointsText(Int value, Int maximum) {
+    return numberText(value) + "/" + std::to_string(maximum) + " ";
+}
+
+void drawStatus(Game& game, Int statusCode) {
+    Screen& screen = game.screen;
+    screen.setRegion(kPanelTop, kPanelBottom);
+    if (statusCode == status::kFull) screen.clearRegion();
+    for (int who = 1; who <= 2; ++who) {
+        const std::string& name = game.nameOf(who);
+        printAt(game, kMarkerRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
+        printAt(game, kValueRow, kPanel[who].hpMarker, "HP -");
+        printAt(game, kValueRow, kPanel[who].spMarker, "SP -");
+    }
+    eraseMarkers(game, statusCode);
+    for (int who = 1; who <= 2; ++who) {
+        const Combatant& c = game.fighter(who);
+        printAt(game, kValueRow, kPanel[who].hpValue, showsHp(c.statusShown) ? pointsText(c.hp, c.maxHp) : kHiddenValue);
+        printAt(game, kValueRow, kPanel[who].spValue, showsSp(c.statusShown) ? pointsText(c.sp, c.maxSp) : kHiddenValue);
+    }
+    screen.setRegion(kMessageTop, kMessageBottom);
+}
+
+void clearMessages(Game& game) {
+    game.screen.setRegion(kMessageTop, kMessageBottom);
+    game.screen.clearRegion();
+    drawStatus(game, status::kEraseAll);
+    game.screen.locate(1, 1);
+}
+
+void pause(Game& game, int thirds) {
+    // Rounded up to the next microsecond, so a pause is never short.
+    const Micros length{(static_cast<long long>(thirds) * 1'000'000 + 2) / 3};
+    const Micros deadline = game.clock.now() + length;
+    game.display.present(game.screen);
+    game.clock.waitUntil(deadline);
+}
+
+void printNumber(Game& game, long long value) { game.screen.print(numberText(value) + " "); }
+
+void printLine(Game& game, const std::string& text) {
+    game.screen.print(text);
+    game.screen.newLine();
+}
+
+}  // namespace zem

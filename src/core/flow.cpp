@@ -1,0 +1,178 @@
+#include "core/flow.h"
+
+#include "console/status.h"
+#include "core/game.h"
+
+namespace zem {
+
+namespace {
+
+enum class TurnEnd { NextTurn, BackToMenu };
+
+// Looks a chosen class item up by name; the last weapon of that name wins and
+// a slot without a match keeps what it held.
+void equipSlot(Game& game, int who, int slot, Int itemPosition) {
+    GameState& s = game.state;
+    const Int classId = game.fighter(who).classId;
+    if (classId < 1 || classId > kMaxClasses || itemPosition < 1 || itemPosition > kMaxItems) return;
+    const Name150& itemName = s.classItems[classId][itemPosition].itemName;
+    for (int w = 1; w <= s.weaponCount && w <= kMaxWeapons; ++w) {
+        const WeaponRecord& weapon = s.weapons[w];
+        if (weapon.weaponName == itemName) {
+            s.equipped[who][slot] = EquippedWeapon{weapon.damageLow, weapon.damageHigh, weapon.critLow,
+                                                   weapon.critHigh,  weapon.critMultiplier, weapon.rollFloor,
+                                                   weapon.attacks};
+        }
+    }
+}
+
+void resetToBase(Combatant& c) {
+    c.toHit = c.baseToHit;
+    c.toSave = c.baseToSave;
+}
+
+void restorePoints(Combatant& c) {
+    c.hp = c.maxHp;
+    c.sp = c.maxSp;
+}
+
+// Returns false when the acting combatant loses this turn to Stop.
+bool startTurn(Game& game) {
+    const Int acting = game.state.turnPlayer;
+    const Int opponent = other(game.state);
+    const CombatEffects& theirs = game.effectsOf(opponent);
+    if (theirs.stopRounds > 0) {
+        Combatant& o = game.fighter(opponent);
+        o.toSave = toInt(o.toSave + static_cast<long long>(theirs.stopStrength));
+    }
+    clearMessages(game);
+    CombatEffects& mine = game.effectsOf(acting);
+    if (mine.depressRounds != 0) {
+        --mine.depressRounds;
+    } else if (mine.immuneRounds == 0) {
+        game.ops.applyEffects(game);
+    }
+    if (mine.stopRounds > 0) {
+        --mine.stopRounds;
+        return false;
+    }
+    return true;
+}
+
+// Ending the game from the Options menu: no winner, no experience.
+void abandonBattle(Game& game) {
+    for (int i = 0; i < 30; ++i) game.ops.effectUpkeep(game);
+    restorePoints(game.fighter(game.state.turnPlayer));
+    restorePoints(game.fighter(other(game.state)));
+}
+
+enum class ActionEnd { TurnDone, BattleDecided, GameEnded };
+
+ActionEnd actionPhase(Game& game) {
+    GameState& s = game.state;
+    for (;;) {
+        if (s.battleOver == 1) {
+            s.battleOver = 0;
+            return ActionEnd::BattleDecided;
+        }
+        s.redoAction = 0;
+        if (game.ops.actionMenu(game)) return ActionEnd::GameEnded;
+        if (s.redoAction != 1) return ActionEnd::TurnDone;
+        clearMessages(game);
+    }
+}
+
+TurnEnd endTurn(Game& game) {
+    GameState& s = game.state;
+    const Int acting = s.turnPlayer;
+    if (game.effectsOf(acting).depressRounds == 0) game.ops.effectUpkeep(game);
+    resetToBase(game.fighter(acting));
+    resetToBase(game.fighter(other(s)));
+    if (game.fighter(acting).hp == 0) {
+        game.ops.endBattle(game);
+        s.battleOver = 0;
+        return TurnEnd::BackToMenu;
+    }
+    if (s.battleOver == 1) {
+        s.battleOver = 0;
+        return TurnEnd::BackToMenu;
+    }
+    s.turnPlayer = other(s);
+    return TurnEnd::NextTurn;
+}
+
+TurnEnd playTurn(Game& game) {
+    if (startTurn(game)) {
+        switch (actionPhase(game)) {
+            case ActionEnd::BattleDecided:
+                return TurnEnd::BackToMenu;
+            case ActionEnd::GameEnded:
+                abandonBattle(game);
+                return TurnEnd::BackToMenu;
+            case ActionEnd::TurnDone:
+                break;
+        }
+    }
+    return endTurn(game);
+}
+
+}  // namespace
+
+void startUp(Game& game) {
+    game.state = GameState{};
+    game.ops.loadGameData(game);
+    game.state.turnPlayer = 1;
+    game.fighter(1).statusShown = 3;
+    game.fighter(2).statusShown = 3;
+    game.ops.showTitle(game);
+}
+
+void equipWeapons(Game& game) {
+    for (int who = 1; who <= 2; ++who) {
+        equipSlot(game, who, 1, game.fighter(who).meleeWeapon);
+        equipSlot(game, who, 2, game.fighter(who).missileWeapon);
+    }
+}
+
+void setUpBattle(Game& game) {
+    clearMessages(game);
+    equipWeapons(game);
+    drawStatus(game, status::kFull);
+    for (int who = 1; who <= 2; ++who) {
+        Combatant& c = game.fighter(who);
+        c.baseToHit = c.toHit;
+        c.baseToSave = c.toSave;
+        c.maxHp = c.hp;
+        c.maxSp = c.sp;
+    }
+    game.ops.showStatistics(game);
+    game.state.range = 2;
+    game.fighter(1).statusShown = 3;
+    // The computer's spell points stay hidden.
+    game.fighter(2).statusShown = game.state.playerCount == 1 && game.fighter(2).sp > 0 ? 1 : 3;
+    drawStatus(game, status::kFull);
+}
+
+void playBattle(Game& game) {
+    for (;;) {
+        game.ops.rollInitiative(game);
+        for (int turn = 1; turn <= 2; ++turn) {
+            if (playTurn(game) == TurnEnd::BackToMenu) return;
+        }
+    }
+}
+
+int runGame(Game& game) {
+    try {
+        startUp(game);
+        for (;;) {
+            game.ops.mainMenu(game);
+            setUpBattle(game);
+            playBattle(game);
+        }
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    }
+}
+
+}  // namespace zem

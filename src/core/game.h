@@ -1,0 +1,80 @@
+#pragma once
+// The game context: one game's state, its screen, and the machine services it
+// was given. Every game operation takes a Game&, so several games can run side
+// by side (tests do) and none of them touches a global.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "console/platform.h"
+#include "console/screen.h"
+#include "core/state.h"
+
+namespace zem {
+
+class Game;
+
+// The steps of the program flow that other rooms of the game provide. The
+// battle loop calls them through this table, so a test can watch the order
+// of the loop's steps or replace a step with a fixture.
+struct Operations {
+    std::function<void(Game&)> loadGameData;
+    std::function<void(Game&)> showTitle;
+    std::function<void(Game&)> mainMenu;
+    std::function<void(Game&)> showStatistics;
+    std::function<void(Game&)> rollInitiative;
+    std::function<void(Game&)> applyEffects;
+    std::function<void(Game&)> effectUpkeep;
+    std::function<bool(Game&)> actionMenu;  // true: the player ended the game
+    std::function<void(Game&)> endBattle;
+};
+
+// The operations the game ships with.
+Operations standardOperations();
+
+struct Services {
+    Display& display;
+    KeySource& keys;
+    Clock& clock;
+    RandomSource& random;
+};
+
+class Game {
+public:
+    explicit Game(Services services);
+    Game(Services services, Operations operations);
+
+    GameState state;
+    Screen screen;
+    Operations ops;
+
+    Display& display;
+    KeySource& keys;
+    Clock& clock;
+    RandomSource& random;
+
+    Combatant& fighter(int who);          // 1 or 2
+    CombatEffects& effectsOf(int who);    // 1 or 2
+    std::string& nameOf(int who);         // 1 or 2
+};
+
+// Leaving the program on purpose (the exit option), with its exit status.
+struct ProgramExit {
+    int status = 0;
+};
+
+// A condition the game cannot go on from, such as a missing data file; the
+// message is shown on the restored terminal.
+class FatalError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A random whole number from 0 to n - 1 (the whole part of a fraction times n).
+long long randomBelow(Game& game, long long n);
+
+// A random whole number from lo + 1 to hi; 0 when both bounds are 0.
+Int rollBetween(Game& game, Int lo, Int hi);
+
+}  // namespace zem

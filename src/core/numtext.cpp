@@ -1,0 +1,48 @@
+#include "core/numtext.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace zem {
+
+std::string numberText(long long value) {
+    return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+double numberValue(std::string_view text) {
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && text[i] == ' ') ++i;
+    };
+    auto isDigit = [&](std::size_t at) {
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
+    };
+    skipBlanks();
+    double sign = 1.0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') sign = -1.0;
+        ++i;
+        skipBlanks();
+    }
+    double value = 0.0;
+    while (isDigit(i)) value = value * 10.0 + (text[i++] - '0');
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        double scale = 0.1;
+        while (isDigit(i)) {
+            value += (text[i++] - '0') * scale;
+            scale /= 10.0;
+        }
+    }
+    return sign * value;
+}
+
+long long roundHalfEven(double value) {
+    if (!std::isfinite(value)) return 0;
+    value = std::fmax(-1e15, std::fmin(1e15, value));  // far beyond any 16-bit value, still exact
+    return static_cast<long long>(std::nearbyint(value));  // the default mode rounds halves to even
+}
+
+long long halfToEven(long long value) { return roundHalfEven(static_cast<double>(value) / 2.0); }
+
+}  // namespace zem

@@ -1,0 +1,25 @@
+#include "core/state.h"
+
+#include <limits>
+
+namespace zem {
+
+Int toInt(long long value) {
+    constexpr long long low = std::numeric_limits<Int>::min();
+    constexpr long long high = std::numeric_limits<Int>::max();
+    return static_cast<Int>(value < low ? low : value > high ? high : value);
+}
+
+std::string trimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The split list has room for 75 pieces until the first split.
+GameState::GameState() : tokens(76) {}
+
+Int other(const GameState& state) { return state.turnPlayer == 1 ? 2 : 1; }
+
+}  // namespace zem

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include "console/status.h"
+#include "core/flow.h"
+#include "harness/headless.h"
+
+namespace zem {
+namespace {
+
+using test::HeadlessGame;
+
+// Runs the program with every outside step replaced by a recorder, so the
+// order of the main program's steps can be read from a log.
+struct Recorder {
+    std::vector<std::string> log;
+    int menuVisits = 0;
+    int battlesToPlay = 1;
+    std::function<void(Game&)> prepareBattle = [](Game&) {};
+    std::function<bool(Game&, int)> onAction = [](Game&, int) { return false; };
+    std::function<void(Game&)> onEffects = [](Game&) {};
+    int actions = 0;
+
+    static std::string who(Game& g) { return std::to_string(g.state.turnPlayer); }
+
+    Operations operations() {
+        Operations ops;
+        ops.loadGameData = [this](Game&) { log.push_back("loadGameData"); };
+        ops.showTitle = [this](Game& g) {
+            log.push_back("showTitle turnPlayer=" + who(g) + " shown=" + std::to_string(g.fighter(1).statusShown) +
+                          std::to_string(g.fighter(2).statusShown));
+        };
+        ops.mainMenu = [this](Game& g) {
+            log.push_back("mainMenu");
+            if (menuVisits++ == battlesToPlay) throw ProgramExit{7};
+            prepareBattle(g);
+        };
+        ops.showStatistics = [this](Game&) { log.push_back("showStatistics"); };
+        ops.rollInitiative = [this](Game&) { log.push_back("rollInitiative"); };
+        ops.applyEffects = [this](Game& g) {
+            log.push_back("applyEffects " + who(g));
+            onEffects(g);
+        };
+        ops.effectUpkeep = [this](Game& g) { log.push_back("effectUpkeep " + who(g)); };
+        ops.actionMenu = [this](Game& g) {
+            log.push_back("actionMenu " + who(g));
+            return onAction(g, ++actions);
+        };
+        ops.endBattle = [this](Game& g) {
+            log.push_back("endBattle");
+            g.state.battleOver = 1;
+        };
+        return ops;
+    }
+};
+
+void giveFighters(Game& g) {
+    for (int who = 1; who <= 2; ++who) {
+        g.nameOf(who) = who == 1 ? "Ann" : "Computer";
+        Combatant& c = g.fighter(who);
+        c.hp = 20;
+        c.sp = 6;
+        c.toHit = 11;
+        c.toSave = 12;
+    }
+    g.state.playerCount = 1;
+}
+
+struct FlowTest : ::testing::Test {
+    Recorder recorder;
+    std::unique_ptr<HeadlessGame> h;
+
+    void SetUp() override { recorder.prepareBattle = giveFighters; }
+    int run() {
+        h = std::make_unique<HeadlessGame>(recorder.operations());
+        return runGame(h->game);
+    }
+    // Whether the battle's log begins with these steps.
+    ::testing::AssertionResult battleBeginsWith(const std::vector<std::string>& expected) const {
+        const auto log = battleLog();
+        if (log.size() >= expected.size() && std::equal(expected.begin(), expected.end(), log.begin()))
+            return ::testing::AssertionSuccess();
+        std::string got;
+        for (const auto& step : log) got += step + ", ";
+        return ::testing::AssertionFailure() << "the battle went: " << got;
+    }
+    // The log from the first initiative roll to the next visit of the main menu.
+    std::vector<std::string> battleLog() const {
+        auto begin = std::find(recorder.log.begin(), recorder.log.end(), "rollInitiative");
+        auto end = std::find(begin, recorder.log.end(), "mainMenu");
+        return {begin, end};
+    }
+};
+
+TEST_F(FlowTest, StartsUpInOrderAndEndsThroughTheMenu) {
+    recorder.battlesToPlay = 0;
+    EXPECT_EQ(run(), 7);
+    EXPECT_EQ(recorder.log,
+              (std::vector<std::string>{"loadGameData", "showTitle turnPlayer=1 shown=33", "mainMenu"}));
+}
+
+TEST_F(FlowTest, TurnsAlternateWithinRoundsUntilAFighterFalls) {
+    recorder.onAction = [](Game& g, int action) {
+        if (action == 3) {
+            g.fighter(other(g.state)).hp = -1;  // as a killing blow does
+            g.state.battleOver = 1;
+        }
+        return false;
+    };
+    run();
+    EXPECT_EQ(battleLog(), (std::vector<std::string>{
+                               "rollInitiative", "applyEffects 1", "actionMenu 1", "effectUpkeep 1",
+                               "applyEffects 2", "actionMenu 2", "effectUpkeep 2",
+                               "rollInitiative", "applyEffects 1", "actionMenu 1", "effectUpkeep 1"}));
+    EXPECT_EQ(h->game.state.battleOver, 0) << "cleared on the way back to the menu";
+    EXPECT_EQ(recorder.menuVisits, 2);
+}
+
+TEST_F(FlowTest, SetUpCopiesBasesAndShowsStatisticsBetweenFullRedraws) {
+    recorder.onAction = [](Game&, int) { return true; };
+    recorder.prepareBattle = [&](Game& g) {
+        giveFighters(g);
+        g.state.range = 1;
+        g.fighter(1).statusShown = 0;
+    };
+    run();
+    const Combatant& ann = h->game.fighter(1);
+    EXPECT_EQ(ann.baseToHit, 11);
+    EXPECT_EQ(ann.baseToSave, 12);
+    EXPECT_EQ(ann.maxHp, 20);
+    EXPECT_EQ(ann.maxSp, 6);
+    EXPECT_EQ(h->game.state.range, 2);
+    EXPECT_EQ(ann.statusShown, 3);
+    EXPECT_EQ(h->game.fighter(2).statusShown, 1) << "the computer's spell points stay hidden";
+    const auto statistics = std::find(recorder.log.begin(), recorder.log.end(), "showStatistics");
+    ASSERT_NE(statistics, recorder.log.end());
+    EXPECT_EQ(*(statistics + 1), "rollInitiative");
+}
+
+TEST_F(FlowTest, SecondCombatantShowsEverythingUnlessAComputerWithSpellPoints) {
+    struct Case {
+        Int players, sp, shown;
+    } cases[] = {{1, 6, 1}, {1, 0, 3}, {2, 6, 3}};
+    for (const Case& c : cases) {
+        Recorder r;
+        r.onAction = [](Game&, int) { return true; };
+        r.prepareBattle = [&](Game& g) {
+            giveFighters(g);
+            g.state.playerCount = c.players;
+            g.fighter(2).sp = c.sp;
+        };
+        HeadlessGame game(r.operations());
+        runGame(game.game);
+        EXPECT_EQ(game.game.fighter(2).statusShown, c.shown) << c.players << " players, sp " << c.sp;
+    }
+}
+
+TEST_F(FlowTest, AStoppedCombatantLosesItsTurnButKeepsItsEffectsAndUpkeep) {
+    recorder.prepareBattle = [](Game& g) {
+        giveFighters(g);
+        g.effectsOf(1).stopRounds = 1;
+        g.effectsOf(1).stopStrength = 4;
+    };
+    Int annToSaveDuringTurn = 0;
+    recorder.onAction = [&](Game& g, int) {
+        annToSaveDuringTurn = g.fighter(1).toSave;
+        return true;
+    };
+    run();
+    EXPECT_TRUE(battleBeginsWith({"rollInitiative", "applyEffects 1", "effectUpkeep 1", "applyEffects 2",
+                                  "actionMenu 2"}));
+    EXPECT_EQ(h->game.effectsOf(1).stopRounds, 0);
+    EXPECT_EQ(annToSaveDuringTurn, 12) << "Stop raises the stopped one's toSave only while it is still stopped";
+}
+
+TEST_F(FlowTest, StopRaisesTheStoppedCombatantsToSaveDuringTheOthersTurn) {
+    recorder.prepareBattle = [](Game& g) {
+        giveFighters(g);
+        g.effectsOf(2).stopRounds = 2;
+        g.effectsOf(2).stopStrength = 4;
+    };
+    Int duringTurn = 0;
+    recorder.onAction = [&](Game& g, int) {
+        duringTurn = g.fighter(2).toSave;
+        return false;
+    };
+    recorder.onEffects = [&](Game& g) {
+        if (g.state.turnPlayer == 2) g.state.battleOver = 1;  // end after player 2's lost turn starts
+    };
+    run();
+    EXPECT_EQ(duringTurn, 16);
+    EXPECT_EQ(h->game.fighter(2).toSave, 12) << "back to its base at the end of the turn";
+}
+
+TEST_F(FlowTest, DepressSkipsEffectsAndUpkeepAndCountsItselfDown) {
+    recorder.prepareBattle = [](Game& g) {
+        giveFighters(g);
+        g.effectsOf(1).depressRounds = 2;
+    };
+    recorder.onAction = [](Game&, int action) { return action == 5; };
+    run();
+    // Two depressed turns; the upkeep comes back at the end of the last one.
+    EXPECT_TRUE(battleBeginsWith({"rollInitiative", "actionMenu 1", "applyEffects 2", "actionMenu 2",
+                                  "effectUpkeep 2", "rollInitiative", "actionMenu 1", "effectUpkeep 1",
+                                  "applyEffects 2", "actionMenu 2", "effectUpkeep 2", "rollInitiative",
+                                  "applyEffects 1", "actionMenu 1"}));
+    EXPECT_EQ(h->game.effectsOf(1).depressRounds, 0);
+}
+
+TEST_F(FlowTest, ImmunitySkipsOnlyTheStartOfTurnEffects) {
+    recorder.prepareBattle = [](Game& g) {
+        giveFighters(g);
+        g.effectsOf(1).immuneRounds = 3;
+    };
+    recorder.onAction = [](Game&, int action) { return action == 2; };
+    run();
+    EXPECT_TRUE(battleBeginsWith({"rollInitiative", "actionMenu 1", "effectUpkeep 1", "applyEffects 2"}));
+}
+
+TEST_F(FlowTest, AWithdrawnActionClearsTheScreenAndAsksAgainWithinTheTurn) {
+    std::string screenAtSecondAsk;
+    recorder.onAction = [&](Game& g, int action) {
+        if (action == 1) {
+            g.screen.print("Ann? Options");
+            g.state.redoAction = 1;
+        }
+        if (action == 2) screenAtSecondAsk = g.screen.rowText(1);
+        return action == 3;
+    };
+    run();
+    EXPECT_TRUE(battleBeginsWith({"rollInitiative", "applyEffects 1", "actionMenu 1", "actionMenu 1",
+                                  "effectUpkeep 1", "applyEffects 2", "actionMenu 2"}));
+    EXPECT_EQ(screenAtSecondAsk, std::string(80, ' '));
+}
+
+TEST_F(FlowTest, EndingTheGameRunsThirtyUpkeepsAndRestoresBoth) {
+    recorder.prepareBattle = [](Game& g) {
+        giveFighters(g);
+        g.state.playerCount = 2;
+    };
+    recorder.onAction = [](Game& g, int) {
+        g.fighter(1).hp = 3;
+        g.fighter(2).sp = 1;
+        return true;
+    };
+    run();
+    const auto log = battleLog();
+    ASSERT_EQ(log.size(), 3u + 30u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "effectUpkeep 1"), 30);
+    EXPECT_EQ(h->game.fighter(1).hp, 20);
+    EXPECT_EQ(h->game.fighter(2).sp, 6);
+    EXPECT_EQ(h->game.nameOf(2), "Computer") << "the characters stay loaded";
+    EXPECT_EQ(recorder.menuVisits, 2);
+}
+
+TEST_F(FlowTest, EndingATurnAtExactlyZeroHitPointsEndsTheBattle) {
+    recorder.onAction = [](Game& g, int action) {
+        if (action == 2) g.fighter(2).hp = 0;  // the acting combatant itself, at exactly 0
+        if (action == 1) g.fighter(2).hp = 0;  // brought to 0 by the opponent: still plays on
+        return false;
+    };
+    run();
+    EXPECT_EQ(battleLog(), (std::vector<std::string>{"rollInitiative", "applyEffects 1", "actionMenu 1",
+                                                     "effectUpkeep 1", "applyEffects 2", "actionMenu 2",
+                                                     "effectUpkeep 2", "endBattle"}));
+    EXPECT_EQ(h->game.state.battleOver, 0);
+}
+
+TEST_F(FlowTest, ABattleDecidedAtTheTurnStartSkipsTheAction) {
+    recorder.onEffects = [](Game& g) { g.state.battleOver = 1; };
+    run();
+    EXPECT_EQ(battleLog(), (std::vector<std::string>{"rollInitiative", "applyEffects 1"}));
+    EXPECT_EQ(h->game.state.battleOver, 0);
+}
+
+TEST_F(FlowTest, TurnChangesToHitAndToSaveLastOneTurn) {
+    std::vector<Int> seen;
+    recorder.onEffects = [&](Game& g) {
+        if (g.state.turnPlayer != 1) return;
+        g.fighter(1).toHit = 20;
+        g.fighter(2).toSave = 1;
+    };
+    recorder.onAction = [&](Game& g, int action) {
+        seen.push_back(g.fighter(1).toHit);
+        seen.push_back(g.fighter(2).toSave);
+        if (action == 2) g.state.battleOver = 1;
+        return false;
+    };
+    run();
+    EXPECT_EQ(seen, (std::vector<Int>{20, 1, 11, 12}));
+    EXPECT_EQ(h->game.fighter(1).toHit, 11);
+    EXPECT_EQ(h->game.fighter(2).toSave, 12);
+}
+
+TEST(EquipWeapons, CopiesTheNamedWeaponsAndKeepsUnmatchedSlots) {
+    HeadlessGame h;
+    GameState& s = h.game.state;
+    s.classCount = 1;
+    s.itemCount[1] = 3;
+    s.classItems[1][1] = {Name150("Long Sword"), 1};
+    s.classItems[1][2] = {Name150("Missing Axe"), 1};
+    s.classItems[1][3] = {Name150("Short Bow"), 2};
+    s.weaponCount = 3;
+    s.weapons[1] = {1, 8, 8, 16, 2, 0, 1, Name150("Long Sword")};
+    s.weapons[2] = {0, 6, 6, 12, 2, 0, 2, Name150("Short Bow")};
+    s.weapons[3] = {2, 9, 9, 18, 3, 1, 1, Name150("Long Sword")};  // the last of a name wins
+    s.equipped[2][1] = {5, 5, 5, 5, 5, 5, 5};
+    for (int who = 1; who <= 2; ++who) h.game.fighter(who).classId = 1;
+    h.game.fighter(1).meleeWeapon = 1;
+    h.game.fighter(1).missileWeapon = 3;
+    h.game.fighter(2).meleeWeapon = 2;
+    h.game.fighter(2).missileWeapon = 77;  // out of the list: no match
+    equipWeapons(h.game);
+    EXPECT_EQ(s.equipped[1][1], (EquippedWeapon{2, 9, 9, 18, 3, 1, 1}));
+    EXPECT_EQ(s.equipped[1][2], (EquippedWeapon{0, 6, 6, 12, 2, 0, 2}));
+    EXPECT_EQ(s.equipped[2][1], (EquippedWeapon{5, 5, 5, 5, 5, 5, 5}));
+    EXPECT_EQ(s.equipped[2][2], EquippedWeapon{});
+}
+
+TEST(StandardOperations, TheProgramShowsItsTitleAndLeaves) {
+    test::HeadlessGame h(standardOperations());
+    h.keys.press(" ");
+    EXPECT_EQ(runGame(h.game), 0);
+    EXPECT_EQ(h.row(1), "ZEM V3.0");
+    EXPECT_EQ(h.game.state.turnPlayer, 1);
+}
+
+}  // namespace
+}  // namespace zem

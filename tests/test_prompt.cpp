@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include "console/prompt.h"
+#include "console/status.h"
+#include "harness/headless.h"
+
+namespace zem {
+namespace {
+
+using test::HeadlessGame;
+using test::ScriptExhausted;
+using namespace std::chrono_literals;
+
+std::vector<std::string> pieces(const Game& g) {
+    return {g.state.tokens.begin() + 1, g.state.tokens.begin() + 1 + g.state.tokenCount};
+}
+
+TEST(Split, CutsAtEveryTilde) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"a~b", {"a", "b"}}, {"a~b~", {"a", "b"}},  {"", {""}},           {"~a", {"", "a"}},
+        {"~", {""}},         {"M~B~C~P~O", {"M", "B", "C", "P", "O"}}, {"a~~b", {"a", "", "b"}},
+    };
+    for (const auto& [text, expected] : cases) {
+        HeadlessGame h;
+        split(h.game, text);
+        EXPECT_EQ(pieces(h.game), expected) << text;
+    }
+}
+
+TEST(Split, EmptiesTheWholeListFirst) {
+    HeadlessGame h;
+    split(h.game, "a~b~c~d");
+    split(h.game, "x");
+    EXPECT_EQ(h.game.state.tokenCount, 1);
+    EXPECT_EQ(h.game.state.tokens[2], "");
+    EXPECT_EQ(h.game.state.tokens.size(), 101u);
+}
+
+TEST(Split, KeepsAtMostAHundredPieces) {
+    HeadlessGame h;
+    std::string text;
+    for (int i = 1; i <= 150; ++i) text += std::to_string(i) + "~";
+    split(h.game, text);
+    EXPECT_EQ(h.game.state.tokenCount, 100);
+    EXPECT_EQ(h.game.state.tokens[100], "100");
+}
+
+TEST(Prompt, KeysTypedBeforeThePromptAreDiscarded) {
+    HeadlessGame h;
+    h.keys.typeAhead("1").press("2");
+    EXPECT_EQ(prompt(h.game, "prnt!pauz!1~2~3"), "2");
+    EXPECT_EQ(h.keys.discarded, std::vector<std::string>{"1"});
+}
+
+TEST(Prompt, KeysTypedDuringAPauseAreDiscardedByTheNextPrompt) {
+    HeadlessGame h;
+    h.keys.press("1").pressAfter(200ms, "3").press("2");
+    EXPECT_EQ(prompt(h.game, "prnt!pauz!1~2~3"), "1");  // pauses two thirds of a second
+    EXPECT_EQ(prompt(h.game, "1~2~3"), "2");
+    EXPECT_EQ(h.keys.discarded, std::vector<std::string>{"3"});
+}
+
+TEST(Prompt, PlainScriptsIgnoreCaseAndAnswerInCapitals) {
+    HeadlessGame h;
+    h.keys.press("x").press("m");
+    EXPECT_EQ(prompt(h.game, "M~B~C~P~O"), "M");
+    EXPECT_EQ(h.row(1), "") << "nothing is echoed";
+}
+
+TEST(Prompt, UnlistedKeysKeepThePromptWaiting) {
+    HeadlessGame h;
+    h.keys.press("b").press("X").press("\r").press(std::string("\0H", 2));
+    EXPECT_THROW(prompt(h.game, "M~A~C~P~O"), ScriptExhausted);
+    EXPECT_EQ(h.keys.remaining(), 0u);
+}
+
+TEST(Prompt, ExtendedKeysMatchNoSingleLetter) {
+    HeadlessGame h;
+    h.keys.press(std::string("\0K", 2)).press("k");
+    EXPECT_EQ(prompt(h.game, "K~H"), "K");
+}
+
+TEST(Prompt, PrintEchoesTheAnswerAndPauseWaitsTwoThirds) {
+    HeadlessGame h;
+    h.game.screen.print("Select option: ");
+    h.keys.press("3");
+    EXPECT_EQ(prompt(h.game, "PRNT!PAUZ!1~2~3~4"), "3");
+    EXPECT_EQ(h.row(1), "Select option: 3");
+    EXPECT_EQ(h.game.screen.row(), 2);
+    EXPECT_EQ(h.game.clock.now(), 666'667us);
+}
+
+TEST(Prompt, CommandsAreRecognisedInEitherCase) {
+    HeadlessGame h;
+    h.keys.press("1").press("2");
+    EXPECT_EQ(prompt(h.game, "Prnt!1~2"), "1");
+    EXPECT_EQ(prompt(h.game, "prnt!pauz!1~2"), "2");
+    EXPECT_EQ(h.row(1), "1");
+    EXPECT_EQ(h.row(2), "2");
+}
+
+TEST(Prompt, CaseModeComparesExactly) {
+    HeadlessGame h;
+    h.keys.press("a").press("A").press("A").press("a");
+    EXPECT_EQ(prompt(h.game, "CASE!a~A"), "a");
+    EXPECT_EQ(prompt(h.game, "CASE!a~A"), "A");
+    EXPECT_EQ(prompt(h.game, "CASE!a"), "a") << "A is ignored when only a is listed";
+}
+
+TEST(Prompt, PressAnyKeyShowsItsLineAndDoesNotPause) {
+    for (const char* script : {"not=!", "not=!pauz!"}) {
+        HeadlessGame h;
+        h.game.screen.locate(4, 1);
+        h.keys.press("\r");
+        EXPECT_EQ(prompt(h.game, script), "") << script;
+        EXPECT_EQ(h.text(28, 32, 16), "Press any key...") << script;
+        EXPECT_EQ(h.game.screen.row(), 28);
+        EXPECT_EQ(h.game.screen.column(), 48) << "no new line after it";
+        EXPECT_EQ(h.game.clock.now(), 0us) << script << " must not pause";
+    }
+}
+
+TEST(Prompt, NotEqualWithOptionsTakesTheFirstOtherKey) {
+    HeadlessGame h;
+    h.keys.press("x").press("Y").press("z");
+    EXPECT_EQ(prompt(h.game, "NOT=!x~Y"), "z");
+    EXPECT_EQ(h.row(28), "");
+}
+
+TEST(Prompt, TwoKeyModeJoinsASecondKeyWithinHalfASecond) {
+    const std::string script = "LNPZ!~B~BA~E";
+    struct Case {
+        const char* what;
+        std::optional<Micros> gap;
+        std::string expected;
+    } cases[] = {
+        {"B alone", std::nullopt, "B"},
+        {"A just under half a second later", 499'999us, "BA"},
+        {"A at exactly half a second", 500'000us, "BA"},
+        {"A just over half a second later", 500'001us, "B"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        h.keys.press("b");
+        if (c.gap) h.keys.pressAfter(*c.gap, "a");
+        EXPECT_EQ(prompt(h.game, script), c.expected) << c.what;
+    }
+}
+
+TEST(Prompt, TwoKeyModeIgnoresAPairThatMatchesNothing) {
+    HeadlessGame h;
+    h.keys.press("B").pressAfter(100ms, "X").press("e");
+    EXPECT_EQ(prompt(h.game, "LNPZ!~B~BA~E"), "E");
+}
+
+TEST(LinePrompt, BackspaceEditsAndTheLineStaysOnScreen) {
+    HeadlessGame h;
+    h.game.screen.print("Name? ");
+    h.keys.pressEach("Ann").press("\b").press("e").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "Ane");
+    EXPECT_EQ(h.row(1), "Name? Ane");
+    EXPECT_EQ(h.game.screen.row(), 2) << "a new line follows the answer";
+}
+
+TEST(LinePrompt, EnterAndBackspaceOnAnEmptyLineDoNothing) {
+    HeadlessGame h;
+    h.keys.press("\r").press("\b").press("\r").pressEach("Bo").press("\r");
+    EXPECT_EQ(prompt(h.game, "LINE!"), "Bo");
+    EXPECT_EQ(h.row(1), "Bo");
+}
+
+TEST(LinePrompt, TakesOnlyPrintableCharactersUpToThirtyTwo) {
+    HeadlessGame h;
+    h.keys.press("\x1b").press(std::string("\0H", 2)).press("\x01").press(" ").press("~");
+    h.keys.pressEach(std::string(40, 'x')).press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), " ~" + std::string(30, 'x'));
+    EXPECT_EQ(h.row(1), " ~" + std::string(30, 'x'));
+}
+
+TEST(LinePrompt, BlanksAtTheEndsAreKept) {
+    HeadlessGame h;
+    h.keys.pressEach("  Al ").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "  Al ");
+}
+
+TEST(TabKey, OneTabHidesOrShowsBothValues) {
+    HeadlessGame h;
+    h.game.state.turnPlayer = 1;
+    h.game.fighter(1).statusShown = 3;
+    h.game.fighter(1).hp = 5;
+    h.game.fighter(1).maxHp = 5;
+    h.game.screen.locate(6, 9);
+    h.keys.press("\t").press("2");
+    EXPECT_EQ(prompt(h.game, "1~2"), "2");
+    EXPECT_EQ(h.game.fighter(1).statusShown, 0);
+    EXPECT_EQ(h.text(30, 7, 6), "      ");
+    EXPECT_EQ(h.game.screen.row(), 6) << "the cursor goes back where it was";
+    EXPECT_EQ(h.game.screen.column(), 9);
+
+    h.keys.press("\t").press("1");
+    EXPECT_EQ(prompt(h.game, "1~2"), "1");
+    EXPECT_EQ(h.game.fighter(1).statusShown, 3);
+    EXPECT_EQ(h.text(30, 7, 5), " 5/5 ");
+}
+
+TEST(TabKey, QuickSecondAndThirdTabsChooseHitPointsThenSpellPoints) {
+    struct Case {
+        int tabs;
+        Int expected;
+    } cases[] = {{2, 1}, {3, 2}};
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        h.game.state.turnPlayer = 2;
+        h.game.fighter(2).statusShown = 3;
+        h.keys.press("\t");
+        for (int i = 1; i < c.tabs; ++i) h.keys.pressAfter(300ms, "\t");
+        h.keys.press("p");
+        EXPECT_EQ(prompt(h.game, "P~O"), "P");
+        EXPECT_EQ(h.game.fighter(2).statusShown, c.expected) << c.tabs << " tabs";
+        EXPECT_EQ(h.game.fighter(1).statusShown, 0) << "only the acting combatant changes";
+    }
+}
+
+TEST(TabKey, ASlowSecondTabCountsAsANewTab) {
+    HeadlessGame h;
+    h.game.state.turnPlayer = 1;
+    h.game.fighter(1).statusShown = 3;
+    h.keys.press("\t").press("\t").press("1");
+    EXPECT_EQ(prompt(h.game, "1"), "1");
+    EXPECT_EQ(h.game.fighter(1).statusShown, 3) << "off, then on again";
+}
+
+TEST(TabKey, IsNotTypedIntoALine) {
+    HeadlessGame h;
+    h.game.state.turnPlayer = 1;
+    h.game.fighter(1).statusShown = 3;
+    h.keys.press("A").press("\t").press("b").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "Ab");
+    EXPECT_EQ(h.game.fighter(1).statusShown, 0);
+    EXPECT_EQ(h.row(1), "Ab");
+}
+
+std::string colours(const HeadlessGame& h, int row, int length) {
+    std::string result;
+    for (int c = 1; c <= length; ++c) result += h.colourAt(row, c) == 15 ? 'W' : '.';
+    return result;
+}
+
+TEST(MenuLine, HighlightsTheHotPositionsInOrder) {
+    struct Case {
+        std::string text, hot, printed, highlights;
+    } cases[] = {
+        {"Melee Attack, Back Off, ", "1~15", "Melee Attack, Back Off, ", "W.............W........."},
+        {"0 - Exit game", "1", "0 - Exit game", "W............"},
+        {"Hi", "5", "Hi", ".."},
+        {"abcd", "x~2", "abcd", "...."},
+        {"abcd", "3~1", "abcd", "..W."},
+        {"abcd", "", "abcd", "...."},
+        {"abcd", "2~4", "abcd", ".W.W"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        menuLine(h.game, c.text, c.hot);
+        EXPECT_EQ(h.row(1), trimBlanks(c.printed)) << c.text << " / " << c.hot;
+        EXPECT_EQ(colours(h, 1, static_cast<int>(c.printed.size())), c.highlights) << c.text << " / " << c.hot;
+        EXPECT_EQ(h.game.screen.row(), 2) << "the line ends";
+        EXPECT_EQ(h.game.screen.colour(), 7);
+    }
+}
+
+TEST(MenuLine, ASemicolonKeepsTheLineOpen) {
+    HeadlessGame h;
+    menuLine(h.game, "Cast, ;", "1");
+    menuLine(h.game, "Pass, Options", "1~7");
+    EXPECT_EQ(h.row(1), "Cast, Pass, Options");
+    EXPECT_EQ(colours(h, 1, 19), "W.....W.....W......");
+    EXPECT_EQ(h.game.screen.row(), 2);
+}
+
+TEST(MenuPrompt, PrintsTheLineThenAsks) {
+    HeadlessGame h;
+    h.keys.press("t");
+    EXPECT_EQ(menuPrompt(h.game, "Class? ;", "", "prnt!pauz!~F~M~T"), "T");
+    EXPECT_EQ(h.row(1), "Class? T");
+}
+
+TEST(HotKeys, EveryEntryGetsAFreeLetterOrPair) {
+    const std::vector<std::pair<std::string, std::string>> spellMenu = {
+        {"Regeneration", "R"},     {"Chain Lightning", "C"}, {"Drain", "D"},         {"Leech", "L"},
+        {"Bolt", "B"},             {"Slow", "S"},            {"Backlash", "a"},      {"Lightning Strike", "i"},
+        {"Protection", "P"},       {"Spell Drain", "e"},     {"Ball Of Fire", "O"},  {"Shield", "h"},
+        {"Transmute", "T"},        {"Evade", "v"},           {"Stop", "St"},         {"Reflect", "f"},
+        {"Magic Flares", "M"},     {"Diffuse", "u"},         {"Immune", "n"},        {"Wind", "W"},
+        {"Sacrifice", "Sa"},       {"Fire Wall", "Fi"},      {"Depress", "De"},      {"Smoke", "k"},
+        {"Exit", "x"},
+    };
+    std::string used;
+    for (const auto& [name, key] : spellMenu) {
+        const std::string hot = hotKeyFor(used, name);
+        std::string shown;
+        for (const std::string& position : {hot.substr(0, hot.find('~')),
+                                            hot.find('~') == std::string::npos ? "" : hot.substr(hot.find('~') + 1)}) {
+            if (!position.empty()) shown += name[std::stoul(position) - 1];
+        }
+        EXPECT_EQ(shown, key) << name << " got hot list " << hot;
+    }
+    EXPECT_EQ("LNPZ!" + used + "~E", "LNPZ!~R~C~D~L~B~S~a~i~P~e~O~h~T~v~St~f~M~u~n~W~Sa~Fi~De~k~x~E");
+}
+
+TEST(HotKeys, ReturnsPositionsAndRecordsTheKey) {
+    struct Case {
+        std::string used, name, hot, usedAfter;
+    } cases[] = {
+        {"", "Fighter", "1", "~F"},
+        {"~F", "Mage", "1", "~F~M"},
+        {"~F~M", "Thief", "1", "~F~M~T"},
+        {"~M", "Monk", "2", "~M~o"},
+        {"~B", "Ball Of Fire", "2", "~B~a"},
+        {"~B~A~L", "Ball Of Fire", "6", "~B~A~L~O"},  // the letter after the blank
+        {"~S~T~O~P", "Stop", "1~2", "~S~T~O~P~St"},
+        {"~S~A", "Sa", "1~2", "~S~A~Sa"},            // a pair is not found across a tilde
+        {"~A~B~Ab", "AB", "", "~A~B~Ab"},            // nothing free: no highlight, no key
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string used = c.used;
+        EXPECT_EQ(hotKeyFor(used, c.name), c.hot) << c.name << " against " << c.used;
+        EXPECT_EQ(used, c.usedAfter) << c.name << " against " << c.used;
+    }
+}
+
+}  // namespace
+}  // namespace zem

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "console/status.h"
+#include "harness/headless.h"
+
+namespace zem {
+namespace {
+
+using test::HeadlessGame;
+
+void setFighter(Game& g, int who, const std::string& name, Int hp, Int maxHp, Int sp, Int maxSp, Int shown = 3) {
+    g.nameOf(who) = name;
+    Combatant& c = g.fighter(who);
+    c.hp = hp;
+    c.maxHp = maxHp;
+    c.sp = sp;
+    c.maxSp = maxSp;
+    c.statusShown = shown;
+}
+
+TEST(StatusPanel, CentresNamesWithHalvesToEven) {
+    struct Case {
+        std::string name;
+        int leftColumn, rightColumn;
+    } cases[] = {
+        {"Conan", 14, 62},    // 14.5 and 61.5
+        {"Merlina", 14, 60},  // 13.5 and 60.5
+        {"Anna", 15, 62},
+        {"", 17, 64},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        setFighter(h.game, 1, c.name, 1, 1, 1, 1);
+        setFighter(h.game, 2, c.name, 1, 1, 1, 1);
+        drawStatus(h.game, status::kFull);
+        EXPECT_EQ(centredColumn(17, c.name.size()), c.leftColumn) << c.name;
+        EXPECT_EQ(centredColumn(64, c.name.size()), c.rightColumn) << c.name;
+        if (!c.name.empty()) {
+            EXPECT_EQ(h.text(29, c.leftColumn, static_cast<int>(c.name.size())), c.name);
+            EXPECT_EQ(h.text(29, c.rightColumn, static_cast<int>(c.name.size())), c.name);
+        }
+    }
+}
+
+TEST(StatusPanel, LabelsAndValuesStandInTheirColumns) {
+    HeadlessGame h;
+    setFighter(h.game, 1, "Ann", 25, 30, 12, 15);
+    setFighter(h.game, 2, "Bob", -3, 30, 0, 8);
+    drawStatus(h.game, status::kFull);
+    EXPECT_EQ(h.text(30, 3, 4), "HP -");
+    EXPECT_EQ(h.text(30, 7, 7), " 25/30 ");
+    EXPECT_EQ(h.text(30, 23, 4), "SP -");
+    EXPECT_EQ(h.text(30, 27, 7), " 12/15 ");
+    EXPECT_EQ(h.text(30, 50, 4), "HP -");
+    EXPECT_EQ(h.text(30, 54, 6), "-3/30 ") << "a negative value has its sign and no leading blank";
+    EXPECT_EQ(h.text(30, 70, 4), "SP -");
+    EXPECT_EQ(h.text(30, 74, 5), " 0/8 ");
+    EXPECT_EQ(h.game.screen.regionTop(), 1);
+    EXPECT_EQ(h.game.screen.regionBottom(), 28) << "the message area is selected again";
+}
+
+TEST(StatusPanel, HiddenValuesAreSixBlanksAndLabelsStay) {
+    struct Case {
+        Int shown;
+        bool hp, sp;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}};
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        setFighter(h.game, 1, "Ann", 25, 30, 12, 15, c.shown);
+        setFighter(h.game, 2, "Bob", 9, 9, 4, 4, c.shown);
+        h.game.screen.setRegion(29, 30);
+        h.game.screen.locate(30, 1);
+        h.game.screen.print(std::string(80, '#'));
+        drawStatus(h.game, 0);
+        EXPECT_EQ(h.text(30, 7, 7), c.hp ? " 25/30 " : "      #") << c.shown;
+        EXPECT_EQ(h.text(30, 27, 7), c.sp ? " 12/15 " : "      #") << c.shown;
+        EXPECT_EQ(h.text(30, 54, 5), c.hp ? " 9/9 " : "     ") << c.shown;
+        EXPECT_EQ(h.text(30, 3, 4), "HP -");
+        EXPECT_EQ(h.text(30, 23, 4), "SP -");
+    }
+}
+
+TEST(StatusPanel, CodesEraseTheirChangeMarkers) {
+    const int markers[] = {3, 50, 23, 70};  // hp 1, hp 2, sp 1, sp 2
+    struct Case {
+        Int code;
+        std::array<bool, 4> erased;
+    } cases[] = {
+        {1, {true, false, false, false}},  {2, {false, true, false, false}}, {6, {false, false, true, false}},
+        {12, {false, false, false, true}}, {3, {true, true, true, true}},    {0, {false, false, false, false}},
+        {99, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        for (int column : markers) {
+            h.game.screen.locate(29, column);
+            h.game.screen.print("-7");
+        }
+        drawStatus(h.game, c.code);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(h.text(29, markers[i], 2), c.erased[i] ? "  " : "-7") << "code " << c.code << " marker " << i;
+        }
+    }
+}
+
+TEST(StatusPanel, EraseAllCutsIntoALongNameUntilAFullRedraw) {
+    HeadlessGame h;
+    const std::string name = "Bartholomew the Magnificent";  // 27 characters: columns 4 to 30
+    setFighter(h.game, 1, name, 5, 5, 5, 5);
+    drawStatus(h.game, status::kEraseAll);
+    std::string cut = name;
+    cut.replace(0, 3, "   ");   // columns 4 to 6 under the hp marker
+    cut.replace(19, 4, "    ");  // columns 23 to 26 under the sp marker
+    EXPECT_EQ(h.text(29, 4, 27), cut);
+    drawStatus(h.game, status::kFull);
+    EXPECT_EQ(h.text(29, 4, 27), name);
+}
+
+TEST(StatusPanel, ValuesTooLongForTheRowAreCutAtTheEdge) {
+    HeadlessGame h;
+    setFighter(h.game, 1, "A", 1, 1, 1, 1);
+    setFighter(h.game, 2, "B", 1, 1, 120, 150);
+    drawStatus(h.game, status::kFull);
+    EXPECT_EQ(h.text(30, 74, 7), " 120/15");
+    EXPECT_EQ(h.row(29).find("B"), 63u) << "the panel did not scroll";
+}
+
+TEST(StatusPanel, VeryLongNamesStayOnTheirRow) {
+    HeadlessGame h;
+    setFighter(h.game, 1, std::string(100, 'L'), 1, 1, 1, 1);
+    setFighter(h.game, 2, std::string(60, 'R'), 1, 1, 1, 1);
+    drawStatus(h.game, status::kFull);
+    EXPECT_EQ(h.game.screen.cell(29, 1).ch, 'L');
+    EXPECT_EQ(h.text(29, 34, 47), std::string(47, 'R'));
+    EXPECT_EQ(h.text(30, 3, 4), "HP -");
+}
+
+TEST(ClearMessages, ClearsTheMessageAreaAndRewritesThePanel) {
+    HeadlessGame h;
+    setFighter(h.game, 1, "Ann", 5, 9, 1, 2);
+    h.game.screen.locate(5, 5);
+    h.game.screen.print("old text");
+    h.game.screen.locate(29, 23);
+    h.game.screen.print("+3");
+    clearMessages(h.game);
+    EXPECT_EQ(h.row(5), "");
+    EXPECT_EQ(h.text(29, 23, 2), "  ");
+    EXPECT_EQ(h.text(30, 7, 5), " 5/9 ");
+    EXPECT_EQ(h.game.screen.row(), 1);
+    EXPECT_EQ(h.game.screen.column(), 1);
+    EXPECT_EQ(h.game.screen.regionBottom(), 28);
+}
+
+TEST(Pause, WaitsThirdsOfASecondAfterPresenting) {
+    const std::pair<int, long long> cases[] = {{1, 333'334}, {2, 666'667}, {4, 1'333'334}};
+    for (auto [thirds, micros] : cases) {
+        HeadlessGame h;
+        pause(h.game, thirds);
+        EXPECT_EQ(h.game.clock.now().count(), micros) << thirds;
+        EXPECT_EQ(h.display.presents, 1);
+    }
+}
+
+}  // namespace
+}  // namespace zem
