@@ -300,9 +300,9 @@ TEST(EquipWeapons, CopiesTheNamedWeaponsAndKeepsUnmatchedSlots) {
     s.classItems[1][2] = {Name150("Missing Axe"), 1};
     s.classItems[1][3] = {Name150("Short Bow"), 2};
     s.weaponCount = 3;
-    s.weapons[1] = {1, 8, 8, 16, 2, 0, 1, Name150("Long Sword")};
-    s.weapons[2] = {0, 6, 6, 12, 2, 0, 2, Name150("Short Bow")};
-    s.weapons[3] = {2, 9, 9, 18, 3, 1, 1, Name150("Long Sword")};  // the last of a name wins
+    s.weapons[1] = {{1, 8, 8, 16, 2, 0, 1}, Name150("Long Sword")};
+    s.weapons[2] = {{0, 6, 6, 12, 2, 0, 2}, Name150("Short Bow")};
+    s.weapons[3] = {{2, 9, 9, 18, 3, 1, 1}, Name150("Long Sword")};  // the last of a name wins
     s.equipped[2][1] = {5, 5, 5, 5, 5, 5, 5};
     for (int who = 1; who <= 2; ++who) h.game.fighter(who).classId = 1;
     h.game.fighter(1).meleeWeapon = 1;

@@ -331,3 +331,43 @@ TEST(HotKeys, ReturnsPositionsAndRecordsTheKey) {
 
 }  // namespace
 }  // namespace zem
+
+namespace zem {
+namespace {
+
+// Whatever is typed, a prompt either answers or keeps waiting; it never
+// crashes, and the cursor never leaves the screen.
+TEST(Prompt, SurvivesAnyKeysAtAnyPrompt) {
+    const std::vector<std::string> keyPool = {"a", "Z", "1", "~", " ", "\t", "\r", "\b", "\x1b", "\x7f",
+                                              std::string("\0H", 2), std::string("\0;", 2), "\x01", "\xe9"};
+    const char* scripts[] = {"line!", "LNPZ!~B~BA~E", "CASE!a~A", "NOT=!x", "prnt!pauz!1~2", "M~B~C~P~O", ""};
+    std::uint32_t seed = 12345;
+    auto nextIndex = [&](std::size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::size_t>((seed >> 8) % n);
+    };
+    for (const char* script : scripts) {
+        for (int start : {1, 28}) {
+            test::HeadlessGame h;
+            h.game.state.turnPlayer = 1;
+            h.game.screen.locate(start, 70);
+            for (int i = 0; i < 300; ++i) {
+                if (nextIndex(3) == 0) {
+                    h.keys.pressAfter(std::chrono::microseconds(nextIndex(700'000)), keyPool[nextIndex(keyPool.size())]);
+                } else {
+                    h.keys.press(keyPool[nextIndex(keyPool.size())]);
+                }
+            }
+            try {
+                while (h.keys.remaining() > 0) prompt(h.game, script);
+            } catch (const test::ScriptExhausted&) {
+            }
+            EXPECT_GE(h.game.screen.row(), 1) << script;
+            EXPECT_LE(h.game.screen.row(), 30) << script;
+            EXPECT_LE(h.game.screen.column(), 80) << script;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zem

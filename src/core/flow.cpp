@@ -19,9 +19,7 @@ void equipSlot(Game& game, int who, int slot, Int itemPosition) {
     for (int w = 1; w <= s.weaponCount && w <= kMaxWeapons; ++w) {
         const WeaponRecord& weapon = s.weapons[w];
         if (weapon.weaponName == itemName) {
-            s.equipped[who][slot] = EquippedWeapon{weapon.damageLow, weapon.damageHigh, weapon.critLow,
-                                                   weapon.critHigh,  weapon.critMultiplier, weapon.rollFloor,
-                                                   weapon.attacks};
+            s.equipped[who][slot] = static_cast<const EquippedWeapon&>(weapon);
         }
     }
 }

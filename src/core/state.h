@@ -123,18 +123,7 @@ struct ClassItem {
     Int itemKind = 0;  // 1 melee weapon, 2 missile weapon
 };
 
-struct WeaponRecord {
-    Int damageLow = 0;
-    Int damageHigh = 0;
-    Int critLow = 0;
-    Int critHigh = 0;
-    Int critMultiplier = 0;
-    Int rollFloor = 0;
-    Int attacks = 0;
-    Name150 weaponName;
-};
-
-// The seven numbers of a weapon, without its name.
+// The seven numbers of a weapon: what a combatant carries into a battle.
 struct EquippedWeapon {
     Int damageLow = 0;
     Int damageHigh = 0;
@@ -144,6 +133,11 @@ struct EquippedWeapon {
     Int rollFloor = 0;
     Int attacks = 0;
     friend bool operator==(const EquippedWeapon&, const EquippedWeapon&) = default;
+};
+
+// A weapon of the data file: its seven numbers, then its name.
+struct WeaponRecord : EquippedWeapon {
+    Name150 weaponName;
 };
 
 inline constexpr int kMaxClasses = 3;

@@ -1,0 +1,33 @@
+#pragma once
+// The command line: what the player asked for, decided before the terminal
+// is touched, so help and errors work from any shell or script.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zem {
+
+struct CommandLine {
+    enum class Action {
+        Play,         // start the game
+        ShowHelp,     // print `text` on standard output and leave
+        ShowVersion,  // print `text` on standard output and leave
+        Refuse,       // print `text` on standard error and leave
+    };
+    Action action = Action::Play;
+    std::optional<std::uint64_t> seed;  // a fixed seed makes a game repeatable
+    std::string text;
+    int exitStatus = 0;  // for every action but Play
+};
+
+// The arguments after the program name, read in order: help or version ends
+// the reading at once, so does the first argument that makes no sense.
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+std::string usageText();
+
+}  // namespace zem
