@@ -21,12 +21,12 @@ CommandLine refuse(const std::string& complaint) {
     return leaveWith(CommandLine::Action::Refuse, "zem: " + complaint + "\n\n" + usageText(), kUsageError);
 }
 
-// Plain decimal digits only: no sign, no blanks, no base prefix, and the value
-// must fit, so that a typo never turns silently into some other seed.
+// Plain decimal digits only (from_chars takes no sign, blank or base prefix
+// for an unsigned number), and the value must fit, so that a typo never turns
+// silently into some other seed.
 std::optional<std::uint64_t> seedValue(std::string_view text) {
     std::uint64_t value = 0;
     const char* end = text.data() + text.size();
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc{} || stop != end) return std::nullopt;
     return value;

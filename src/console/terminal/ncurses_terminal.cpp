@@ -17,6 +17,8 @@ namespace {
 constexpr int kWhite = Screen::kWhite;
 constexpr int kWhitePair = kWhite + 1;  // pair n + 1 draws colour n on black
 constexpr Rgb kFullWhite{63, 63, 63};
+// The colour that stands for each shade of the stepped fade.
+constexpr int kShadeColour[] = {0, Screen::kDarkGrey, Screen::kLightGrey, kWhite};
 
 // The PC's extended key codes, for the keys a PC keyboard has.
 struct PcKey {
@@ -24,11 +26,10 @@ struct PcKey {
     char scan;
 };
 constexpr PcKey kPcKeys[] = {
-    {KEY_UP, 'H'},      {KEY_DOWN, 'P'},      {KEY_LEFT, 'K'},      {KEY_RIGHT, 'M'},     {KEY_HOME, 'G'},
-    {KEY_END, 'O'},     {KEY_PPAGE, 'I'},     {KEY_NPAGE, 'Q'},     {KEY_IC, 'R'},        {KEY_DC, 'S'},
-    {KEY_B2, 'L'},      {KEY_BTAB, '\x0f'},   {KEY_F(1), ';'},      {KEY_F(2), '<'},      {KEY_F(3), '='},
-    {KEY_F(4), '>'},    {KEY_F(5), '?'},      {KEY_F(6), '@'},      {KEY_F(7), 'A'},      {KEY_F(8), 'B'},
-    {KEY_F(9), 'C'},    {KEY_F(10), 'D'},     {KEY_F(11), '\x85'},  {KEY_F(12), '\x86'},
+    {KEY_UP, 'H'}, {KEY_DOWN, 'P'}, {KEY_LEFT, 'K'}, {KEY_RIGHT, 'M'}, {KEY_HOME, 'G'}, {KEY_END, 'O'},
+    {KEY_PPAGE, 'I'}, {KEY_NPAGE, 'Q'}, {KEY_IC, 'R'}, {KEY_DC, 'S'}, {KEY_B2, 'L'}, {KEY_BTAB, '\x0f'},
+    {KEY_F(1), ';'}, {KEY_F(2), '<'}, {KEY_F(3), '='}, {KEY_F(4), '>'}, {KEY_F(5), '?'}, {KEY_F(6), '@'},
+    {KEY_F(7), 'A'}, {KEY_F(8), 'B'}, {KEY_F(9), 'C'}, {KEY_F(10), 'D'}, {KEY_F(11), '\x85'}, {KEY_F(12), '\x86'},
 };
 
 bool isPcScan(unsigned char byte) {
@@ -37,8 +38,8 @@ bool isPcScan(unsigned char byte) {
 }
 
 // Every other curses key gets a second byte no PC key uses, counted from
-// KEY_MIN, so that all the keys curses defines stay apart; only the
-// terminal-specific extras past KEY_MAX can share a code among themselves.
+// KEY_MIN, so that all the keys curses defines stay apart; only the extras a
+// terminal adds past KEY_MAX can share a code among themselves.
 char otherKeyByte(int code) {
     const int freeBytes = 256 - static_cast<int>(std::size(kPcKeys));
     int wanted = (code - KEY_MIN) % freeBytes;
@@ -138,6 +139,11 @@ NcursesTerminal::NcursesTerminal(Clock& clock) : clock_(clock) {
     curses_ = newterm(nullptr, stdout, stdin);
     if (curses_ == nullptr) throw std::runtime_error("cannot use a terminal of type " + terminalName());
     set_term(curses_);
+    // Without cursor addressing (a "dumb" terminal) no screen can be drawn.
+    if (capability("cup").empty()) {
+        close();
+        throw std::runtime_error("cannot use a terminal of type " + terminalName() + ": it cannot place the cursor");
+    }
     cbreak();  // keeps Ctrl-C a signal, unlike raw mode
     noecho();
     nonl();
@@ -161,7 +167,9 @@ void NcursesTerminal::chooseColours() {
         return;
     }
     const int used = colours_ == Colours::Sixteen ? 16 : 8;
-    for (int colour = 0; colour < used; ++colour) init_pair(static_cast<short>(colour + 1), static_cast<short>(colour), COLOR_BLACK);
+    for (int colour = 0; colour < used; ++colour) {
+        init_pair(static_cast<short>(colour + 1), static_cast<short>(colour), COLOR_BLACK);
+    }
     if (colours_ == Colours::Sixteen && can_change_color()) {
         fade_ = Fade::Redefine;
         color_content(kWhite, &originalWhite_[0], &originalWhite_[1], &originalWhite_[2]);
@@ -173,25 +181,19 @@ void NcursesTerminal::chooseColours() {
 
 unsigned long NcursesTerminal::attributes(int colour) const {
     colour &= 15;
-    if (colour == kWhite && fade_ == Fade::Steps && colours_ != Colours::Sixteen) return shadeAttributes(shade_);
+    // With 16 colours the stepped fade redefines colour 15's pair instead.
+    const bool stepped = colour == kWhite && fade_ == Fade::Steps && colours_ != Colours::Sixteen;
+    const int shown = stepped ? kShadeColour[static_cast<int>(shade_)] : colour;
     switch (colours_) {
         case Colours::Sixteen:
-            return COLOR_PAIR(colour + 1);
+            return COLOR_PAIR(shown + 1);
         case Colours::Eight:
-            return COLOR_PAIR(colour % 8 + 1) | (colour >= 8 ? A_BOLD : A_NORMAL);
+            return COLOR_PAIR(shown % 8 + 1) | (shown >= 8 ? A_BOLD : A_NORMAL);
         case Colours::None:
             break;
     }
-    if (colour == kWhite) return A_BOLD;
-    return colour == Screen::kDarkGrey ? A_DIM : A_NORMAL;
-}
-
-unsigned long NcursesTerminal::shadeAttributes(Shade shade) const {
-    static constexpr int kShadeColour[] = {0, Screen::kDarkGrey, Screen::kLightGrey, kWhite};
-    const int colour = kShadeColour[static_cast<int>(shade)];
-    if (colours_ == Colours::Eight) return COLOR_PAIR(colour % 8 + 1) | (colour >= 8 ? A_BOLD : A_NORMAL);
-    if (colour == kWhite) return A_BOLD;
-    return colour == Screen::kDarkGrey ? A_DIM : A_NORMAL;
+    if (shown == kWhite) return A_BOLD;
+    return shown == Screen::kDarkGrey ? A_DIM : A_NORMAL;
 }
 
 unsigned long NcursesTerminal::glyph(const Screen::Cell& cell) const {
@@ -219,10 +221,11 @@ void NcursesTerminal::applyPalette(Rgb rgb) {
         case Fade::Steps: {
             // The nearest of black, the two greys and white (0, 21, 42, 63).
             const int brightness = (rgb.red + rgb.green + rgb.blue) / 3;
-            shade_ = static_cast<Shade>(std::clamp((brightness + 10) / 21, 0, 3));
-            if (colours_ == Colours::Sixteen) {
-                static constexpr short kShadeColour[] = {0, Screen::kDarkGrey, Screen::kLightGrey, kWhite};
-                init_pair(kWhitePair, kShadeColour[static_cast<int>(shade_)], COLOR_BLACK);
+            const auto shade = static_cast<Shade>(std::clamp((brightness + 10) / 21, 0, 3));
+            const bool changed = shade != shade_;
+            shade_ = shade;
+            if (changed && colours_ == Colours::Sixteen) {
+                init_pair(kWhitePair, static_cast<short>(kShadeColour[static_cast<int>(shade_)]), COLOR_BLACK);
             }
             return;
         }
@@ -255,7 +258,7 @@ void NcursesTerminal::showEnlargeRequest() {
                                 std::to_string(Screen::kRows) + " (it is now " + std::to_string(columns_) + "x" +
                                 std::to_string(lines_) + ")";
     wattrset(stdscr, static_cast<int>(attributes(Screen::kLightGrey)));
-    mvwaddnstr(stdscr, 0, 0, request.c_str(), std::max(columns_ - 1, 0));
+    mvwaddnstr(stdscr, 0, 0, request.c_str(), columns_);
     wattrset(stdscr, A_NORMAL);
     wrefresh(stdscr);
 }
@@ -340,7 +343,9 @@ std::string NcursesTerminal::undoSequence() const {
         if (!resetPalette.empty()) {
             undo += resetPalette;
         } else if (!defineColour.empty()) {
-            undo += tiparm(defineColour.c_str(), kWhite, originalWhite_[0], originalWhite_[1], originalWhite_[2]);
+            const char* define = tiparm(defineColour.c_str(), kWhite, originalWhite_[0], originalWhite_[1],
+                                        originalWhite_[2]);
+            if (define != nullptr) undo += define;
         }
     }
     for (const char* name : {"op", "sgr0", "cnorm", "rmkx"}) undo += capability(name);

@@ -48,7 +48,6 @@ private:
     void chooseColours();
     unsigned long glyph(const Screen::Cell& cell) const;
     unsigned long attributes(int colour) const;
-    unsigned long shadeAttributes(Shade shade) const;
     void applyPalette(Rgb rgb);
     bool sizeChanged() const;
     void fitToSize();

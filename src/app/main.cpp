@@ -1,0 +1,66 @@
+// zem: the program. Reads the command line, then plays on the terminal it was
+// started from and leaves that terminal as it found it, however it ends.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <optional>
+
+#include "app/options.h"
+#include "console/system.h"
+#include "console/terminal/ncurses_terminal.h"
+#include "console/terminal/terminal_guard.h"
+#include "core/flow.h"
+#include "core/game.h"
+
+namespace {
+
+bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
+
+int play(std::optional<std::uint64_t> seed) {
+    zem::SteadyClock clock;
+    zem::SeededRandom random{seed ? *seed : zem::seedFromTime()};
+    zem::TerminalGuard guard;
+    // Declared outside the try block: the guard's orderly restore closes it,
+    // also on the way out of a failure.
+    std::optional<zem::NcursesTerminal> terminal;
+    try {
+        terminal.emplace(clock);
+        guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
+        zem::Game game{zem::Services{*terminal, *terminal, clock, random}};
+        const int status = zem::runGame(game);
+        guard.restore();
+        return status;
+    } catch (const std::exception& error) {
+        guard.restore();
+        std::cerr << "zem: " << error.what() << '\n';
+    } catch (...) {
+        guard.restore();
+        std::cerr << "zem: stopped by an unexpected failure\n";
+    }
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const zem::CommandLine commandLine = zem::parseCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case zem::CommandLine::Action::ShowHelp:
+        case zem::CommandLine::Action::ShowVersion:
+            std::cout << commandLine.text << std::flush;
+            return commandLine.exitStatus;
+        case zem::CommandLine::Action::Refuse:
+            std::cerr << commandLine.text << std::flush;
+            return commandLine.exitStatus;
+        case zem::CommandLine::Action::Play:
+            break;
+    }
+    if (!onTerminal()) {
+        std::cerr << "zem: standard input and output must be a terminal\n";
+        return 1;
+    }
+    return play(commandLine.seed);
+}

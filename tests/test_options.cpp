@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <sstream>
+
+#include "app/options.h"
+
+namespace zem {
+namespace {
+
+using Action = CommandLine::Action;
+using Arguments = std::vector<std::string_view>;
+
+constexpr std::uint64_t kLargestSeed = std::numeric_limits<std::uint64_t>::max();
+
+struct PlayCase {
+    Arguments arguments;
+    std::optional<std::uint64_t> seed;
+};
+
+TEST(Options, PlayWithOrWithoutASeed) {
+    const PlayCase cases[] = {
+        {{}, std::nullopt},
+        {{"--seed", "42"}, 42},
+        {{"--seed=42"}, 42},
+        {{"--seed", "0"}, 0},
+        {{"--seed=007"}, 7},
+        {{"--seed=18446744073709551615"}, kLargestSeed},
+        {{"--seed", "1", "--seed=2"}, 2},  // the last one counts
+    };
+    for (const PlayCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine result = parseCommandLine(c.arguments);
+        EXPECT_EQ(result.action, Action::Play);
+        EXPECT_EQ(result.seed, c.seed);
+        EXPECT_EQ(result.text, "");
+    }
+}
+
+struct LeaveCase {
+    Arguments arguments;
+    Action action;
+};
+
+TEST(Options, HelpAndVersionPrintAndSucceed) {
+    const LeaveCase cases[] = {
+        {{"--help"}, Action::ShowHelp},
+        {{"-h"}, Action::ShowHelp},
+        {{"--seed", "5", "-h"}, Action::ShowHelp},
+        {{"--help", "--bogus"}, Action::ShowHelp},  // reading stops at the help
+        {{"--version"}, Action::ShowVersion},
+        {{"--version", "--help"}, Action::ShowVersion},
+    };
+    for (const LeaveCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine result = parseCommandLine(c.arguments);
+        EXPECT_EQ(result.action, c.action);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.text, c.action == Action::ShowHelp ? usageText() : "zem " ZEM_VERSION "\n");
+    }
+}
+
+struct RefuseCase {
+    Arguments arguments;
+    std::string_view named;  // what the complaint quotes
+};
+
+TEST(Options, AnythingElseIsRefusedWithTheUsage) {
+    const RefuseCase cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"-x"}, "-x"},
+        {{"-"}, "-"},
+        {{"--"}, "--"},
+        {{"--Seed=1"}, "--Seed=1"},
+        {{"--help=yes"}, "--help=yes"},
+        {{"stray"}, "stray"},
+        {{"--seed", "1", "2"}, "2"},
+        {{"--bogus", "--help"}, "--bogus"},  // the first word that makes no sense decides
+        {{"--seed"}, "--seed"},
+        {{"--seed="}, "''"},
+        {{"--seed", "abc"}, "abc"},
+        {{"--seed", "-1"}, "-1"},
+        {{"--seed", "+5"}, "+5"},
+        {{"--seed", " 7"}, " 7"},
+        {{"--seed", "7 "}, "7 "},
+        {{"--seed=0x10"}, "0x10"},
+        {{"--seed=1.5"}, "1.5"},
+        {{"--seed=18446744073709551616"}, "18446744073709551616"},
+    };
+    for (const RefuseCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine result = parseCommandLine(c.arguments);
+        EXPECT_EQ(result.action, Action::Refuse);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.seed, std::nullopt);
+        const std::string firstLine = result.text.substr(0, result.text.find('\n'));
+        EXPECT_TRUE(firstLine.starts_with("zem: ")) << firstLine;
+        EXPECT_NE(firstLine.find(c.named), std::string::npos) << firstLine;
+        EXPECT_TRUE(result.text.ends_with(usageText()));
+    }
+}
+
+TEST(Options, UsageDescribesTheGameItsOptionsAndItsFiles) {
+    const std::string usage = usageText();
+    for (const char* part : {"zem - a turn-based duel game for the text console", "Usage: zem", "--seed N",
+                             "--seed=N", "-h, --help", "--version", "plyr.dat", "zem.sv1", "zem.sv3",
+                             "current directory"}) {
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    }
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(Options, TheProgramNameIsNotAnArgument) {
+    const char* const argv[] = {"zem", "--seed", "9"};
+    const CommandLine result = parseCommandLine(3, argv);
+    EXPECT_EQ(result.action, Action::Play);
+    EXPECT_EQ(result.seed, 9u);
+
+    const char* const alone[] = {"./build/zem"};
+    EXPECT_EQ(parseCommandLine(1, alone).action, Action::Play);
+}
+
+}  // namespace
+}  // namespace zem
