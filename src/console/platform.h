@@ -30,7 +30,6 @@ namespace keys {
 inline const std::string kTab = "\t";
 inline const std::string kEnter = "\r";
 inline const std::string kBackspace = "\b";
-inline const std::string kEscape = "\x1b";
 }  // namespace keys
 
 class KeySource {

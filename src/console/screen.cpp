@@ -17,7 +17,6 @@ void Screen::reset() {
     row_ = 1;
     column_ = 1;
     colour_ = kLightGrey;
-    ++version_;
 }
 
 void Screen::setColour(int colour) { colour_ = static_cast<std::uint8_t>(((colour % 16) + 16) % 16); }
@@ -25,7 +24,6 @@ void Screen::setColour(int colour) { colour_ = static_cast<std::uint8_t>(((colou
 void Screen::locate(int row, int column) {
     row_ = clampTo(row, 1, kRows);
     column_ = clampTo(column, 1, kColumns);
-    ++version_;
 }
 
 int Screen::column() const { return std::min(column_, kColumns); }
@@ -50,7 +48,6 @@ void Screen::putChar(char ch) {
 
 void Screen::print(std::string_view text) {
     for (char ch : text) putChar(ch);
-    ++version_;
 }
 
 void Screen::printClipped(std::string_view text) {
@@ -59,7 +56,6 @@ void Screen::printClipped(std::string_view text) {
         at(row_, column_) = Cell{ch, colour_};
         ++column_;
     }
-    ++version_;
 }
 
 void Screen::newLine() {
@@ -69,7 +65,6 @@ void Screen::newLine() {
     } else if (row_ < kRows) {
         ++row_;
     }
-    ++version_;
 }
 
 void Screen::scrollRegion() {
@@ -82,19 +77,16 @@ void Screen::setRegion(int top, int bottom) {
     bottom_ = clampTo(bottom, top_, kRows);
     row_ = top_;
     column_ = 1;
-    ++version_;
 }
 
 void Screen::clearRegion() {
     for (int r = top_; r <= bottom_; ++r) cells_[r - 1].fill(Cell{});
     row_ = top_;
     column_ = 1;
-    ++version_;
 }
 
 void Screen::setPalette15(Rgb rgb) {
     palette15_ = Rgb{clampTo(rgb.red, 0, 63), clampTo(rgb.green, 0, 63), clampTo(rgb.blue, 0, 63)};
-    ++version_;
 }
 
 }  // namespace zem

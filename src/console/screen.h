@@ -65,10 +65,6 @@ public:
     const Cell& cell(int row, int column) const;
     std::string rowText(int row) const;  // the 80 characters of a row
 
-    // Counts every change to cells, cursor or palette, so a backend can tell
-    // cheaply whether anything needs presenting.
-    std::uint64_t version() const { return version_; }
-
 private:
     Cell& at(int row, int column);
     void putChar(char ch);
@@ -81,7 +77,6 @@ private:
     int bottom_ = kRows;
     std::uint8_t colour_ = kLightGrey;
     Rgb palette15_{};
-    std::uint64_t version_ = 0;
 };
 
 }  // namespace zem
