@@ -4,10 +4,6 @@
 
 namespace zem {
 
-namespace {
-int clampTo(int value, int low, int high) { return std::clamp(value, low, high); }
-}  // namespace
-
 Screen::Screen() { reset(); }
 
 void Screen::reset() {
@@ -22,8 +18,8 @@ void Screen::reset() {
 void Screen::setColour(int colour) { colour_ = static_cast<std::uint8_t>(((colour % 16) + 16) % 16); }
 
 void Screen::locate(int row, int column) {
-    row_ = clampTo(row, 1, kRows);
-    column_ = clampTo(column, 1, kColumns);
+    row_ = std::clamp(row, 1, kRows);
+    column_ = std::clamp(column, 1, kColumns);
 }
 
 int Screen::column() const { return std::min(column_, kColumns); }
@@ -31,12 +27,12 @@ int Screen::column() const { return std::min(column_, kColumns); }
 Screen::Cell& Screen::at(int row, int column) { return cells_[row - 1][column - 1]; }
 
 const Screen::Cell& Screen::cell(int row, int column) const {
-    return cells_[clampTo(row, 1, kRows) - 1][clampTo(column, 1, kColumns) - 1];
+    return cells_[std::clamp(row, 1, kRows) - 1][std::clamp(column, 1, kColumns) - 1];
 }
 
 std::string Screen::rowText(int row) const {
     std::string text;
-    for (const Cell& c : cells_[clampTo(row, 1, kRows) - 1]) text += c.ch;
+    for (const Cell& c : cells_[std::clamp(row, 1, kRows) - 1]) text += c.ch;
     return text;
 }
 
@@ -52,9 +48,8 @@ void Screen::print(std::string_view text) {
 
 void Screen::printClipped(std::string_view text) {
     for (char ch : text) {
-        if (column_ > kColumns) break;
-        at(row_, column_) = Cell{ch, colour_};
-        ++column_;
+        if (column_ > kColumns) break;  // putChar would wrap here
+        putChar(ch);
     }
 }
 
@@ -73,8 +68,8 @@ void Screen::scrollRegion() {
 }
 
 void Screen::setRegion(int top, int bottom) {
-    top_ = clampTo(top, 1, kRows);
-    bottom_ = clampTo(bottom, top_, kRows);
+    top_ = std::clamp(top, 1, kRows);
+    bottom_ = std::clamp(bottom, top_, kRows);
     row_ = top_;
     column_ = 1;
 }
@@ -86,7 +81,7 @@ void Screen::clearRegion() {
 }
 
 void Screen::setPalette15(Rgb rgb) {
-    palette15_ = Rgb{clampTo(rgb.red, 0, 63), clampTo(rgb.green, 0, 63), clampTo(rgb.blue, 0, 63)};
+    palette15_ = Rgb{std::clamp(rgb.red, 0, 63), std::clamp(rgb.green, 0, 63), std::clamp(rgb.blue, 0, 63)};
 }
 
 }  // namespace zem
