@@ -3,6 +3,7 @@
 // was given. Every game operation takes a Game&, so several games can run side
 // by side (tests do) and none of them touches a global.
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,7 @@ struct Operations {
     std::function<void(Game&)> applyEffects;
     std::function<void(Game&)> effectUpkeep;
     std::function<bool(Game&)> actionMenu;  // true: the player ended the game
+    std::function<void(Game&)> castSpell;   // the Cast action (the rooms of magic)
     std::function<void(Game&)> endBattle;
 };
 
@@ -48,6 +50,8 @@ public:
     GameState state;
     Screen screen;
     Operations ops;
+    // The folder the game reads its data file from and keeps its slot files in.
+    std::filesystem::path folder{"."};
 
     Display& display;
     KeySource& keys;

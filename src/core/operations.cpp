@@ -14,6 +14,7 @@ void nothingToShow(Game&) {}
 void firstMoverStays(Game&) {}
 void noEffectsYet(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
+void noSpellsYet(Game& game) { game.state.redoAction = 1; }
 void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
 }  // namespace
@@ -28,6 +29,7 @@ Operations standardOperations() {
     ops.applyEffects = noEffectsYet;
     ops.effectUpkeep = noEffectsYet;
     ops.actionMenu = endGameAtOnce;
+    ops.castSpell = noSpellsYet;
     ops.endBattle = markBattleOver;
     return ops;
 }

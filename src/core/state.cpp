@@ -22,4 +22,8 @@ GameState::GameState() : tokens(76) {}
 
 Int other(const GameState& state) { return state.turnPlayer == 1 ? 2 : 1; }
 
+bool knowsSpell(const Combatant& combatant, std::string_view spellName) {
+    return combatant.spells.full().find(spellName) != std::string::npos;
+}
+
 }  // namespace zem

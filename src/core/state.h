@@ -177,4 +177,8 @@ struct GameState {
 // The combatant who is not acting.
 Int other(const GameState& state);
 
+// A spell is known when its name occurs anywhere in the spell text (so a
+// combatant who knows "Spell Drain" also knows "Drain").
+bool knowsSpell(const Combatant& combatant, std::string_view spellName);
+
 }  // namespace zem

@@ -122,6 +122,7 @@ Operations quietOperations() {
     ops.applyEffects = [](Game&) {};
     ops.effectUpkeep = [](Game&) {};
     ops.actionMenu = [](Game&) { return true; };
+    ops.castSpell = [](Game&) {};
     ops.endBattle = [](Game&) {};
     return ops;
 }

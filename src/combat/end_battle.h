@@ -1,0 +1,11 @@
+#pragma once
+
+namespace zem {
+
+class Game;
+
+// Names the winner, settles experience and levels, decides who stays
+// loaded, runs the winner's counters down and restores both fighters.
+void endBattle(Game& game);
+
+}  // namespace zem

@@ -1,0 +1,65 @@
+#include "combat/points.h"
+
+#include <string>
+
+#include "console/status.h"
+#include "core/game.h"
+#include "core/numtext.h"
+
+namespace zem {
+
+namespace {
+
+constexpr int kMarkerRow = 29;
+constexpr int kHpMarkerColumn[3] = {0, 3, 50};
+constexpr int kSpMarkerColumn[3] = {0, 23, 70};
+
+// The marker row is its own one-row region while the marker is printed, so
+// nothing written there can scroll the panel.
+void writeMarker(Game& game, int column, const std::string& marker) {
+    game.screen.setRegion(kMarkerRow, kMarkerRow);
+    game.screen.locate(kMarkerRow, column);
+    game.screen.printClipped(marker);
+    game.screen.setRegion(kMessageTop, kMessageBottom);
+}
+
+}  // namespace
+
+std::string changeMarker(Int amount) {
+    if (amount > 0) return "-" + std::to_string(amount);
+    if (amount < 0) return "+" + std::to_string(-static_cast<int>(amount));
+    return {};
+}
+
+void changeHp(Game& game, Int& amount, Int who) {
+    GameState& s = game.state;
+    const int row = game.screen.row();
+    const int column = game.screen.column();
+    if (game.effectsOf(who).protectionRounds > 0) amount = toInt(halfToEven(amount));
+    Combatant& c = game.fighter(who);
+    c.hp = toInt(static_cast<long long>(c.hp) - amount);
+    if (c.hp > c.maxHp) c.hp = c.maxHp;
+    const Int code = who == s.lastHpMark ? status::kEraseAll : who;
+    s.lastHpMark = who;
+    drawStatus(game, code);
+    writeMarker(game, kHpMarkerColumn[who], changeMarker(amount));
+    game.screen.locate(row, column);
+    if (game.fighter(1).hp < 0 || game.fighter(2).hp < 0) game.ops.endBattle(game);
+}
+
+void changeSp(Game& game, Int amount, Int who) {
+    GameState& s = game.state;
+    const int row = game.screen.row();
+    const int column = game.screen.column();
+    Combatant& c = game.fighter(who);
+    c.sp = toInt(static_cast<long long>(c.sp) - amount);
+    if (c.sp > c.maxSp) c.sp = c.maxSp;
+    Int code = who == s.lastSpMark ? status::kEraseAll : static_cast<Int>(who * 6);
+    if (s.lastHpMark == s.lastSpMark) code = 0;
+    s.lastSpMark = who;
+    drawStatus(game, code);
+    if (c.statusShown == 2 || c.statusShown == 3) writeMarker(game, kSpMarkerColumn[who], changeMarker(amount));
+    game.screen.locate(row, column);
+}
+
+}  // namespace zem

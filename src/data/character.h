@@ -1,0 +1,18 @@
+#pragma once
+// New characters: the creation dialogue of a player, and the computer
+// opponent, grown from a random class around player 1's level.
+
+#include "core/state.h"
+
+namespace zem {
+
+class Game;
+
+// Asks for the name, class, melee weapon and missile weapon of combatant
+// `slot` (1 or 2) and rolls its starting values.
+void createCharacter(Game& game, int slot);
+
+// Fills combatant 2 with a fresh computer opponent named "Computer".
+void buildComputerOpponent(Game& game);
+
+}  // namespace zem

@@ -1,0 +1,19 @@
+#include "data/levels.h"
+
+#include <algorithm>
+
+namespace zem {
+
+std::string spellsGainedAt(const GameState& state, Int classId, Int level) {
+    if (classId < 1 || classId > kMaxClasses || level < 1 || level > kMaxSpellLevels) return {};
+    return trimBlanks(state.classSpells[classId][level]);
+}
+
+std::string spellsUpToLevel(const GameState& state, Int classId, Int level) {
+    std::string text;
+    const int last = std::min<int>(level, kMaxSpellLevels);
+    for (int l = 1; l <= last; ++l) text = trimBlanks(text) + " " + spellsGainedAt(state, classId, static_cast<Int>(l));
+    return text;
+}
+
+}  // namespace zem

@@ -1,0 +1,17 @@
+#pragma once
+// The game's data file "plyr.dat": classes with their weapon lists, spells by
+// level and value ranges, then the weapons. Read once at start-up.
+
+#include <string>
+
+namespace zem {
+
+class Game;
+
+inline constexpr const char* kDataFileName = "plyr.dat";
+
+// Reads the data file from the game's folder into the class and weapon
+// tables; a file that is missing, cut short or unusable is a FatalError.
+void loadGameData(Game& game);
+
+}  // namespace zem

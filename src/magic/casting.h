@@ -1,0 +1,19 @@
+#pragma once
+// The casting roll, the saving throw, Backlash, and the rounds of a timed spell.
+
+#include "core/state.h"
+
+namespace zem {
+
+class Game;
+
+enum class CastResult { Perfect = 1, Cast = 2, Saved = 3, Failed = 4 };
+
+// noSave: no saving throw; timed: the cost is per round, charged by chooseRounds.
+CastResult castRoll(Game& game, bool noSave, Int cost, bool timed);
+bool savingThrow(Game& game);  // true: the target saved
+void backlashHit(Game& game);
+// The rounds (0 to 4) of a timed spell, paid by turnPlayer.
+Int chooseRounds(Game& game, Int perRound, Int computerRounds);
+
+}  // namespace zem
