@@ -1,3 +1,5 @@
+#include "combat/action_menu.h"
+#include "combat/end_battle.h"
 #include "core/game.h"
 #include "core/title.h"
 
@@ -13,9 +15,7 @@ void leaveProgram(Game&) { throw ProgramExit{0}; }
 void nothingToShow(Game&) {}
 void firstMoverStays(Game&) {}
 void noEffectsYet(Game&) {}
-bool endGameAtOnce(Game&) { return true; }
 void noSpellsYet(Game& game) { game.state.redoAction = 1; }
-void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
 }  // namespace
 
@@ -28,9 +28,9 @@ Operations standardOperations() {
     ops.rollInitiative = firstMoverStays;
     ops.applyEffects = noEffectsYet;
     ops.effectUpkeep = noEffectsYet;
-    ops.actionMenu = endGameAtOnce;
+    ops.actionMenu = actionMenu;
     ops.castSpell = noSpellsYet;
-    ops.endBattle = markBattleOver;
+    ops.endBattle = endBattle;
     return ops;
 }
 
