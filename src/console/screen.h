@@ -67,7 +67,6 @@ public:
 
 private:
     Cell& at(int row, int column);
-    void putChar(char ch);
     void scrollRegion();
 
     std::array<std::array<Cell, kColumns>, kRows> cells_{};

@@ -1,6 +1,7 @@
 #include "console/status.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/game.h"
 #include "core/numtext.h"
@@ -20,13 +21,13 @@ struct PanelColumns {
 constexpr PanelColumns kPanel[3] = {{}, {17, 3, 23, 7, 27}, {64, 50, 70, 54, 74}};
 constexpr int kMarkerRow = 29;
 constexpr int kValueRow = 30;
-const std::string kHiddenValue = "      ";
-const std::string kMarkerBlank = "    ";
+constexpr std::string_view kHiddenValue = "      ";
+constexpr std::string_view kMarkerBlank = "    ";
 
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
 
-void printAt(Game& game, int row, int column, const std::string& text) {
+void printAt(Game& game, int row, int column, std::string_view text) {
     game.screen.locate(row, column);
     game.screen.printClipped(text);
 }
@@ -39,6 +40,43 @@ void eraseMarkers(Game& game, Int statusCode) {
     if (all || statusCode == status::kEraseSp2) printAt(game, kMarkerRow, kPanel[2].spMarker, kMarkerBlank);
 }
 
+// Numbers are written into a small buffer of their own: the panel shows
+// four of them at every redraw and nothing here needs a string.
+class NumberBuffer {
+public:
+    // " 25/30 " or "-3/30 ".
+    static NumberBuffer points(Int value, Int maximum) {
+        NumberBuffer b;
+        b.addNumber(value);
+        b.add('/');
+        b.addDigits(maximum);
+        b.add(' ');
+        return b;
+    }
+    // " 25 " or "-3 ".
+    static NumberBuffer number(long long value) {
+        NumberBuffer b;
+        b.addNumber(value);
+        b.add(' ');
+        return b;
+    }
+    std::string_view view() const { return {text_, length_}; }
+
+private:
+    void add(char ch) { text_[length_++] = ch; }
+    void addDigits(long long value) {
+        length_ = static_cast<std::size_t>(std::to_chars(text_ + length_, text_ + kDigitRoom, value).ptr - text_);
+    }
+    void addNumber(long long value) {
+        if (value >= 0) add(' ');
+        addDigits(value);
+    }
+    // Two numbers of up to 20 characters each and three more characters.
+    static constexpr std::size_t kDigitRoom = 44;
+    char text_[kDigitRoom + 4] = {};
+    std::size_t length_ = 0;
+};
+
 }  // namespace
 
 int centredColumn(int centre, std::size_t length) {
@@ -46,9 +84,7 @@ int centredColumn(int centre, std::size_t length) {
     return static_cast<int>(std::clamp<long long>(column, 1, 80));
 }
 
-std::string pointsText(Int value, Int maximum) {
-    return numberText(value) + "/" + std::to_string(maximum) + " ";
-}
+std::string pointsText(Int value, Int maximum) { return std::string(NumberBuffer::points(value, maximum).view()); }
 
 void drawStatus(Game& game, Int statusCode) {
     Screen& screen = game.screen;
@@ -63,8 +99,10 @@ void drawStatus(Game& game, Int statusCode) {
     eraseMarkers(game, statusCode);
     for (int who = 1; who <= 2; ++who) {
         const Combatant& c = game.fighter(who);
-        printAt(game, kValueRow, kPanel[who].hpValue, showsHp(c.statusShown) ? pointsText(c.hp, c.maxHp) : kHiddenValue);
-        printAt(game, kValueRow, kPanel[who].spValue, showsSp(c.statusShown) ? pointsText(c.sp, c.maxSp) : kHiddenValue);
+        printAt(game, kValueRow, kPanel[who].hpValue,
+                showsHp(c.statusShown) ? NumberBuffer::points(c.hp, c.maxHp).view() : kHiddenValue);
+        printAt(game, kValueRow, kPanel[who].spValue,
+                showsSp(c.statusShown) ? NumberBuffer::points(c.sp, c.maxSp).view() : kHiddenValue);
     }
     screen.setRegion(kMessageTop, kMessageBottom);
 }
@@ -84,7 +122,7 @@ void pause(Game& game, int thirds) {
     game.clock.waitUntil(deadline);
 }
 
-void printNumber(Game& game, long long value) { game.screen.print(numberText(value) + " "); }
+void printNumber(Game& game, long long value) { game.screen.print(NumberBuffer::number(value).view()); }
 
 void printLine(Game& game, const std::string& text) {
     game.screen.print(text);
