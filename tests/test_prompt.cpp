@@ -371,3 +371,61 @@ TEST(Prompt, SurvivesAnyKeysAtAnyPrompt) {
 
 }  // namespace
 }  // namespace zem
+
+namespace zem {
+namespace {
+
+using test::HeadlessGame;
+
+// A row filled to its last column leaves the cursor waiting to wrap; the
+// prompt after it must work from the next row, not from column 80.
+void fillRowToTheEnd(HeadlessGame& h, int row) {
+    h.game.screen.locate(row, 1);
+    h.game.screen.print(std::string(79, '.') + "X");
+}
+
+TEST(PromptAfterAFullRow, BackspaceRedrawsOnTheNextRow) {
+    HeadlessGame h;
+    fillRowToTheEnd(h, 1);
+    h.keys.press("a").press("b").press("\b").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "a");
+    EXPECT_EQ(h.row(1), std::string(79, '.') + "X");
+    EXPECT_EQ(h.row(2), "a");
+    EXPECT_EQ(h.game.screen.row(), 3);
+}
+
+TEST(PromptAfterAFullRow, BackspaceOnTheLastRowFollowsTheScroll) {
+    HeadlessGame h;
+    h.game.screen.setRegion(1, 28);
+    fillRowToTheEnd(h, 28);
+    h.keys.press("a").press("b").press("\b").press("c").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "ac");
+    // The echo scrolled the full row up to 27, the Enter once more to 26.
+    EXPECT_EQ(h.row(26), std::string(79, '.') + "X");
+    EXPECT_EQ(h.row(27), "ac");
+}
+
+TEST(PromptAfterAFullRow, BackspaceAfterTheAnswerWrapsAtTheBottom) {
+    HeadlessGame h;
+    h.game.screen.setRegion(1, 28);
+    h.game.screen.locate(28, 70);
+    h.keys.pressEach("abcdefghijklmn").press("\b").press("\b").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "abcdefghijkl");
+    EXPECT_EQ(h.row(25), "") << "the region scrolled once for the wrap and once for the Enter";
+    EXPECT_EQ(h.text(26, 70, 11), "abcdefghijk") << "the part before the wrap scrolled up";
+    EXPECT_EQ(h.row(27), "l");
+}
+
+TEST(PromptAfterAFullRow, TabPutsTheCursorBackOnTheNextRow) {
+    HeadlessGame h;
+    h.game.state.turnPlayer = 1;
+    h.game.fighter(1).statusShown = 3;
+    fillRowToTheEnd(h, 1);
+    h.keys.press("\t").press("a").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "a");
+    EXPECT_EQ(h.row(1), std::string(79, '.') + "X");
+    EXPECT_EQ(h.row(2), "a");
+}
+
+}  // namespace
+}  // namespace zem

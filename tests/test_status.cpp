@@ -163,3 +163,29 @@ TEST(Pause, WaitsThirdsOfASecondAfterPresenting) {
 
 }  // namespace
 }  // namespace zem
+
+#include "combat/points.h"
+
+namespace zem {
+namespace {
+
+// A point change in the middle of printing puts the cursor back exactly,
+// also when the line before it ended in column 80.
+TEST(PointChanges, KeepTheCursorAfterAFullRow) {
+    for (int kind = 0; kind < 2; ++kind) {
+        test::HeadlessGame h;
+        setFighter(h.game, 1, "Ann", 10, 10, 10, 10);
+        setFighter(h.game, 2, "Bob", 10, 10, 10, 10);
+        h.game.screen.locate(4, 1);
+        h.game.screen.print(std::string(79, '.') + "X");
+        Int amount = 3;
+        if (kind == 0) changeHp(h.game, amount, 2);
+        else changeSp(h.game, amount, 2);
+        h.game.screen.print("next");
+        EXPECT_EQ(h.row(4), std::string(79, '.') + "X") << kind;
+        EXPECT_EQ(h.row(5), "next") << kind;
+    }
+}
+
+}  // namespace
+}  // namespace zem
