@@ -429,3 +429,54 @@ TEST(PromptAfterAFullRow, TabPutsTheCursorBackOnTheNextRow) {
 
 }  // namespace
 }  // namespace zem
+
+namespace zem {
+namespace {
+
+using test::HeadlessGame;
+
+// The spell menu's script: one- and two-letter keys.
+const std::string kSpellScript = "LNPZ!~B~BA~E";
+
+TEST(TabAtATwoKeyPrompt, QuickTabsToggleAndAreNeverJoined) {
+    struct Case {
+        int tabs;
+        Int expected;
+    } cases[] = {{1, 0}, {2, 1}, {3, 2}};
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        h.game.state.turnPlayer = 1;
+        h.game.fighter(1).statusShown = 3;
+        h.keys.press("\t");
+        for (int i = 1; i < c.tabs; ++i) h.keys.pressAfter(300ms, "\t");
+        h.keys.press("e");
+        EXPECT_EQ(prompt(h.game, kSpellScript), "E") << c.tabs << " tabs";
+        EXPECT_EQ(h.game.fighter(1).statusShown, c.expected) << c.tabs << " tabs";
+    }
+}
+
+TEST(TabAtATwoKeyPrompt, ATabAsSecondKeyTogglesAndTheFirstKeyStandsAlone) {
+    HeadlessGame h;
+    h.game.state.turnPlayer = 1;
+    h.game.fighter(1).statusShown = 3;
+    h.keys.press("b").pressAfter(100ms, "\t").press("e");
+    EXPECT_EQ(prompt(h.game, kSpellScript), "B");
+    EXPECT_EQ(h.game.fighter(1).statusShown, 0);
+    EXPECT_EQ(h.keys.remaining(), 1u) << "the E is still to come";
+}
+
+TEST(TabAtATwoKeyPrompt, ATabTogglesAtOnceWithoutTheSecondKeyWindow) {
+    HeadlessGame h;
+    h.game.state.turnPlayer = 1;
+    h.game.fighter(1).statusShown = 3;
+    h.keys.press("\t").press("b").pressAfter(100ms, "a");
+    EXPECT_EQ(prompt(h.game, kSpellScript), "BA");
+    EXPECT_EQ(h.game.fighter(1).statusShown, 0);
+    // The Tab's own third of a second, then B and A: no half-second wait for a partner.
+    ASSERT_FALSE(h.clock.waits.empty());
+    EXPECT_EQ(h.clock.waits.front().first, 0us);
+    EXPECT_EQ(h.clock.waits.front().second, 333'334us) << "the first wait is the Tab's pause";
+}
+
+}  // namespace
+}  // namespace zem

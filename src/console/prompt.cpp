@@ -62,11 +62,21 @@ std::string waitForKey(Game& game) {
     }
 }
 
-// In two-key mode a second key within half a second joins the first.
+// In two-key mode a second key within half a second joins the first. Tab is
+// never joined: as the first key it is handed back at once, and as the second
+// it toggles the panel there and then, leaving the first key on its own, so
+// quick Tabs work in the spell menu as at every other prompt.
 std::string readTwoKeys(Game& game) {
     std::string key = waitForKey(game);
+    if (key == keys::kTab) return key;
     const Micros deadline = game.clock.now() + kSecondKeyWindow;
-    if (auto second = game.keys.readKey(deadline)) key += *second;
+    if (auto second = game.keys.readKey(deadline)) {
+        if (*second == keys::kTab) {
+            toggleStatus(game);
+        } else {
+            key += *second;
+        }
+    }
     return key;
 }
 
