@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "combat/points.h"
 #include "console/status.h"
 #include "harness/headless.h"
 
@@ -103,17 +104,44 @@ TEST(StatusPanel, CodesEraseTheirChangeMarkers) {
     }
 }
 
-TEST(StatusPanel, EraseAllCutsIntoALongNameUntilAFullRedraw) {
+// Erasing the change markers must not cut into names that reach their
+// columns: the turn start erases all four on every turn.
+TEST(StatusPanel, ErasingMarkersKeepsTheLongestNamesWhole) {
+    const std::string left = "Bartholomew the Magnificent of Y";  // 32 characters: columns 1 to 32
+    const std::string right = "Wilhelmina the Unconquerable Two";  // columns 48 to 79
+    for (Int code : {status::kEraseAll, status::kEraseHp1, status::kEraseHp2, status::kEraseSp1, status::kEraseSp2}) {
+        HeadlessGame h;
+        setFighter(h.game, 1, left, 5, 5, 5, 5);
+        setFighter(h.game, 2, right, 5, 5, 5, 5);
+        drawStatus(h.game, code);
+        EXPECT_EQ(h.text(29, 1, 32), left) << "code " << code;
+        EXPECT_EQ(h.text(29, 48, 32), right) << "code " << code;
+    }
+}
+
+TEST(StatusPanel, MarkersBesideAShortNameAreStillErased) {
     HeadlessGame h;
-    const std::string name = "Bartholomew the Magnificent";  // 27 characters: columns 4 to 30
-    setFighter(h.game, 1, name, 5, 5, 5, 5);
+    setFighter(h.game, 1, "Ann", 5, 5, 5, 5);
+    setFighter(h.game, 2, "Bob", 5, 5, 5, 5);
+    for (int column : {3, 23, 50, 70}) {
+        h.game.screen.locate(29, column);
+        h.game.screen.print("-7");
+    }
     drawStatus(h.game, status::kEraseAll);
-    std::string cut = name;
-    cut.replace(0, 3, "   ");   // columns 4 to 6 under the hp marker
-    cut.replace(19, 4, "    ");  // columns 23 to 26 under the sp marker
-    EXPECT_EQ(h.text(29, 4, 27), cut);
-    drawStatus(h.game, status::kFull);
-    EXPECT_EQ(h.text(29, 4, 27), name);
+    EXPECT_EQ(h.row(29), std::string(15, ' ') + "Ann" + std::string(43, ' ') + "Bob");
+}
+
+TEST(StatusPanel, TheMarkerOfTheCurrentChangeShowsOverALongName) {
+    HeadlessGame h;
+    const std::string name(32, 'N');
+    setFighter(h.game, 1, name, 20, 20, 5, 5);
+    setFighter(h.game, 2, "Bob", 20, 20, 5, 5);
+    h.game.state.lastHpMark = 1;  // the same combatant again: every marker is erased first
+    Int amount = 7;
+    changeHp(h.game, amount, 1);
+    EXPECT_EQ(h.text(29, 1, 32), "NN-7" + std::string(28, 'N'));
+    clearMessages(h.game);
+    EXPECT_EQ(h.text(29, 1, 32), name) << "the next turn start shows the name whole again";
 }
 
 TEST(StatusPanel, ValuesTooLongForTheRowAreCutAtTheEdge) {
@@ -164,7 +192,6 @@ TEST(Pause, WaitsThirdsOfASecondAfterPresenting) {
 }  // namespace
 }  // namespace zem
 
-#include "combat/points.h"
 
 namespace zem {
 namespace {

@@ -31,12 +31,28 @@ void printAt(Game& game, int row, int column, const std::string& text) {
     game.screen.printClipped(text);
 }
 
-void eraseMarkers(Game& game, Int statusCode) {
+void printName(Game& game, int who) {
+    const std::string& name = game.nameOf(who);
+    printAt(game, kMarkerRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
+}
+
+// Erases the change markers the code names; tells whether it erased any.
+bool eraseMarkers(Game& game, Int statusCode) {
     const bool all = statusCode == status::kEraseAll;
-    if (all || statusCode == status::kEraseHp1) printAt(game, kMarkerRow, kPanel[1].hpMarker, kMarkerBlank);
-    if (all || statusCode == status::kEraseHp2) printAt(game, kMarkerRow, kPanel[2].hpMarker, kMarkerBlank);
-    if (all || statusCode == status::kEraseSp1) printAt(game, kMarkerRow, kPanel[1].spMarker, kMarkerBlank);
-    if (all || statusCode == status::kEraseSp2) printAt(game, kMarkerRow, kPanel[2].spMarker, kMarkerBlank);
+    const struct {
+        Int code;
+        int column;
+    } markers[] = {{status::kEraseHp1, kPanel[1].hpMarker},
+                   {status::kEraseHp2, kPanel[2].hpMarker},
+                   {status::kEraseSp1, kPanel[1].spMarker},
+                   {status::kEraseSp2, kPanel[2].spMarker}};
+    bool erased = false;
+    for (const auto& marker : markers) {
+        if (!all && statusCode != marker.code) continue;
+        printAt(game, kMarkerRow, marker.column, kMarkerBlank);
+        erased = true;
+    }
+    return erased;
 }
 
 }  // namespace
@@ -55,12 +71,15 @@ void drawStatus(Game& game, Int statusCode) {
     screen.setRegion(kPanelTop, kPanelBottom);
     if (statusCode == status::kFull) screen.clearRegion();
     for (int who = 1; who <= 2; ++who) {
-        const std::string& name = game.nameOf(who);
-        printAt(game, kMarkerRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
+        printName(game, who);
         printAt(game, kValueRow, kPanel[who].hpMarker, "HP -");
         printAt(game, kValueRow, kPanel[who].spMarker, "SP -");
     }
-    eraseMarkers(game, statusCode);
+    // Long names reach under the markers; once these are erased the names are
+    // written again, so that every turn start shows them whole.
+    if (eraseMarkers(game, statusCode)) {
+        for (int who = 1; who <= 2; ++who) printName(game, who);
+    }
     for (int who = 1; who <= 2; ++who) {
         const Combatant& c = game.fighter(who);
         printAt(game, kValueRow, kPanel[who].hpValue, showsHp(c.statusShown) ? pointsText(c.hp, c.maxHp) : kHiddenValue);
