@@ -144,13 +144,51 @@ TEST(StatusPanel, TheMarkerOfTheCurrentChangeShowsOverALongName) {
     EXPECT_EQ(h.text(29, 1, 32), name) << "the next turn start shows the name whole again";
 }
 
-TEST(StatusPanel, ValuesTooLongForTheRowAreCutAtTheEdge) {
+// A value shows in full when it fits before the next item of row 30 (or the
+// end of the row); otherwise its trailing blank goes, then its maximum, but
+// never a digit: a cut figure would read as another number.
+TEST(StatusPanel, ValuesThatDoNotFitDropTheMaximumNeverDigits) {
+    struct Case {
+        Int sp, maxSp;
+        std::string shown;  // columns 74 to 80
+    } cases[] = {
+        {12, 15, " 12/15 "},   {12, 150, " 12/150"},  {120, 150, " 120   "},  {-5, 100, "-5/100 "},
+        {-10, 100, "-10/100"}, {1000, 1000, " 1000  "}, {-32768, 32767, "-32768 "}, {32767, 32767, " 32767 "},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        setFighter(h.game, 1, "A", 1, 1, 1, 1);
+        setFighter(h.game, 2, "B", 1, 1, c.sp, c.maxSp);
+        drawStatus(h.game, status::kFull);
+        EXPECT_EQ(h.text(30, 74, 7), c.shown) << c.sp << "/" << c.maxSp;
+        EXPECT_EQ(h.row(29).find("B"), 63u) << "the panel did not scroll";
+    }
+}
+
+TEST(StatusPanel, TheWidestValuesFitTheirColumns) {
     HeadlessGame h;
-    setFighter(h.game, 1, "A", 1, 1, 1, 1);
-    setFighter(h.game, 2, "B", 1, 1, 120, 150);
+    setFighter(h.game, 1, "A", -32768, -32768, -32768, -32768);
+    setFighter(h.game, 2, "B", -32768, -32768, 5, 5);
     drawStatus(h.game, status::kFull);
-    EXPECT_EQ(h.text(30, 74, 7), " 120/15");
-    EXPECT_EQ(h.row(29).find("B"), 63u) << "the panel did not scroll";
+    EXPECT_EQ(h.text(30, 7, 16), "-32768/-32768 " + std::string(2, ' '));
+    EXPECT_EQ(h.text(30, 23, 4), "SP -");
+    EXPECT_EQ(h.text(30, 27, 14), "-32768/-32768 ");
+    EXPECT_EQ(h.text(30, 54, 14), "-32768/-32768 ");
+    EXPECT_EQ(h.text(30, 70, 4), "SP -");
+}
+
+// A shorter value leaves nothing of a longer one before it.
+TEST(StatusPanel, AShorterValueClearsTheRestOfALongerOne) {
+    HeadlessGame h;
+    setFighter(h.game, 1, "A", 100, 120, 1, 1);
+    setFighter(h.game, 2, "B", 1, 1, 12, 15);
+    drawStatus(h.game, status::kFull);
+    h.game.fighter(1).hp = 5;
+    h.game.fighter(2).sp = 120;
+    h.game.fighter(2).maxSp = 150;
+    drawStatus(h.game, 0);
+    EXPECT_EQ(h.text(30, 7, 16), " 5/120" + std::string(10, ' '));
+    EXPECT_EQ(h.text(30, 74, 7), " 120   ");
 }
 
 TEST(StatusPanel, VeryLongNamesStayOnTheirRow) {

@@ -15,9 +15,11 @@ struct PanelColumns {
     int spMarker;
     int hpValue;
     int spValue;
+    int hpRoom;  // cells up to the next item of row 30, or the end of the row
+    int spRoom;
 };
 
-constexpr PanelColumns kPanel[3] = {{}, {17, 3, 23, 7, 27}, {64, 50, 70, 54, 74}};
+constexpr PanelColumns kPanel[3] = {{}, {17, 3, 23, 7, 27, 16, 23}, {64, 50, 70, 54, 74, 16, 7}};
 constexpr int kMarkerRow = 29;
 constexpr int kValueRow = 30;
 const std::string kHiddenValue = "      ";
@@ -29,6 +31,19 @@ bool showsSp(Int shown) { return shown == 2 || shown == 3; }
 void printAt(Game& game, int row, int column, const std::string& text) {
     game.screen.locate(row, column);
     game.screen.printClipped(text);
+}
+
+// A value in the room it has: a value that does not fit loses its trailing
+// blank first and then its maximum, never a digit, since a cut figure reads
+// as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
+// room, so nothing of a longer value drawn before stays beside it.
+std::string fittedPoints(Int value, Int maximum, int room) {
+    const auto size = static_cast<std::size_t>(room);
+    std::string text = pointsText(value, maximum);
+    if (text.size() > size) text.pop_back();
+    if (text.size() > size) text = numberText(value);
+    if (text.size() < size) text.resize(size, ' ');
+    return text;
 }
 
 void printName(Game& game, int who) {
@@ -82,8 +97,9 @@ void drawStatus(Game& game, Int statusCode) {
     }
     for (int who = 1; who <= 2; ++who) {
         const Combatant& c = game.fighter(who);
-        printAt(game, kValueRow, kPanel[who].hpValue, showsHp(c.statusShown) ? pointsText(c.hp, c.maxHp) : kHiddenValue);
-        printAt(game, kValueRow, kPanel[who].spValue, showsSp(c.statusShown) ? pointsText(c.sp, c.maxSp) : kHiddenValue);
+        const PanelColumns& at = kPanel[who];
+        printAt(game, kValueRow, at.hpValue, showsHp(c.statusShown) ? fittedPoints(c.hp, c.maxHp, at.hpRoom) : kHiddenValue);
+        printAt(game, kValueRow, at.spValue, showsSp(c.statusShown) ? fittedPoints(c.sp, c.maxSp, at.spRoom) : kHiddenValue);
     }
     screen.setRegion(kMessageTop, kMessageBottom);
 }
