@@ -1,3 +1,4 @@
+#include "console/statistics.h"
 #include "core/game.h"
 #include "core/title.h"
 
@@ -10,7 +11,6 @@ namespace {
 // play: the main menu stand-in ends the program, so no battle begins.
 void noDataYet(Game&) {}
 void leaveProgram(Game&) { throw ProgramExit{0}; }
-void nothingToShow(Game&) {}
 void firstMoverStays(Game&) {}
 void noEffectsYet(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
@@ -24,7 +24,7 @@ Operations standardOperations() {
     ops.loadGameData = noDataYet;
     ops.showTitle = showTitle;
     ops.mainMenu = leaveProgram;
-    ops.showStatistics = nothingToShow;
+    ops.showStatistics = showStatistics;
     ops.rollInitiative = firstMoverStays;
     ops.applyEffects = noEffectsYet;
     ops.effectUpkeep = noEffectsYet;
