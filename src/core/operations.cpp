@@ -1,5 +1,6 @@
 #include "console/statistics.h"
 #include "core/game.h"
+#include "core/initiative.h"
 #include "core/title.h"
 
 namespace zem {
@@ -11,7 +12,6 @@ namespace {
 // play: the main menu stand-in ends the program, so no battle begins.
 void noDataYet(Game&) {}
 void leaveProgram(Game&) { throw ProgramExit{0}; }
-void firstMoverStays(Game&) {}
 void noEffectsYet(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
 void noSpellsYet(Game& game) { game.state.redoAction = 1; }
@@ -25,7 +25,7 @@ Operations standardOperations() {
     ops.showTitle = showTitle;
     ops.mainMenu = leaveProgram;
     ops.showStatistics = showStatistics;
-    ops.rollInitiative = firstMoverStays;
+    ops.rollInitiative = rollInitiative;
     ops.applyEffects = noEffectsYet;
     ops.effectUpkeep = noEffectsYet;
     ops.actionMenu = endGameAtOnce;
