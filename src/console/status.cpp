@@ -1,6 +1,7 @@
 #include "console/status.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/game.h"
 #include "core/numtext.h"
@@ -37,13 +38,14 @@ void printAt(Game& game, int row, int column, const std::string& text) {
 // blank first and then its maximum, never a digit, since a cut figure reads
 // as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
 // room, so nothing of a longer value drawn before stays beside it.
-std::string fittedPoints(Int value, Int maximum, int room) {
+void printValue(Game& game, int column, int room, Int value, Int maximum) {
+    static constexpr std::string_view kBlankRoom = "                       ";  // the widest room
     const auto size = static_cast<std::size_t>(room);
-    std::string text = pointsText(value, maximum);
+    std::string text = pointsText(value, maximum);  // short enough to need no allocation
     if (text.size() > size) text.pop_back();
     if (text.size() > size) text = numberText(value);
-    if (text.size() < size) text.resize(size, ' ');
-    return text;
+    printAt(game, kValueRow, column, text);
+    if (text.size() < size) game.screen.printClipped(kBlankRoom.substr(0, size - text.size()));
 }
 
 void printName(Game& game, int who) {
@@ -98,8 +100,16 @@ void drawStatus(Game& game, Int statusCode) {
     for (int who = 1; who <= 2; ++who) {
         const Combatant& c = game.fighter(who);
         const PanelColumns& at = kPanel[who];
-        printAt(game, kValueRow, at.hpValue, showsHp(c.statusShown) ? fittedPoints(c.hp, c.maxHp, at.hpRoom) : kHiddenValue);
-        printAt(game, kValueRow, at.spValue, showsSp(c.statusShown) ? fittedPoints(c.sp, c.maxSp, at.spRoom) : kHiddenValue);
+        if (showsHp(c.statusShown)) {
+            printValue(game, at.hpValue, at.hpRoom, c.hp, c.maxHp);
+        } else {
+            printAt(game, kValueRow, at.hpValue, kHiddenValue);
+        }
+        if (showsSp(c.statusShown)) {
+            printValue(game, at.spValue, at.spRoom, c.sp, c.maxSp);
+        } else {
+            printAt(game, kValueRow, at.spValue, kHiddenValue);
+        }
     }
     screen.setRegion(kMessageTop, kMessageBottom);
 }
