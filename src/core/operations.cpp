@@ -1,4 +1,6 @@
+#include "console/statistics.h"
 #include "core/game.h"
+#include "core/initiative.h"
 #include "core/title.h"
 
 namespace zem {
@@ -10,8 +12,6 @@ namespace {
 // play: the main menu stand-in ends the program, so no battle begins.
 void noDataYet(Game&) {}
 void leaveProgram(Game&) { throw ProgramExit{0}; }
-void nothingToShow(Game&) {}
-void firstMoverStays(Game&) {}
 void noEffectsYet(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
 void noSpellsYet(Game& game) { game.state.redoAction = 1; }
@@ -24,8 +24,8 @@ Operations standardOperations() {
     ops.loadGameData = noDataYet;
     ops.showTitle = showTitle;
     ops.mainMenu = leaveProgram;
-    ops.showStatistics = nothingToShow;
-    ops.rollInitiative = firstMoverStays;
+    ops.showStatistics = showStatistics;
+    ops.rollInitiative = rollInitiative;
     ops.applyEffects = noEffectsYet;
     ops.effectUpkeep = noEffectsYet;
     ops.actionMenu = endGameAtOnce;
