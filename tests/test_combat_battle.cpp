@@ -39,6 +39,12 @@ void enlist(Game& game, int who, const std::string& name, Int hp) {
     c.meleeWeapon = 1;
     c.missileWeapon = 2;
     c.expNext = 100;
+    c.init = 10;
+}
+
+// The initiative of a round: Conan rolls `first`, the other one `second` (of 10).
+void initiative(test::ScriptedRandom& random, int first, int second) {
+    random.thenEach({test::below(first - 1, 10), test::below(second - 1, 10)});
 }
 
 // The main menu: the first visit sets up the battle, the second leaves.
@@ -57,7 +63,8 @@ struct BattleTest : ::testing::Test {
             enlist(game, 2, players == 1 ? "Computer" : "Thog", 12);
         };
         rig = std::make_unique<CombatRig>(ops);
-        rig->keys.press("t");  // the title's key
+        rig->keys.press("t");           // the title's key
+        rig->keys.press("s").press("s");  // the statistics of both fighters
     }
     const std::vector<Snapshot>& waits() const { return rig->watch.atKeyWait; }
 };
@@ -68,19 +75,28 @@ TEST_F(BattleTest, AgainstTheComputerToPlayerOneWins) {
         .press("a")                  // Conan closes in; the computer swings and misses
         .press("3")
         .press("M").press("4").press("5");  // the sword; the result; the attack's own key
-    rig->random.thenEach({
-        rolls(14, 0, 20), rolls(4, 0, 4),  // Conan's arrow: 4, the computer at 8
-        rolls(11, 0, 20), rolls(3, 0, 4),  // the computer's arrow: 3, Conan at 12
-        rolls(2, 0, 20),                   // the computer's sword misses
-        rolls(19, 0, 20), 0.5,             // Conan's sword: 10, the computer at -2
-        test::below(7, 25),                // the experience: 30 + 1 + 7
-    });
+    test::ScriptedRandom& dice = rig->random;
+    initiative(dice, 7, 3);
+    dice.thenEach({rolls(14, 0, 20), rolls(4, 0, 4)});  // Conan's arrow: 4, the computer at 8
+    dice.thenEach({rolls(11, 0, 20), rolls(3, 0, 4)});  // the computer's arrow: 3, Conan at 12
+    initiative(dice, 9, 2);
+    dice.then(rolls(2, 0, 20));  // the computer's sword misses
+    initiative(dice, 5, 4);
+    dice.thenEach({rolls(19, 0, 20), 0.5});  // Conan's sword: 10, the computer at -2
+    dice.then(test::below(7, 25));           // the experience: 30 + 1 + 7
     EXPECT_EQ(runGame(rig->game), 0);
     EXPECT_EQ(menuVisits, 2) << "back to the main menu, which leaves";
     EXPECT_EQ(rig->keys.remaining(), 0u);
 
-    const std::vector<Snapshot>& w = waits();
-    ASSERT_EQ(w.size(), 9u);
+    ASSERT_EQ(waits().size(), 11u);
+    EXPECT_EQ(waits()[1][1], "Conan");
+    EXPECT_EQ(waits()[2][1], "Computer");
+    // The turns begin after the title and the two statistics screens.
+    const Snapshot* w = waits().data() + 2;
+    // The first initiative, Conan's line in white.
+    bool sawInitiative = false;
+    for (const auto& shot : rig->display.shown) sawInitiative |= shot[1] == "INITs" && shot[3] == "Conan: 7";
+    EXPECT_TRUE(sawInitiative);
     // Conan's first turn.
     EXPECT_EQ(w[1][1], "Player 1");
     EXPECT_EQ(w[1][3], "Missle Attack, Advance, Pass, Options");
@@ -137,15 +153,19 @@ TEST_F(BattleTest, BetweenTwoPlayersToPlayerTwoWins) {
         .press("a")                  // Thog closes in
         .press("b")                  // Conan backs off
         .press("m").press("1");      // Thog shoots
-    rig->random.thenEach({rolls(20, 0, 20), rolls(4, 0, 4), rolls(4, 0, 4)});  // a natural 20: 2 x 4
-    // Round 2 ends with Thog's sword: Conan at 7 falls below 0.
+    test::ScriptedRandom& dice = rig->random;
+    initiative(dice, 6, 1);
+    initiative(dice, 10, 9);
+    dice.thenEach({rolls(20, 0, 20), rolls(4, 0, 4), rolls(4, 0, 4)});  // a natural 20: 2 x 4
+    // Round 3 ends with Thog's sword: Conan at 7 falls below 0.
     rig->keys.press("a").press("m").press("2").press("3");
-    rig->random.thenEach({rolls(12, 0, 20), 0.5, 0.5});
+    initiative(dice, 2, 1);
+    dice.thenEach({rolls(12, 0, 20), 0.5, 0.5});
     EXPECT_EQ(runGame(rig->game), 0);
     EXPECT_EQ(rig->keys.remaining(), 0u);
 
-    const std::vector<Snapshot>& w = waits();
-    ASSERT_EQ(w.size(), 12u);
+    ASSERT_EQ(waits().size(), 14u);
+    const Snapshot* w = waits().data() + 2;  // after the title and the statistics
     EXPECT_EQ(w[1][5], "Conan?");
     EXPECT_EQ(w[2][1], "Player 2");
     EXPECT_EQ(w[2][5], "Thog?");

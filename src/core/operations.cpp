@@ -1,6 +1,8 @@
 #include "combat/action_menu.h"
 #include "combat/end_battle.h"
+#include "console/statistics.h"
 #include "core/game.h"
+#include "core/initiative.h"
 #include "core/title.h"
 
 namespace zem {
@@ -12,8 +14,6 @@ namespace {
 // play: the main menu stand-in ends the program, so no battle begins.
 void noDataYet(Game&) {}
 void leaveProgram(Game&) { throw ProgramExit{0}; }
-void nothingToShow(Game&) {}
-void firstMoverStays(Game&) {}
 void noEffectsYet(Game&) {}
 void noSpellsYet(Game& game) { game.state.redoAction = 1; }
 
@@ -24,8 +24,8 @@ Operations standardOperations() {
     ops.loadGameData = noDataYet;
     ops.showTitle = showTitle;
     ops.mainMenu = leaveProgram;
-    ops.showStatistics = nothingToShow;
-    ops.rollInitiative = firstMoverStays;
+    ops.showStatistics = showStatistics;
+    ops.rollInitiative = rollInitiative;
     ops.applyEffects = noEffectsYet;
     ops.effectUpkeep = noEffectsYet;
     ops.actionMenu = actionMenu;
