@@ -83,10 +83,11 @@ void stockTables(zem::GameState& s) {
     s.weapons[2] = zem::WeaponRecord{{0, 6, 0, 6, 2, 0, 2}, zem::Name150("Short Bow")};
 }
 
-zem::Combatant fighterOfLevel1(Int hp, Int toHit) {
+zem::Combatant fighterOfLevel1(Int hp, Int toHit, Int init) {
     zem::Combatant c;
     c.hp = hp;
     c.toHit = toHit;
+    c.init = init;
     c.toSave = 12;
     c.level = 1;
     c.classId = 1;
@@ -103,8 +104,8 @@ struct Arena {
     TacticsKeys keys;
     zem::SeededRandom random{42};
     Game game{zem::Services{display, keys, clock, random}};
-    zem::Combatant player = fighterOfLevel1(24, 11);
-    zem::Combatant computer = fighterOfLevel1(22, 10);
+    zem::Combatant player = fighterOfLevel1(24, 11, 12);
+    zem::Combatant computer = fighterOfLevel1(22, 10, 10);
 
     Arena() {
         game.ops.actionMenu = [this](Game& g) {

@@ -30,10 +30,7 @@ constexpr std::string_view kMarkerBlank = "    ";
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
 
-void printAt(Game& game, int row, int column, std::string_view text) {
-    game.screen.locate(row, column);
-    game.screen.printClipped(text);
-}
+void printAt(Game& game, int row, int column, std::string_view text) { game.screen.writeAt(row, column, text); }
 
 // Numbers are written into a small buffer of their own: the panel shows
 // four of them at every redraw and nothing here needs a string.
@@ -89,7 +86,9 @@ void printValue(Game& game, int column, int room, Int value, Int maximum) {
         text.remove_suffix(1);
     }
     printAt(game, kValueRow, column, text);
-    if (text.size() < size) game.screen.printClipped(kBlankRoom.substr(0, size - text.size()));
+    if (text.size() < size) {
+        printAt(game, kValueRow, column + static_cast<int>(text.size()), kBlankRoom.substr(0, size - text.size()));
+    }
 }
 
 void printName(Game& game, int who) {
