@@ -57,6 +57,14 @@ struct MenuGame {
     std::string row(int r) const { return trimmedRow(game.screen, r); }
     int colourAt(int r, int column) const { return game.screen.cell(r, column).colour; }
 
+    // The first screen shown on which row r read exactly `text`; null if none.
+    const Screen* firstShotWith(int r, const std::string& text) const {
+        for (const Screen& shot : display.shots) {
+            if (trimmedRow(shot, r) == text) return &shot;
+        }
+        return nullptr;
+    }
+
     // The last screen shown on which row r read exactly `text`; null if none.
     const Screen* shotWith(int r, const std::string& text) const {
         for (auto it = display.shots.rbegin(); it != display.shots.rend(); ++it) {
