@@ -1,4 +1,6 @@
+#include "console/statistics.h"
 #include "core/game.h"
+#include "core/initiative.h"
 #include "core/title.h"
 #include "menu/main_menu.h"
 
@@ -9,8 +11,6 @@ namespace {
 // Stand-ins for the rooms of the game that are not written yet. They keep the
 // program whole without pretending to play.
 void noDataYet(Game&) {}
-void nothingToShow(Game&) {}
-void firstMoverStays(Game&) {}
 void noEffectsYet(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
 void noSpellsYet(Game& game) { game.state.redoAction = 1; }
@@ -23,8 +23,8 @@ Operations standardOperations() {
     ops.loadGameData = noDataYet;
     ops.showTitle = showTitle;
     ops.mainMenu = mainMenu;
-    ops.showStatistics = nothingToShow;
-    ops.rollInitiative = firstMoverStays;
+    ops.showStatistics = showStatistics;
+    ops.rollInitiative = rollInitiative;
     ops.applyEffects = noEffectsYet;
     ops.effectUpkeep = noEffectsYet;
     ops.actionMenu = endGameAtOnce;
