@@ -181,21 +181,16 @@ choose Class "Class?"
 choose "Melee Weapon" "Weapon?"
 choose "Missile Weapon" "Weapon?"
 
-# The battle: the statistics view waits for a key, or the status panel shows
-# the fighters with their points (a value and its maximum).
-battle_reached() {
-    text_at "$1" 28 32 "Press any key..." && ! row_has "$1" 1 "Tester - " && return 0
-    row_has "$1" 29 "Tester" && row_has "$1" 29 "Computer" && text_at "$1" 30 3 "HP -" &&
-        [[ $(screen_row "$1" 30) == *[0-9]/[0-9]* ]]
+# The battle begins with the statistics of both fighters, one screen each,
+# above the status panel with both names.
+statistics_of() {
+    text_at "$1" 28 32 "Press any key..." && row_is "$1" 1 "$2" &&
+        row_has "$1" 29 "Tester" && row_has "$1" 29 "Computer" && text_at "$1" 30 3 "HP -"
 }
-# While the battle's own rooms are stand-ins, the battle is set up and left at
-# once: the main menu comes back with both fighters on row 29.
-back_from_battle() {
-    menu_shown "$1" && row_has "$1" 29 "Tester" && row_has "$1" 29 "Computer" && row_is "$1" 4 "1 - Save Player 1"
-}
-battle_or_back() { battle_reached "$1" || back_from_battle "$1"; }
-check "new game: the battle against the Computer is reached" wait_for 10 battle_or_back "$s"
-if battle_reached "$s"; then echo "     (the battle screen shows)"; else echo "     (the battle was set up and left)"; fi
+check "new game: the battle begins with the player's statistics" \
+    wait_for 10 shown_or_end "$s" statistics_of "$s" Tester
+tm send-keys -t "$s" x
+check "new game: then the Computer's" wait_for 10 shown_or_end "$s" statistics_of "$s" Computer
 check "new game: the game is still running" [ ! -e "$work/$s/status" ]
 check "new game: nothing on stderr" stderr_empty "$s"
 for k in 1 2 3; do
