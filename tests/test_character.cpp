@@ -12,6 +12,7 @@ using menutest::MenuGame;
 using menutest::pick;
 using menutest::roll;
 using test::ScriptExhausted;
+using namespace std::chrono_literals;
 
 constexpr int kWhite = Screen::kWhite;
 constexpr int kGrey = Screen::kLightGrey;
@@ -83,6 +84,15 @@ TEST(CreateCharacter, EachChoiceWaitsForOneOfItsHotKeys) {
     EXPECT_EQ(m.game.screen.rowText(3).substr(0, 8), "Class?  ");
     EXPECT_EQ(m.game.screen.row(), 3);
     EXPECT_EQ(m.game.screen.column(), 8);
+}
+
+TEST(CreateCharacter, AKeyPressedDuringTheEchoPauseIsNotTheNextAnswer) {
+    MenuGame m;
+    m.keys.pressEach("Bob").press("\r").press("f").pressAfter(300ms, "m").press("l").press("s");
+    m.random.thenEach({0.5, 0.5, 0.5, 0.5});
+    createCharacter(m.game, 1);
+    EXPECT_EQ(m.keys.discarded, std::vector<std::string>{"m"});
+    EXPECT_EQ(m.game.fighter(1).meleeWeapon, 1);
 }
 
 TEST(CreateCharacter, FighterOffersTheEntriesBeforeTheFirstMissileAndCountsTheBowFromTheListStart) {

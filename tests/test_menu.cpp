@@ -140,7 +140,9 @@ TEST(MainMenu, NamesOfEvenAndOddLengthStartWhereHalvesGoToEven) {
         int column1;
         int column2;
     };
-    for (const Case& k : {Case{"Bea", 16, 62}, Case{"Benedict", 13, 60}, Case{"Seventy", 14, 60}}) {
+    const std::string longest(32, 'x');  // the longest name a player can type
+    for (const Case& k :
+         {Case{"Bea", 16, 62}, Case{"Benedict", 13, 60}, Case{"Seventy", 14, 60}, Case{longest, 1, 48}}) {
         MenuGame m;
         m.game.nameOf(1) = k.name;
         m.game.nameOf(2) = k.name;
