@@ -50,12 +50,14 @@ struct MenuCase {
 };
 
 TEST(MainMenu, ShowsItsOptionsAndTakesOnlyItsKeysForEverySlotState) {
+    const std::vector<std::string> kOneLoaded = {"4 - Load Player 2 saved game", "5 - Begin 1P battle",
+                                                 "6 - Unload Player 1"};
     const std::vector<MenuCase> cases = {
         {false, false, 0, {"4 - Load Player 1 saved game"}, "034", "1256789"},
         {true, false, 0, {"4 - Load Player 1 saved game"}, "0134", "256"},
         {false, true, 0, {"4 - Load Player 1 saved game"}, "0234", "156"},
-        {true, true, 1, {"4 - Load Player 2 saved game", "5 - Begin 1P battle", "6 - Unload Player 1"}, "0123456", "789"},
-        {true, false, 1, {"4 - Load Player 2 saved game", "5 - Begin 1P battle", "6 - Unload Player 1"}, "013456", "27"},
+        {true, true, 1, kOneLoaded, "0123456", "789"},
+        {true, false, 1, kOneLoaded, "013456", "27"},
         {true, true, 2, {"4 - Begin 2P battle", "5 - Unload Player 2"}, "012345", "6"},
     };
     for (const MenuCase& k : cases) {

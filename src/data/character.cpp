@@ -113,7 +113,9 @@ void chooseMissileWeapon(Game& game, int slot, Combatant& c, int firstMissileInd
     startChoiceScreen(game, slot, " - Missile Weapon");
     ShownList list;
     const int count = itemsOf(s, c.classId);
-    for (int i = firstMissileIndex; i <= count; ++i) showEntry(game, list, s.classItems[c.classId][i].itemName.trimmed());
+    for (int i = firstMissileIndex; i <= count; ++i) {
+        showEntry(game, list, s.classItems[c.classId][i].itemName.trimmed());
+    }
     closeList(game);
     const int chosen = askChoice(game, list, "Weapon? ;");
     c.missileWeapon = static_cast<Int>(chosen == 0 ? 0 : chosen + firstMissileIndex - 1);

@@ -22,7 +22,11 @@ namespace {
 // Far more than fourteen items can ever need; anything larger is not a slot.
 constexpr std::uintmax_t kLargestSlotFile = 64 * 1024;
 
-enum Item { kName, kClass, kLevel, kHp, kSp, kToHit, kToSave, kToCast, kInit, kMelee, kMissile, kSpells, kExp, kExpNext };
+// The items of a slot file, in their order.
+enum Item {
+    kName, kClass, kLevel, kHp, kSp, kToHit, kToSave,
+    kToCast, kInit, kMelee, kMissile, kSpells, kExp, kExpNext
+};
 
 bool printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 32 && ch <= 126; });
