@@ -136,12 +136,19 @@ reach_menu() {
 
 reach_menu leave
 check "leave: the first line offered is 0 - Exit game" row_is leave 3 "0 - Exit game"
-check "leave: saving player 1 is greyed out" row_is leave 4 "1 - Save Player 1"
+check "leave: the save line of player 1 is listed (greyed out: no character)" row_is leave 4 "1 - Save Player 1"
 check "leave: a new game is offered" row_is leave 6 "3 - Begin new game"
 check "leave: loading player 1 is offered" row_is leave 7 "4 - Load Player 1 saved game"
 tm send-keys -t leave 1 5 6  # not offered: ignored
 sleep 0.5
 check "leave: keys not offered are ignored" row_is leave 9 "Select option:"
+tm send-keys -t leave 4
+check "leave: the load dialog opens" wait_for 10 shown_or_end leave row_is leave 2 "Load 1P saved game"
+for k in 1 2 3; do check "leave: slot $k is listed as empty" row_is leave $((k + 3)) "$k - (empty)"; done
+tm send-keys -t leave 1  # an empty slot loads nothing
+check "leave: the menu is back, still offering to load player 1" \
+    wait_for 10 shown_or_end leave row_is leave 7 "4 - Load Player 1 saved game"
+check "leave: ... and nothing was loaded" row_is leave 4 "1 - Save Player 1"
 tm send-keys -t leave 0
 check "leave: 0 ends the game" wait_for 10 game_ended leave
 check "leave: the exit status is 0" status_is leave 0
