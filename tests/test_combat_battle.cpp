@@ -2,6 +2,8 @@
 // winner and back to the main menu; only the main menu is a fixture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/flow.h"
 #include "test_combat_rig.h"
 
@@ -189,6 +191,95 @@ TEST_F(BattleTest, BetweenTwoPlayersToPlayerTwoWins) {
         EXPECT_EQ(rig->game.nameOf(who), "");
         EXPECT_EQ(rig->game.fighter(who).hp, 0);
     }
+}
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+// The tables the data file gives the game: one class of fighters without
+// spells, with a sword that always does 10 and a bow of 1 to 4.
+void loadFighterData(Game& game) {
+    GameState& s = game.state;
+    s.classCount = 1;
+    s.classes[1] = {Name150("Fighter"), 9, 13, 19, 20, 12, 16, 0, 0, 20, 30, 4, 8, 0, 100};
+    s.classItems[1][1] = ClassItem{Name150("Long Sword"), 1};
+    s.classItems[1][2] = ClassItem{Name150("Short Bow"), 2};
+    s.itemCount[1] = 2;
+    s.weaponCount = 2;
+    s.weapons[1] = WeaponRecord{{9, 10, 0, 2, 2, 0, 1}, Name150("Long Sword")};
+    s.weapons[2] = WeaponRecord{{0, 4, 0, 4, 2, 0, 1}, Name150("Short Bow")};
+}
+
+bool hasRow(const test::Snapshot& shot, const std::string& text) {
+    return std::find(shot.begin(), shot.end(), text) != shot.end();
+}
+
+// A new player from the title through the main menu, the creation and the
+// battle against the computer, to "Player 1 Wins" and back to the menu.
+TEST(WholeGame, ANewPlayerBeatsTheComputerAndTheMenuOffersTheNextBattle) {
+    Operations ops = standardOperations();
+    ops.loadGameData = loadFighterData;
+    CombatRig rig(ops);
+    rig.keys.press("t");                                              // the title
+    rig.keys.press("3").press("1").pressEach("Tess").press("\r");    // a new game of one player
+    rig.keys.press("f").press("l").press("s");                      // Fighter, sword and bow
+    rig.keys.press("s").press("s");                                  // both statistics
+    test::ScriptedRandom& dice = rig.random;
+    dice.thenEach({rolls(25, 20, 30), rolls(11, 9, 13), 0.5, 0.5});  // Tess: 25 hit points, to-hit 11
+    dice.thenEach({0.5, 0.1, 0.9, rolls(21, 20, 30), rolls(11, 9, 13), 0.5, 0.5,
+                   test::below(1, 3), test::below(0, 8), 0.5});      // a level 1 computer of 22
+    const auto initiative = [&](int tess, int computer) {
+        dice.thenEach({test::below(tess - 1, 4), test::below(computer - 1, 4)});
+    };
+    initiative(3, 1);
+    rig.keys.press("m").press("k");                     // Tess shoots: 4
+    dice.thenEach({rolls(15, 0, 20), rolls(4, 0, 4)});
+    rig.keys.press("k");                                // the computer shoots and misses
+    dice.then(rolls(5, 0, 20));
+    initiative(4, 2);
+    rig.keys.press("a");                                // Tess closes in
+    rig.keys.press("k");                                // the computer's sword misses
+    dice.then(rolls(3, 0, 20));
+    initiative(2, 1);
+    rig.keys.press("m").press("k");                     // Tess's sword: 10
+    dice.thenEach({rolls(12, 0, 20), 0.5});
+    rig.keys.press("k");
+    dice.then(rolls(2, 0, 20));
+    initiative(3, 2);
+    rig.keys.press("m").press("k").press("k");          // 10 more: the computer falls
+    dice.thenEach({rolls(16, 0, 20), 0.5, test::below(4, 25)});
+    rig.keys.press("0");                                // and leaves from the menu
+
+    EXPECT_EQ(runGame(rig.game), 0);
+    EXPECT_EQ(rig.keys.remaining(), 0u);
+    EXPECT_EQ(dice.draws, 32u);
+
+    const std::vector<Snapshot>& w = rig.watch.atKeyWait;
+    const auto waitShowing = [&](int r, const std::string& text) {
+        for (std::size_t i = 0; i < w.size(); ++i)
+            if (w[i][static_cast<std::size_t>(r)] == text) return static_cast<int>(i);
+        return -1;
+    };
+    const int firstTurn = waitShowing(5, "Tess?");
+    ASSERT_GT(firstTurn, 0);
+    EXPECT_EQ(w[static_cast<std::size_t>(firstTurn)][3], "Missle Attack, Advance, Pass, Options");
+    EXPECT_EQ(w[static_cast<std::size_t>(firstTurn)][30],
+              "  HP - 25/25          SP - 0/0                   HP - 22/22          SP - 0/0");
+    const int result = waitShowing(1, "Player 1 Wins");
+    ASSERT_GT(result, firstTurn);
+    EXPECT_EQ(w[static_cast<std::size_t>(result)][3], "Exp earned: 35");
+    EXPECT_EQ(w[static_cast<std::size_t>(result) + 1][28].substr(31), "Press any key...");
+    // The menu after the battle offers the next one and saving Tess.
+    const Snapshot& menu = w.back();
+    EXPECT_TRUE(hasRow(menu, "5 - Begin 1P battle"));
+    EXPECT_TRUE(hasRow(menu, "1 - Save Player 1"));
+    EXPECT_EQ(rig.game.state.loadedCount, 1);
+    EXPECT_EQ(rig.game.fighter(1).exp, 35);
+    EXPECT_EQ(rig.game.fighter(1).hp, 25);
+    EXPECT_EQ(rig.game.nameOf(1), "Tess");
 }
 
 }  // namespace
