@@ -9,6 +9,7 @@ Screen::Screen() { reset(); }
 
 void Screen::reset() {
     for (auto& line : cells_) line.fill(Cell{});
+    written_.fill(false);
     top_ = 1;
     bottom_ = kRows;
     row_ = 1;
@@ -58,6 +59,7 @@ void Screen::print(std::string_view text) {
         const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
         const std::size_t n = std::min(room, text.size());
         Cell* out = &at(row_, column_);
+        written_[static_cast<std::size_t>(row_ - 1)] = true;
         const std::uint8_t colour = colour_;
         for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
         column_ += static_cast<int>(n);
@@ -82,8 +84,12 @@ void Screen::newLine() {
 
 void Screen::scrollRegion() {
     ++scrolls_;
-    for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
+    for (int r = top_; r < bottom_; ++r) {
+        cells_[r - 1] = cells_[r];
+        written_[static_cast<std::size_t>(r - 1)] = written_[static_cast<std::size_t>(r)];
+    }
     cells_[bottom_ - 1].fill(Cell{});
+    written_[static_cast<std::size_t>(bottom_ - 1)] = false;
 }
 
 void Screen::setRegion(int top, int bottom) {
@@ -101,7 +107,11 @@ void Screen::clearRegion() {
         row.fill(Cell{});
         return row;
     }();
-    for (int r = top_; r <= bottom_; ++r) std::memcpy(cells_[r - 1].data(), kBlankRow.data(), sizeof kBlankRow);
+    for (int r = top_; r <= bottom_; ++r) {
+        bool& written = written_[static_cast<std::size_t>(r - 1)];
+        if (written) std::memcpy(cells_[r - 1].data(), kBlankRow.data(), sizeof kBlankRow);
+        written = false;
+    }
     row_ = top_;
     column_ = 1;
 }

@@ -76,6 +76,7 @@ public:
         column = std::clamp(column, 1, kColumns);
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
         Cell* out = &cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+        written_[static_cast<std::size_t>(row - 1)] = true;
         const std::uint8_t colour = colour_;
         for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
     }
@@ -98,6 +99,9 @@ private:
     void scrollRegion();
 
     std::array<std::array<Cell, kColumns>, kRows> cells_{};
+    // Whether a row may hold anything but blanks: clearing a row that was
+    // never written to since it was last cleared is skipped.
+    std::array<bool, kRows> written_{};
     int row_ = 1;
     int column_ = 1;  // 81 while a wrap is pending after writing column 80
     long scrolls_ = 0;

@@ -63,9 +63,10 @@ private:
         if (value >= 0) add(' ');
         addDigits(value);
     }
-    // Two numbers of up to 20 characters each and three more characters.
+    // Two numbers of up to 20 characters each and three more characters;
+    // only the first length_ characters are ever read.
     static constexpr std::size_t kDigitRoom = 44;
-    char text_[kDigitRoom + 4] = {};
+    char text_[kDigitRoom + 4];
     std::size_t length_ = 0;
 };
 
@@ -79,12 +80,8 @@ void printValue(Game& game, int column, int room, Int value, Int maximum) {
     const NumberBuffer points = NumberBuffer::points(value, maximum);
     std::string_view text = points.view();
     if (text.size() > size) text.remove_suffix(1);
-    NumberBuffer bare;
-    if (text.size() > size) {
-        bare = NumberBuffer::number(value);
-        text = bare.view();
-        text.remove_suffix(1);
-    }
+    // Without its maximum the value is where its slash was.
+    if (text.size() > size) text = text.substr(0, text.find('/'));
     printAt(game, kValueRow, column, text);
     if (text.size() < size) {
         printAt(game, kValueRow, column + static_cast<int>(text.size()), kBlankRoom.substr(0, size - text.size()));
@@ -118,7 +115,10 @@ bool eraseMarkers(Game& game, Int statusCode) {
 }  // namespace
 
 int centredColumn(int centre, std::size_t length) {
-    const long long column = roundHalfEven(centre - static_cast<double>(length) / 2.0);
+    // centre - length / 2, a half going to the even neighbour, in whole numbers.
+    const long long halfUp = (static_cast<long long>(std::min<std::size_t>(length, 1'000'000)) + 1) / 2;
+    long long column = centre - halfUp;
+    if (length % 2 == 1 && column % 2 != 0) ++column;
     return static_cast<int>(std::clamp<long long>(column, 1, 80));
 }
 
