@@ -143,7 +143,7 @@ choose "Missile Weapon"
 
 # The battle: attack at every turn of Tester's, a key at every wait, until a
 # winner is named.
-action_prompt() { row_is "$s" 1 "Player 1" && text_at "$s" 5 1 "Tester? " && row_is "$s" 5 "Tester?"; }
+action_prompt() { row_is "$s" 1 "Player 1" && row_is "$s" 5 "Tester?"; }
 any_key() { text_at "$s" 28 32 "Press any key..."; }
 winner_named() { [[ $(screen_row "$s" 1) =~ ^Player\ [12]\ Wins$ ]]; }
 
