@@ -46,8 +46,8 @@ std::string chooseAction(Game& game, const std::string& keyList) {
     return prompt(game, keyList);
 }
 
-// Each action names itself after the question mark, so the line reads like
-// "Conan? Advance", and lets the player see it for a moment.
+// Each action names itself after the question mark, so that the line reads
+// like "Conan? Advance"; the pause after it gives the player time to read it.
 void announce(Game& game, std::string_view text) {
     game.screen.print(text);
     game.screen.newLine();
