@@ -1,5 +1,6 @@
 #include "core/game.h"
 #include "core/title.h"
+#include "data/loader.h"
 
 namespace zem {
 
@@ -8,7 +9,6 @@ namespace {
 // Stand-ins for the rooms of the game that are not written yet. They keep the
 // program whole (it starts, shows its title and leaves) without pretending to
 // play: the main menu stand-in ends the program, so no battle begins.
-void noDataYet(Game&) {}
 void leaveProgram(Game&) { throw ProgramExit{0}; }
 void nothingToShow(Game&) {}
 void firstMoverStays(Game&) {}
@@ -21,7 +21,7 @@ void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
 Operations standardOperations() {
     Operations ops;
-    ops.loadGameData = noDataYet;
+    ops.loadGameData = loadGameData;
     ops.showTitle = showTitle;
     ops.mainMenu = leaveProgram;
     ops.showStatistics = nothingToShow;
