@@ -8,6 +8,7 @@
 
 #include "console/prompt.h"
 #include "core/state.h"
+#include "data/scramble.h"
 
 namespace zem {
 
@@ -120,12 +121,21 @@ private:
         if (looksLikeValues(block.name.text)) {
             note(block.name.line, label + ": the class name looks like a value item" + kShiftHint);
         }
-        if (weaponNamed(block.name.text)) {
-            note(block.name.line, label + ": the class has the name of a weapon; is the separator after the last class missing?");
-        }
         checkEntries(c);
         checkSpells(c);
         checkValues(c);
+        checkSeparator(c);
+    }
+
+    // A separator may hold any text, but an end marker there is most often
+    // the class list's own, taken because the separator before it is missing.
+    void checkSeparator(std::size_t c) {
+        const DataItem& separator = file_.classes[c].separator;
+        if (separator.line == 0) return;
+        if (separator.text == "*" || unscrambleText(separator.text) == "*") {
+            note(separator.line, "the separator after " + classLabel(c) +
+                                     " is \"*\"; is the separator after the last class missing?");
+        }
     }
 
     std::optional<std::size_t> weaponNamed(std::string_view name) const {

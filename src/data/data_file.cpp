@@ -104,7 +104,10 @@ bool readClassBody(DataReader& reader, ClassBlock& block) {
         value = std::move(*next);
         ++block.valueCount;
     }
-    return reader.raw().has_value();  // the separator after the block
+    std::optional<DataItem> separator = reader.raw();
+    if (!separator) return false;
+    block.separator = std::move(*separator);
+    return true;
 }
 
 }  // namespace

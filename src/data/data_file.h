@@ -39,6 +39,7 @@ struct ClassBlock {
     std::vector<DataItem> spells;   // one item per level, from level 1
     std::array<DataItem, kClassValueCount> values{};
     int valueCount = 0;             // how many of the nine were there
+    DataItem separator;             // as it stands, never unscrambled
 };
 
 struct WeaponBlock {
