@@ -72,6 +72,7 @@ TEST(DataCheck, ReportsEachFaultOnItsLine) {
         {"a missing separator after the last class", withoutLine(example, 35), 35,
          "the separator after class 2 (Mage) is \"*\"; is the separator after the last class missing?", false},
         {"a cut file", Lines(example.begin(), example.begin() + 40), 41, "Input past end of file", true},
+        {"a class twice", withLine(example, 18, "Fighter "), 18, "class 2 (Fighter) has the name of class 1", false},
         {"a class name that is a value", withLine(example, 18, "13~17"), 18, "looks like a value item", false},
         {"a weapon name that is values", withoutLine(example, 37), 37, "weapon name looks like a values item", false},
     };

@@ -121,6 +121,12 @@ private:
         if (looksLikeValues(block.name.text)) {
             note(block.name.line, label + ": the class name looks like a value item" + kShiftHint);
         }
+        for (std::size_t earlier = 0; earlier < c; ++earlier) {
+            if (Name150(file_.classes[earlier].name.text).trimmed() == Name150(block.name.text).trimmed()) {
+                note(block.name.line, label + " has the name of class " + std::to_string(earlier + 1) +
+                                          "; saved games of that name load as the last one");
+            }
+        }
         checkEntries(c);
         checkSpells(c);
         checkValues(c);
