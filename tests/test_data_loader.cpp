@@ -111,7 +111,12 @@ TEST(DataLoader, AFolderNamedLikeTheFileIsNotFound) {
     std::filesystem::create_directory(folder / kDataFileName);
     test::HeadlessGame h;
     h.game.folder = folder.path();
-    EXPECT_THROW(loadGameData(h.game), FatalError);
+    try {
+        loadGameData(h.game);
+        FAIL() << "loaded a folder";
+    } catch (const FatalError& error) {
+        EXPECT_STREQ(error.what(), "File not found: plyr.dat");
+    }
 }
 
 // A file cut after each of these lines ends before the weapon list's end marker.
