@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "core/flow.h"
 #include "core/game.h"
@@ -290,6 +291,47 @@ TEST(DataLoader, ARefusedFileStopsTheProgramWithItsMessage) {
                      "class 2 (Mage): entry 1 \"Knife~1\" names no weapon of the weapon list (line 19): plyr.dat");
     }
     EXPECT_EQ(h.row(1), "");
+}
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+// Crafted files: random damage to the example, each either loaded within the
+// tables' room or refused with a message, never a crash or a hang.
+TEST(DataLoader, DamagedFilesAreLoadedWithinTheTablesOrRefused) {
+    const std::string original = packed(exampleLines());
+    std::mt19937 dice(20261221);
+    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(dice); };
+    int loadedCount = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string contents = original;
+        for (int change = 0, changes = 1 + static_cast<int>(below(4)); change < changes; ++change) {
+            const std::size_t at = below(contents.size());
+            switch (below(4)) {
+                case 0: contents[at] = static_cast<char>(below(256)); break;
+                case 1: contents.erase(at, below(40)); break;
+                case 2: contents.insert(at, contents.substr(below(contents.size()), below(60))); break;
+                default: contents.insert(at, "\r\n"); break;
+            }
+            if (contents.empty()) contents = "\"";
+        }
+        GameState state;
+        try {
+            loadGameDataText(state, contents, kDataFileName);
+        } catch (const FatalError& error) {
+            EXPECT_TRUE(std::string(error.what()).ends_with(": plyr.dat")) << error.what();
+            continue;
+        }
+        ++loadedCount;
+        ASSERT_GE(state.classCount, 1);
+        ASSERT_LE(state.classCount, kMaxClasses);
+        ASSERT_LE(state.weaponCount, kMaxWeapons);
+        for (int c = 1; c <= state.classCount; ++c) ASSERT_LE(state.itemCount[c], kMaxItems);
+    }
+    EXPECT_GT(loadedCount, 0) << "some damage leaves a playable file";
 }
 
 }  // namespace
