@@ -90,6 +90,15 @@ TEST(DataCheck, AnUnscrambledItemIsReportedOnItsLine) {
     EXPECT_TRUE(found(findings, 45, "Illegal function call", true)) << listed(findings);
 }
 
+TEST(DataCheck, ReportsAnItemThatUnscramblesToAControlCharacter) {
+    std::string contents = packed(exampleLines());
+    const std::string scrambled = scrambleText("Mage");
+    contents.replace(contents.find(scrambled), scrambled.size(), "z" + scrambled.substr(1));  // line 18: z is 122, 22 unscrambled
+    const std::vector<DataFinding> findings = checkDataFile(readDataFile(contents));
+    EXPECT_EQ(findings.size(), 1u) << listed(findings);
+    EXPECT_TRUE(found(findings, 18, "holds a character that is not printable", false)) << listed(findings);
+}
+
 TEST(DataCheck, ReportsTheTablesRoom) {
     const Lines monk = {"Monk", "Long Sword~1", "Sling~2", "*", "*", "9~13", "12~16", "19~20", "4", "0~0", "20~30", "8", "0", "100", "-"};
     Lines lines = withLinesBefore(withLinesBefore(exampleLines(), 36, monk), 36, monk);

@@ -77,6 +77,7 @@ public:
         for (std::size_t c = 0; c < file_.classes.size(); ++c) checkClass(c);
         checkClassList();
         checkWeapons();
+        checkCharacters();
         std::stable_sort(findings_.begin(), findings_.end(),
                          [](const DataFinding& a, const DataFinding& b) { return a.line < b.line; });
         return findings_;
@@ -326,6 +327,34 @@ private:
         if (value(1) > value(2)) note(item.line, label + ": the damage range has its low bound above its high bound");
         if (value(3) > value(4)) note(item.line, label + ": the critical range has its low bound above its high bound");
         if (value(6) < 1) note(item.line, label + ": the weapon makes no attack (attacks below 1)");
+    }
+
+    // An item that unscrambles to a control character or past the printable
+    // ones was not written by packing readable text.
+    void checkCharacters() {
+        const auto printable = [](const DataItem& item) {
+            return std::all_of(item.text.begin(), item.text.end(), [](char ch) {
+                const int code = static_cast<unsigned char>(ch);
+                return code >= 32 && code <= 126;
+            });
+        };
+        const auto look = [&](const DataItem& item) {
+            if (item.line != 0 && !printable(item)) {
+                note(item.line, "the item holds a character that is not printable (scrambled from a code below " +
+                                    std::to_string(32 + kScrambleOffset) + " or above " +
+                                    std::to_string(126 + kScrambleOffset) + ")");
+            }
+        };
+        for (const ClassBlock& block : file_.classes) {
+            look(block.name);
+            for (const DataItem& item : block.entries) look(item);
+            for (const DataItem& item : block.spells) look(item);
+            for (int v = 0; v < block.valueCount; ++v) look(block.values[static_cast<std::size_t>(v)]);
+        }
+        for (const WeaponBlock& weapon : file_.weapons) {
+            look(weapon.name);
+            look(weapon.values);
+        }
     }
 
     // The creation lists: one row each, and a one-letter key for every entry.
