@@ -82,6 +82,15 @@ TEST(DataCheck, ReportsEachFaultOnItsLine) {
     }
 }
 
+TEST(DataCheck, AFileCutShortIsOneFindingNotOnePerEntry) {
+    const Lines example = exampleLines();
+    for (std::size_t kept : {4u, 20u, 40u}) {
+        const std::vector<DataFinding> findings = findingsOf(Lines(example.begin(), example.begin() + static_cast<long>(kept)));
+        ASSERT_EQ(findings.size(), 1u) << listed(findings);
+        EXPECT_TRUE(found(findings, static_cast<int>(kept) + 1, "Input past end of file", true)) << listed(findings);
+    }
+}
+
 TEST(DataCheck, AnUnscrambledItemIsReportedOnItsLine) {
     std::string contents = packed(exampleLines());
     const std::string scrambled = "\"" + scrambleText("Sling") + "\"";

@@ -189,10 +189,12 @@ private:
                 hasMissile = true;
                 missileSeen = true;
             }
-            if (!weaponNamed(name)) refuse(entry.line, entryLabel + " names no weapon of the weapon list");
+            // A file cut short has lost weapons and the rest of its last class.
+            if (!file_.failure && !weaponNamed(name)) refuse(entry.line, entryLabel + " names no weapon of the weapon list");
         }
-        if (!hasMelee) refuse(block.name.line, label + " has no melee weapon (no entry of kind 1)");
-        if (!hasMissile) refuse(block.name.line, label + " has no missile weapon (no entry of kind 2)");
+        const bool wholeBlock = !file_.failure || c + 1 < file_.classes.size();
+        if (wholeBlock && !hasMelee) refuse(block.name.line, label + " has no melee weapon (no entry of kind 1)");
+        if (wholeBlock && !hasMissile) refuse(block.name.line, label + " has no missile weapon (no entry of kind 2)");
     }
 
     void checkSpells(std::size_t c) {
