@@ -75,11 +75,6 @@ bool wantsHelp(const std::vector<std::string_view>& args) {
     return false;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    if (std::filesystem::is_directory(path)) return std::nullopt;
-    return zem::readWholeFile(path);
-}
-
 // Writes beside the target first, so a failed write leaves no half file.
 bool writeFile(const std::string& path, const std::string& contents) {
     const std::string temporary = path + ".part";
@@ -100,7 +95,7 @@ bool writeFile(const std::string& path, const std::string& contents) {
 }
 
 int pack(const std::string& source, const std::string& output) {
-    const std::optional<std::string> text = readFile(source);
+    const std::optional<std::string> text = zem::readWholeFile(source);
     if (!text) return refuse("cannot read " + source);
     const zem::PackResult packed = zem::packItems(*text);
     if (packed.error) return refuse(source + ": " + *packed.error);
@@ -109,14 +104,14 @@ int pack(const std::string& source, const std::string& output) {
 }
 
 int unpack(const std::string& path) {
-    std::optional<std::string> contents = readFile(path);
+    std::optional<std::string> contents = zem::readWholeFile(path);
     if (!contents) return refuse("cannot read " + path);
     std::cout << zem::unpackItems(std::move(*contents)) << std::flush;
     return kSound;
 }
 
 int check(const std::string& path) {
-    std::optional<std::string> contents = readFile(path);
+    std::optional<std::string> contents = zem::readWholeFile(path);
     if (!contents) return refuse("cannot read " + path);
     const std::vector<std::string> findings = zem::checkReport(std::move(*contents), path);
     for (const std::string& line : findings) std::cout << line << '\n';
