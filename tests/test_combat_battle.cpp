@@ -57,6 +57,7 @@ struct BattleTest : ::testing::Test {
 
     void SetUp() override {
         Operations ops = standardOperations();
+        ops.loadGameData = [](Game&) {};  // the menu below stocks the tables
         ops.mainMenu = [this](Game& game) {
             if (++menuVisits > 1) throw ProgramExit{0};
             stockTables(game.state);
