@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/game.h"
-#include "core/numtext.h"
 
 namespace zem {
 
