@@ -92,8 +92,8 @@ void printName(Game& game, int who) {
     printAt(game, kMarkerRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
 }
 
-// Erases the change markers the code names; tells whether it erased any.
-bool eraseMarkers(Game& game, Int statusCode) {
+// Erases the change markers the code names.
+void eraseMarkers(Game& game, Int statusCode) {
     const bool all = statusCode == status::kEraseAll;
     const struct {
         Int code;
@@ -102,13 +102,9 @@ bool eraseMarkers(Game& game, Int statusCode) {
                    {status::kEraseHp2, kPanel[2].hpMarker},
                    {status::kEraseSp1, kPanel[1].spMarker},
                    {status::kEraseSp2, kPanel[2].spMarker}};
-    bool erased = false;
     for (const auto& marker : markers) {
-        if (!all && statusCode != marker.code) continue;
-        printAt(game, kMarkerRow, marker.column, kMarkerBlank);
-        erased = true;
+        if (all || statusCode == marker.code) printAt(game, kMarkerRow, marker.column, kMarkerBlank);
     }
-    return erased;
 }
 
 }  // namespace
@@ -128,15 +124,13 @@ void drawStatus(Game& game, Int statusCode) {
     screen.setRegion(kPanelTop, kPanelBottom);
     if (statusCode == status::kFull) screen.clearRegion();
     for (int who = 1; who <= 2; ++who) {
-        printName(game, who);
         printAt(game, kValueRow, kPanel[who].hpMarker, "HP -");
         printAt(game, kValueRow, kPanel[who].spMarker, "SP -");
     }
-    // Long names reach under the markers; once these are erased the names are
-    // written again, so that every turn start shows them whole.
-    if (eraseMarkers(game, statusCode)) {
-        for (int who = 1; who <= 2; ++who) printName(game, who);
-    }
+    eraseMarkers(game, statusCode);
+    // Long names reach under the markers; written after the erasing, they
+    // show whole at every turn start.
+    for (int who = 1; who <= 2; ++who) printName(game, who);
     for (int who = 1; who <= 2; ++who) {
         const Combatant& c = game.fighter(who);
         const PanelColumns& at = kPanel[who];
