@@ -138,11 +138,22 @@ NcursesTerminal::NcursesTerminal(Clock& clock, TerminalEvents events, std::FILE*
     takeInput();
     curs_set(1);
     chooseColours();
-    putp(kPasteOn);
+    send(kPasteOn);
     fitToSize();
 }
 
 NcursesTerminal::~NcursesTerminal() { close(); }
+
+// Bytes of the game's own, between two updates of curses (whose output is
+// sent by then), straight to the terminal.
+void NcursesTerminal::send(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(output_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
 
 // The game reads the keys itself, byte by byte as they come: no flow
 // control (Ctrl-S is a key like any other) and a blocking read.
@@ -183,7 +194,7 @@ void NcursesTerminal::chooseColours() {
 // Asks the terminal for its colour 15; keys typed meanwhile are kept.
 bool NcursesTerminal::readOriginalWhite() {
     static constexpr char kQuestion[] = "\x1b]4;15;?\x1b\\";
-    if (::write(output_, kQuestion, sizeof kQuestion - 1) < 0) return false;
+    send(kQuestion);
     decoder_.expectPaletteReport();
     const Micros until = clock_.now() + kReplyWait;
     while (!decoder_.paletteReport() && clock_.now() < until) {
@@ -289,14 +300,14 @@ void NcursesTerminal::takeSignals() {
 // drawn again (curses takes its own modes and screen back at the refresh).
 void NcursesTerminal::resume() {
     endwin();
-    putp(kPasteOn);
+    send(kPasteOn);
     if (fade_ == Fade::Redefine) {
         const std::string define = capability("initc");
         const Rgb rgb = shownPalette_;
         const char* text = define.empty() ? nullptr
                                           : tiparm(define.c_str(), kWhite, cursesLevel(rgb.red),
                                                    cursesLevel(rgb.green), cursesLevel(rgb.blue));
-        if (text != nullptr) putp(text);
+        if (text != nullptr) send(withoutPadding(text));
     }
     fitToSize();
 }
@@ -510,12 +521,12 @@ void NcursesTerminal::close() {
     finishPaste();
     if (whiteRedefined_) {
         if (resetPalette_) {
-            putp(capability("oc").c_str());
+            send(withoutPadding(capability("oc")));
         } else {
             init_color(kWhite, originalWhite_[0], originalWhite_[1], originalWhite_[2]);
         }
     }
-    putp(kPasteOff);
+    send(kPasteOff);
     wattrset(stdscr, A_NORMAL);
     curs_set(1);
     endwin();

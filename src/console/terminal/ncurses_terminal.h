@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/platform.h"
 #include "console/screen.h"
@@ -61,6 +62,7 @@ private:
         friend bool operator==(const Size&, const Size&) = default;
     };
 
+    void send(std::string_view bytes) const;
     void takeInput();
     void chooseColours();
     bool readOriginalWhite();
