@@ -214,16 +214,19 @@ TEST(TerminalKeys, PaletteReportsAreReadOnlyWhenAsked) {
     decoder.feed("\x1b]4;15;rgb:ffff/8080/0000\x1b\\x");
     EXPECT_EQ(decoder.next(), "x");
     ASSERT_TRUE(decoder.paletteReport());
-    EXPECT_EQ(*decoder.paletteReport(), (std::array<short, 3>{1000, 502, 0}));
+    EXPECT_EQ(*decoder.paletteReport(), "rgb:ffff/8080/0000");
 
     decoder.feed("\x1b]4;15;rgb:80/40/ff\a");
     EXPECT_EQ(decoder.next(), std::nullopt);
-    EXPECT_EQ(*decoder.paletteReport(), (std::array<short, 3>{502, 251, 1000}));
+    EXPECT_EQ(*decoder.paletteReport(), "rgb:80/40/ff");
+    decoder.feed("\x1b]4;15;rgb:zz/40/ff\a");
+    EXPECT_EQ(*decoder.paletteReport(), "rgb:80/40/ff");  // a report that makes no sense is ignored
 
     EXPECT_EQ(paletteFromReport("4;15;rgb:ffff/ffff"), std::nullopt);
     EXPECT_EQ(paletteFromReport("4;1;rgb:ffff/ffff/ffff"), std::nullopt);
     EXPECT_EQ(paletteFromReport("4;15;rgb:fffff/0/0"), std::nullopt);
     EXPECT_EQ(paletteFromReport("4;15;rgb:f/0/7"), (std::array<short, 3>{1000, 0, 467}));
+    EXPECT_EQ(paletteFromReport("4;15;rgb:ffff/8080/0000"), (std::array<short, 3>{1000, 502, 0}));
 }
 
 }  // namespace

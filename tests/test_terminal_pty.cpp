@@ -267,6 +267,38 @@ TEST_F(TerminalOnPty, ABackFromAStopDrawsEverythingAgain) {
     EXPECT_NE(again.find("\x1b[?2004h"), std::string::npos);
 }
 
+// rxvt-unicode can redefine its colours but has no way to reset them.
+TEST_F(TerminalOnPty, WithoutAPaletteResetColour15IsPutBackAsTheTerminalReportedIt) {
+    ::setenv("TERM", "rxvt-unicode", 1);
+    pty_.type("\x1b]4;15;rgb:8080/4040/2020\x1b\\");  // the answer, ready before the question
+    NcursesTerminal& terminal = start();
+    EXPECT_NE(pty_.sent().find("\x1b]4;15;?"), std::string::npos);
+    Screen screen = titleLike();
+    screen.setPalette15(Rgb{10, 10, 10});
+    terminal.present(screen);
+    EXPECT_NE(pty_.sent().find("\x1b]4;15;rgb:"), std::string::npos);
+    EXPECT_NE(terminal.undoSequence().find("\x1b]4;15;rgb:8080/4040/2020\x1b\\"), std::string::npos);
+    terminal.close();
+    const std::string last = pty_.sent();
+    EXPECT_NE(last.find("\x1b]4;15;rgb:8080/4040/2020\x1b\\"), std::string::npos) << last;
+}
+
+TEST_F(TerminalOnPty, AColourThatCannotBePutBackIsNeverRedefined) {
+    ::setenv("TERM", "rxvt-unicode", 1);
+    NcursesTerminal& terminal = start();  // nobody answers the question
+    Screen screen = titleLike();
+    std::string sent = pty_.sent();
+    for (int step = 1; step <= 63; ++step) {
+        screen.setPalette15(Rgb{step, step, step});
+        terminal.present(screen);
+        sent += pty_.sent(0);
+    }
+    EXPECT_EQ(terminal.undoSequence().find("\x1b]4;15;"), std::string::npos);
+    terminal.close();
+    sent += pty_.sent();
+    EXPECT_EQ(sent.find("\x1b]4;15;rgb"), std::string::npos);
+}
+
 TEST_F(TerminalOnPty, AnInputThatCannotBeReadIsRefused) {
     std::FILE* writeOnly = ::fdopen(::open(::ttyname(pty_.slave()), O_WRONLY | O_NOCTTY), "w");
     ASSERT_NE(writeOnly, nullptr);

@@ -399,7 +399,7 @@ void KeyDecoder::readReport(std::string_view report) {
     while (!report.empty() && (report.back() == '\a' || report.back() == '\\' || report.back() == kEsc)) {
         report.remove_suffix(1);
     }
-    if (auto rgb = paletteFromReport(report)) palette_ = rgb;
+    if (paletteFromReport(report)) palette_ = std::string(report.substr(report.find("rgb:")));
 }
 
 std::optional<std::array<short, 3>> paletteFromReport(std::string_view report) {

@@ -48,11 +48,12 @@ public:
     // whenever that arrives; a key whose bytes are still arriving is kept.
     void discard();
 
-    // Palette entry 15 as the terminal reported it (OSC 4), on the 0..1000
-    // scale, once such a report has been read. Reports are looked for only
-    // after expectPaletteReport(), since Esc ] is otherwise Alt+].
+    // Palette entry 15 as the terminal reported it (OSC 4), its colour as
+    // the terminal wrote it ("rgb:RRRR/GGGG/BBBB"), once such a report has
+    // been read. Reports are looked for only after expectPaletteReport(),
+    // since Esc ] is otherwise Alt+].
     void expectPaletteReport() { expectReport_ = true; }
-    std::optional<std::array<short, 3>> paletteReport() const { return palette_; }
+    std::optional<std::string> paletteReport() const { return palette_; }
 
 private:
     enum class Kind { Incomplete, Key, Nothing };
@@ -74,7 +75,7 @@ private:
     bool inPaste_ = false;
     bool dropPaste_ = false;
     bool expectReport_ = false;
-    std::optional<std::array<short, 3>> palette_;
+    std::optional<std::string> palette_;
 };
 
 // Palette entry 15 from an OSC 4 reply ("4;15;rgb:RRRR/GGGG/BBBB"), on the

@@ -205,6 +205,11 @@ bool NcursesTerminal::readOriginalWhite() {
     return true;
 }
 
+// Colour 15 exactly as the terminal reported it.
+std::string NcursesTerminal::originalWhiteSequence() const {
+    return "\x1b]4;" + std::to_string(kWhite) + ";" + originalWhite_ + "\x1b\\";
+}
+
 unsigned long NcursesTerminal::attributes(int colour) const {
     colour &= 15;
     // With 16 colours the stepped fade redefines colour 15's pair instead.
@@ -498,15 +503,7 @@ void NcursesTerminal::finishPaste() {
 std::string NcursesTerminal::undoSequence() const {
     std::string undo;
     if (fade_ == Fade::Redefine) {
-        const std::string resetPalette = capability("oc");
-        const std::string defineColour = capability("initc");
-        if (!resetPalette.empty()) {
-            undo += resetPalette;
-        } else if (!defineColour.empty()) {
-            const char* define = tiparm(defineColour.c_str(), kWhite, originalWhite_[0], originalWhite_[1],
-                                        originalWhite_[2]);
-            if (define != nullptr) undo += define;
-        }
+        undo += resetPalette_ ? capability("oc") : originalWhiteSequence();
     }
     for (const char* name : {"op", "sgr0", "cnorm", "rmkx"}) undo += capability(name);
     undo += kPasteOff;
@@ -523,7 +520,7 @@ void NcursesTerminal::close() {
         if (resetPalette_) {
             send(withoutPadding(capability("oc")));
         } else {
-            init_color(kWhite, originalWhite_[0], originalWhite_[1], originalWhite_[2]);
+            send(originalWhiteSequence());
         }
     }
     send(kPasteOff);

@@ -66,6 +66,7 @@ private:
     void takeInput();
     void chooseColours();
     bool readOriginalWhite();
+    std::string originalWhiteSequence() const;
     unsigned long glyph(const Screen::Cell& cell) const;
     unsigned long attributes(int colour) const;
     void applyPalette(Rgb rgb);
@@ -94,7 +95,7 @@ private:
 
     Colours colours_ = Colours::None;
     Fade fade_ = Fade::Steps;
-    std::array<short, 3> originalWhite_{};  // colour 15 as the terminal had it
+    std::string originalWhite_;             // colour 15 as the terminal reported it
     bool resetPalette_ = false;             // the terminal can put its whole palette back
     bool whiteRedefined_ = false;
     Shade shade_ = Shade::White;   // palette 15 in the stepped fade
