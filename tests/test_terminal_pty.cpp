@@ -312,13 +312,30 @@ TEST_F(TerminalOnPty, AnInputThatCannotBeReadIsRefused) {
 }
 
 TEST_F(TerminalOnPty, ATerminalTooLargeForCursesIsNamedBySize) {
-    pty_.resize(30, 40000);
-    try {
-        start();
-        ADD_FAILURE() << "a terminal of 40000 columns was taken";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("too large: 40000x30"), std::string::npos) << error.what();
+    const struct {
+        int rows, columns;
+        const char* named;
+    } cases[] = {{30, 40000, "too large: 40000x30 characters"}, {30000, 30000, "too large: 30000x30000 characters"}};
+    for (const auto& c : cases) {
+        pty_.resize(c.rows, c.columns);
+        try {
+            start();
+            ADD_FAILURE() << "a terminal of " << c.named << " was taken";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+        }
     }
+}
+
+TEST_F(TerminalOnPty, ATerminalGrownTooLargeDuringTheGameKeepsItsLastSize) {
+    NcursesTerminal& terminal = start();
+    const Screen screen = titleLike();
+    terminal.present(screen);
+    pty_.sent();
+    pty_.resize(30000, 30000);
+    resizes_ = resizes_ + 1;
+    terminal.present(screen);
+    EXPECT_NE(pty_.sent().find("ZEM V3.0"), std::string::npos);
 }
 
 TEST_F(TerminalOnPty, ATerminalTypeIsNamedEscaped) {

@@ -99,8 +99,10 @@ constexpr Micros kEscapeDelay{25'000};
 constexpr Micros kPasteSilence{1'000'000};
 // How long a terminal has to answer the question for its colour 15.
 constexpr Micros kReplyWait{150'000};
-// Curses keeps sizes in a short; a terminal larger than this cannot be used.
+// The largest terminal the game takes: curses' limit on a side, and cells
+// far beyond any screen (curses would spend seconds and gigabytes on them).
 constexpr int kLargestSide = 32767;
+constexpr long long kLargestArea = 4'000'000;
 
 static_assert(sizeof(Screen::Cell) == 2 && std::has_unique_object_representations_v<Screen::Cell>,
               "rows are compared byte for byte");
@@ -114,11 +116,13 @@ NcursesTerminal::NcursesTerminal(Clock& clock, TerminalEvents events, std::FILE*
         throw std::runtime_error("cannot read the keyboard: standard input is not open for reading");
     }
     const Size size = realSize();
-    if (size.lines > kLargestSide || size.columns > kLargestSide) {
-        throw std::runtime_error("the terminal is too large: " + std::to_string(size.columns) + "x" +
-                                 std::to_string(size.lines) + " (at most " + std::to_string(kLargestSide) + "x" +
-                                 std::to_string(kLargestSide) + ")");
-    }
+    const auto tooLarge = [&size] {
+        return std::runtime_error("the terminal is too large: " + std::to_string(size.columns) + "x" +
+                                  std::to_string(size.lines) + " characters");
+    };
+    // Curses keeps every cell of the terminal in memory, and its sizes in a short.
+    const bool tooLong = size.lines > kLargestSide || size.columns > kLargestSide;
+    if (tooLong || static_cast<long long>(size.lines) * size.columns > kLargestArea) throw tooLarge();
     if (events_.resizes != nullptr) seenResizes_ = *events_.resizes;
     if (events_.continues != nullptr) seenContinues_ = *events_.continues;
     // The size comes from the terminal itself: LINES and COLUMNS left in the
@@ -320,9 +324,11 @@ void NcursesTerminal::resume() {
 // Every change of size draws the whole screen anew, from the last model.
 void NcursesTerminal::fitToSize() {
     size_ = realSize();
-    if (size_.lines > 0 && size_.columns > 0 && (size_.lines != LINES || size_.columns != COLS)) {
-        resize_term(std::min(size_.lines, kLargestSide), std::min(size_.columns, kLargestSide));
-    }
+    const bool usable = size_.lines > 0 && size_.columns > 0 && size_.lines <= kLargestSide &&
+                        size_.columns <= kLargestSide &&
+                        static_cast<long long>(size_.lines) * size_.columns <= kLargestArea;
+    // A terminal grown past the limits keeps the last size curses could hold.
+    if (usable && (size_.lines != LINES || size_.columns != COLS)) resize_term(size_.lines, size_.columns);
     size_ = {LINES, COLS};
     tooSmall_ = size_.lines < Screen::kRows || size_.columns < Screen::kColumns;
     clearok(curscr, TRUE);
