@@ -1,17 +1,16 @@
+#include "console/statistics.h"
 #include "core/game.h"
+#include "core/initiative.h"
 #include "core/title.h"
+#include "menu/main_menu.h"
 
 namespace zem {
 
 namespace {
 
 // Stand-ins for the rooms of the game that are not written yet. They keep the
-// program whole (it starts, shows its title and leaves) without pretending to
-// play: the main menu stand-in ends the program, so no battle begins.
+// program whole without pretending to play.
 void noDataYet(Game&) {}
-void leaveProgram(Game&) { throw ProgramExit{0}; }
-void nothingToShow(Game&) {}
-void firstMoverStays(Game&) {}
 void noEffectsYet(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
 void noSpellsYet(Game& game) { game.state.redoAction = 1; }
@@ -23,9 +22,9 @@ Operations standardOperations() {
     Operations ops;
     ops.loadGameData = noDataYet;
     ops.showTitle = showTitle;
-    ops.mainMenu = leaveProgram;
-    ops.showStatistics = nothingToShow;
-    ops.rollInitiative = firstMoverStays;
+    ops.mainMenu = mainMenu;
+    ops.showStatistics = showStatistics;
+    ops.rollInitiative = rollInitiative;
     ops.applyEffects = noEffectsYet;
     ops.effectUpkeep = noEffectsYet;
     ops.actionMenu = endGameAtOnce;

@@ -229,8 +229,16 @@ prompt_shown() { text_at "$1" 28 32 "Press any key..."; }
 title_or_end() { title_shown "$1" || game_ended "$1"; }
 prompt_or_end() { prompt_shown "$1" || game_ended "$1"; }
 
-# How a player leaves the game from the title: a key (the game then ends).
-leave_game() { tm send-keys -t "$1" x; }
+# How a player leaves the game from the title: a key, then "0 - Exit game"
+# in the main menu.
+# (capture-pane leaves out the blank after the colon)
+menu_shown() { text_at "$1" 9 1 "Select option:"; }
+menu_or_end() { menu_shown "$1" || game_ended "$1"; }
+leave_game() {
+    tm send-keys -t "$1" x
+    wait_for 10 menu_or_end "$1"
+    tm send-keys -t "$1" 0
+}
 
 # Every colouring of the fading credit line seen until the prompt shows.
 watch_fade() {
@@ -469,7 +477,9 @@ exported_size() {
     wait_for 15 prompt_or_end "$session"
     check "Ctrl-S during the fade: the game goes on to its prompt" prompt_shown "$session"
     check "Ctrl-S during the fade: it does not answer the prompt" [ ! -e "$work/$session/status" ]
-    tm send-keys -t "$session" x 'echo typed ahead' Enter
+    tm send-keys -t "$session" x
+    wait_for 10 menu_or_end "$session"
+    tm send-keys -t "$session" 0 'echo typed ahead' Enter
     check "$label: the game ends" wait_for 10 game_ended "$session"
     check "$label: the exit status is 0" status_of_is "$session" 0
     check "keys typed after the answer do not reach the shell" nothing_left_for_the_shell "$session"
@@ -478,15 +488,23 @@ exported_size() {
 }
 exported_size
 
-# A key press of several bytes is one key: the first answers the prompt, and
-# not one byte of any of them is left for the shell.
+# A key press of several bytes is one key, and matches no option: at the main
+# menu (keys 0, 2, 3 and 4 here) Shift+Up (Esc [ 1 ; 2 A), Ctrl+Delete
+# (Esc [ 3 ; 5 ~), Alt+3 and an accented letter do nothing. TERM=screen
+# describes none of these sequences, so only the game's own decoding counts.
 one_key_each() {
-    local session=sequences label="Alt+x, Ctrl+Right and an accented letter at the prompt"
-    start_game "$session" 80 30 "$pane_terminal"
+    local session=sequences label="Shift+Up, Ctrl+Delete, Alt+3 and an accented letter at the main menu"
+    start_game "$session" 80 30 screen
     wait_for 10 title_or_end "$session"
     wait_for 15 prompt_or_end "$session"
-    check "$label: the prompt shows" prompt_shown "$session"
-    tm send-keys -t "$session" M-x C-Right $'\xc3\xa9'
+    tm send-keys -t "$session" x
+    wait_for 10 menu_or_end "$session"
+    check "$label: the menu shows" menu_shown "$session"
+    tm send-keys -t "$session" S-Up C-DC M-3 $'\xc3\xa9'
+    sleep 1
+    check "$label: the menu still waits" row_is "$session" 9 "Select option:"
+    check "$label: the game goes on" [ ! -e "$work/$session/status" ]
+    tm send-keys -t "$session" 0 M-x C-Right
     check "$label: the game ends" wait_for 10 game_ended "$session"
     check "$label: the exit status is 0" status_of_is "$session" 0
     check "$label: nothing reaches the shell" nothing_left_for_the_shell "$session"
@@ -509,8 +527,15 @@ paste_whole() {
     sleep 1
     check "$label during the fade: it does not answer the prompt" [ ! -e "$work/$session/status" ]
     tm paste-buffer -p -b zempaste -t "$session"
-    check "$label at the prompt: the game ends" wait_for 10 game_ended "$session"
-    check "$label at the prompt: the exit status is 0" status_of_is "$session" 0
+    check "$label at the prompt: it answers the prompt" wait_for 10 menu_or_end "$session"
+    check "$label at the prompt: the main menu shows" menu_shown "$session"
+    tm paste-buffer -p -b zempaste -t "$session"
+    sleep 1
+    check "$label at the menu: it matches no option" row_is "$session" 9 "Select option:"
+    tm send-keys -t "$session" 0
+    tm paste-buffer -p -b zempaste -t "$session"
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 0" status_of_is "$session" 0
     check "$label: nothing reaches the shell" nothing_left_for_the_shell "$session"
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
