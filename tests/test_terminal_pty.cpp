@@ -17,6 +17,11 @@
 #include "console/system.h"
 #include "console/terminal/ncurses_terminal.h"
 
+// Curses keeps, and never frees, the start of a screen it could not set up
+// for an unknown terminal type; the leak checker of a sanitizer build is told
+// so (the game itself leaves right after such a failure).
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+
 namespace zem {
 namespace {
 
