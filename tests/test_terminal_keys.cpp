@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "console/prompt.h"
 #include "console/terminal/key_decoder.h"
+#include "harness/headless.h"
 
 namespace zem {
 namespace {
@@ -227,6 +229,33 @@ TEST(TerminalKeys, PaletteReportsAreReadOnlyWhenAsked) {
     EXPECT_EQ(paletteFromReport("4;15;rgb:fffff/0/0"), std::nullopt);
     EXPECT_EQ(paletteFromReport("4;15;rgb:f/0/7"), (std::array<short, 3>{1000, 0, 467}));
     EXPECT_EQ(paletteFromReport("4;15;rgb:ffff/8080/0000"), (std::array<short, 3>{1000, 502, 0}));
+}
+
+// What the player pressed, as the bytes a terminal sends, reaching the game's
+// prompts as the decoder makes them into keys: one key per press, and none
+// of the escape sequences can pass for the letters or digits inside them.
+struct PromptCase {
+    std::string_view script;
+    std::string_view bytes;  // the presses, the answer last
+    std::string answer;
+};
+
+TEST(TerminalKeys, SequencesNeverAnswerAPromptWithTheirLetters) {
+    const PromptCase cases[] = {
+        {"M~A~C~P~O", "\x1b[1;2A\x1b[1;5Cp", "P"},          // Shift+Up, Ctrl+Right at the action keys
+        {"prnt!pauz!1~2~3~4", "\x1b[1;5A\x1b" "3" "2", "2"},  // Ctrl+Up, Alt+3 at a numbered menu
+        {"LNPZ!~B~BA~P~E", "\x1bP\x1bOB" "e", "E"},         // Alt+P, Down in application mode
+        {"line!", "\x1bx\x1b[1;5Ca\xc3\xa9" "b\r", "ab"},   // Alt+x, Ctrl+Right, an accent in a name
+        {"case!a~A", "\x1b[200~a\x1b[201~A", "A"},          // a paste of "a" is not the key a
+    };
+    for (const PromptCase& c : cases) {
+        SCOPED_TRACE(std::string(c.script));
+        test::HeadlessGame h;
+        // Each press a second apart, so that no two join at a two-key prompt.
+        for (const std::string& key : keysOf(c.bytes)) h.keys.pressAfter(std::chrono::seconds(1), key);
+        EXPECT_EQ(prompt(h.game, c.script), c.answer);
+        EXPECT_EQ(h.keys.remaining(), 0u);
+    }
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ void NcursesTerminal::send(std::string_view bytes) const {
     }
 }
 
-// The game reads the keys itself, byte by byte as they come: no flow
+// The game reads the keys itself, as they come: no flow
 // control (Ctrl-S is a key like any other) and a blocking read.
 void NcursesTerminal::takeInput() {
     termios modes{};
