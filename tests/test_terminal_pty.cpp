@@ -123,7 +123,9 @@ double cpuSeconds() {
 TEST_F(TerminalOnPty, NothingIsSentBeforeTheFirstScreenNorWhenNothingChanged) {
     NcursesTerminal& terminal = start();
     const std::string setUp = pty_.sent();
-    EXPECT_EQ(setUp.find("       "), std::string::npos) << "no blank screen drawn before the game's first";
+    EXPECT_EQ(setUp.find("\x1b[2J"), std::string::npos) << "no blank screen drawn before the game's first";
+    EXPECT_NE(setUp.find("\x1b[?2004h"), std::string::npos);
+    EXPECT_EQ(setUp.find("\x1b[1;24r"), std::string::npos) << "the size is the terminal's, not its type's";
     Screen screen = titleLike();
     terminal.present(screen);
     const std::string first = pty_.sent();

@@ -128,6 +128,7 @@ NcursesTerminal::NcursesTerminal(Clock& clock, TerminalEvents events, std::FILE*
     // The size comes from the terminal itself: LINES and COLUMNS left in the
     // environment by an earlier resize would freeze it.
     use_env(FALSE);
+    use_tioctl(TRUE);
     curses_ = newterm(nullptr, output, input);
     if (curses_ == nullptr) throw std::runtime_error("cannot use a terminal of type " + type_);
     set_term(curses_);
