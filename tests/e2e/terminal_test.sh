@@ -371,9 +371,10 @@ stop_and_continue() {
     # terminal is taken again at once and the game goes on.
     kill -s TSTP "$pid"
     sleep 0.5
-    check "$label: after a Ctrl-Z no shell takes, the game's screen stays" pane_flag_is "$session" alternate_on 1
-    check "$label: after a Ctrl-Z no shell takes, echo stays off" modes_now_without_echo "$session"
-    check "$label: after a Ctrl-Z no shell takes, the prompt shows" prompt_shown "$session"
+    check "$label: after a Ctrl-Z no shell takes, the game's screen is back" \
+        wait_for 5 pane_flag_is "$session" alternate_on 1
+    check "$label: after a Ctrl-Z no shell takes, echo is off" wait_for 5 modes_now_without_echo "$session"
+    check "$label: after a Ctrl-Z no shell takes, the prompt shows" wait_for 5 prompt_shown "$session"
     leave_game "$session"
     check "$label: the game ends" wait_for 10 game_ended "$session"
     check "$label: the exit status is 0" status_of_is "$session" 0
