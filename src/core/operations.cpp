@@ -2,6 +2,7 @@
 #include "core/game.h"
 #include "core/initiative.h"
 #include "core/title.h"
+#include "data/loader.h"
 #include "menu/main_menu.h"
 
 namespace zem {
@@ -10,7 +11,6 @@ namespace {
 
 // Stand-ins for the rooms of the game that are not written yet. They keep the
 // program whole without pretending to play.
-void noDataYet(Game&) {}
 void noEffectsYet(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
 void noSpellsYet(Game& game) { game.state.redoAction = 1; }
@@ -20,7 +20,7 @@ void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
 Operations standardOperations() {
     Operations ops;
-    ops.loadGameData = noDataYet;
+    ops.loadGameData = loadGameData;
     ops.showTitle = showTitle;
     ops.mainMenu = mainMenu;
     ops.showStatistics = showStatistics;
