@@ -35,6 +35,11 @@ int play(std::optional<std::uint64_t> seed) {
         const int status = zem::runGame(game);
         guard.restore();
         return status;
+    } catch (const zem::FatalError& error) {
+        // The game's own reasons (a missing or damaged data file) read as
+        // the game words them, on the restored terminal.
+        guard.restore();
+        std::cerr << error.what() << '\n';
     } catch (const std::exception& error) {
         guard.restore();
         std::cerr << "zem: " << error.what() << '\n';

@@ -608,4 +608,16 @@ control_characters_in_the_type() {
 }
 control_characters_in_the_type
 
+no_data_file() {
+    local session=nodata label="a game folder without its data file"
+    game_before="rm -f plyr.dat"
+    start_game "$session" 80 30 "$pane_terminal"
+    check "$label: the game ends before the title" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 1" status_of_is "$session" 1
+    check "$label: the message names the file" [ "$(game_file "$session" stderr)" == "File not found: plyr.dat" ]
+    check "$label: the terminal modes are as before" modes_unchanged "$session"
+    tm kill-session -t "$session" 2>/dev/null
+}
+no_data_file
+
 summary
