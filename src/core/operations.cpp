@@ -1,3 +1,5 @@
+#include "combat/action_menu.h"
+#include "combat/end_battle.h"
 #include "console/statistics.h"
 #include "core/game.h"
 #include "core/initiative.h"
@@ -12,9 +14,7 @@ namespace {
 // Stand-ins for the rooms of the game that are not written yet. They keep the
 // program whole without pretending to play.
 void noEffectsYet(Game&) {}
-bool endGameAtOnce(Game&) { return true; }
 void noSpellsYet(Game& game) { game.state.redoAction = 1; }
-void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
 }  // namespace
 
@@ -27,9 +27,9 @@ Operations standardOperations() {
     ops.rollInitiative = rollInitiative;
     ops.applyEffects = noEffectsYet;
     ops.effectUpkeep = noEffectsYet;
-    ops.actionMenu = endGameAtOnce;
+    ops.actionMenu = actionMenu;
     ops.castSpell = noSpellsYet;
-    ops.endBattle = markBattleOver;
+    ops.endBattle = endBattle;
     return ops;
 }
 
