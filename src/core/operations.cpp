@@ -1,5 +1,7 @@
 #include "core/game.h"
 #include "core/title.h"
+#include "magic/cast_spell.h"
+#include "magic/effects.h"
 
 namespace zem {
 
@@ -12,9 +14,7 @@ void noDataYet(Game&) {}
 void leaveProgram(Game&) { throw ProgramExit{0}; }
 void nothingToShow(Game&) {}
 void firstMoverStays(Game&) {}
-void noEffectsYet(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
-void noSpellsYet(Game& game) { game.state.redoAction = 1; }
 void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
 }  // namespace
@@ -26,10 +26,10 @@ Operations standardOperations() {
     ops.mainMenu = leaveProgram;
     ops.showStatistics = nothingToShow;
     ops.rollInitiative = firstMoverStays;
-    ops.applyEffects = noEffectsYet;
-    ops.effectUpkeep = noEffectsYet;
+    ops.applyEffects = applyEffects;
+    ops.effectUpkeep = effectUpkeep;
     ops.actionMenu = endGameAtOnce;
-    ops.castSpell = noSpellsYet;
+    ops.castSpell = castSpell;
     ops.endBattle = markBattleOver;
     return ops;
 }
