@@ -70,3 +70,52 @@ struct MagicGame : HeadlessGame {
 };
 
 }  // namespace zem::test
+
+namespace zem::test {
+
+struct CounterField {
+    const char* name;
+    Int CombatEffects::*field;
+};
+
+inline constexpr CounterField kCounters[] = {
+    {"slowRounds", &CombatEffects::slowRounds},
+    {"slowStrength", &CombatEffects::slowStrength},
+    {"evadeRounds", &CombatEffects::evadeRounds},
+    {"evadeStrength", &CombatEffects::evadeStrength},
+    {"flaresRounds", &CombatEffects::flaresRounds},
+    {"diffuseRounds", &CombatEffects::diffuseRounds},
+    {"immuneRounds", &CombatEffects::immuneRounds},
+    {"backlashRounds", &CombatEffects::backlashRounds},
+    {"depressRounds", &CombatEffects::depressRounds},
+    {"shieldRounds", &CombatEffects::shieldRounds},
+    {"shieldStrength", &CombatEffects::shieldStrength},
+    {"reflectCharge", &CombatEffects::reflectCharge},
+    {"stopRounds", &CombatEffects::stopRounds},
+    {"stopStrength", &CombatEffects::stopStrength},
+    {"chainCharge", &CombatEffects::chainCharge},
+    {"windRounds", &CombatEffects::windRounds},
+    {"fireWallRounds", &CombatEffects::fireWallRounds},
+    {"fireWallStrength", &CombatEffects::fireWallStrength},
+    {"leechRounds", &CombatEffects::leechRounds},
+    {"regenRounds", &CombatEffects::regenRounds},
+    {"regenAmount", &CombatEffects::regenAmount},
+    {"protectionRounds", &CombatEffects::protectionRounds},
+    {"spellDrainRounds", &CombatEffects::spellDrainRounds},
+    {"smokeRounds", &CombatEffects::smokeRounds},
+    {"smokeStrength", &CombatEffects::smokeStrength},
+};
+
+// Every counter that differs between two records, as "name a/b" pieces.
+inline std::string counterDifferences(const CombatEffects& actual, const CombatEffects& expected) {
+    std::string differences;
+    for (const CounterField& c : kCounters) {
+        if (actual.*c.field != expected.*c.field) {
+            differences += std::string(c.name) + " " + std::to_string(actual.*c.field) + " (expected " +
+                           std::to_string(expected.*c.field) + ") ";
+        }
+    }
+    return differences;
+}
+
+}  // namespace zem::test
