@@ -1,13 +1,16 @@
 # make play: build the game and start it in its game folder (build/game).
 # make test: build everything and run every test.
+# make test-sanitize: the unit tests again, built with AddressSanitizer and
+#   UndefinedBehaviorSanitizer in a build folder of their own (build-sanitize).
 
 BUILD_DIR := build
+SANITIZE_DIR := build-sanitize
 GAME_DIR := $(BUILD_DIR)/game
 BUILD_PACKAGES := cmake g++ make libncurses-dev
 TEST_PACKAGES := libgtest-dev tmux
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: all play test clean build-packages test-packages configure
+.PHONY: all play test test-sanitize clean build-packages test-packages configure
 
 all: configure
 	cmake --build $(BUILD_DIR)
@@ -38,5 +41,13 @@ test: test-packages configure
 	cmake --build $(BUILD_DIR)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel 2
 
+# The end-to-end test drives the real binary in tmux, where a sanitizer's
+# report would not reach the test; the unit tests cover the game's code.
+test-sanitize: test-packages build-packages
+	@if [ -f $(SANITIZE_DIR)/CMakeCache.txt ]; then cmake -S . -B $(SANITIZE_DIR) -DZEM_SANITIZE=ON >/dev/null; \
+	else cmake -S . -B $(SANITIZE_DIR) -G "$(GENERATOR)" -DZEM_SANITIZE=ON >/dev/null; fi
+	cmake --build $(SANITIZE_DIR)
+	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel 2 -E terminal_end_to_end
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

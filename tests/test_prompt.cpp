@@ -371,3 +371,112 @@ TEST(Prompt, SurvivesAnyKeysAtAnyPrompt) {
 
 }  // namespace
 }  // namespace zem
+
+namespace zem {
+namespace {
+
+using test::HeadlessGame;
+
+// A row filled to its last column leaves the cursor waiting to wrap; the
+// prompt after it must work from the next row, not from column 80.
+void fillRowToTheEnd(HeadlessGame& h, int row) {
+    h.game.screen.locate(row, 1);
+    h.game.screen.print(std::string(79, '.') + "X");
+}
+
+TEST(PromptAfterAFullRow, BackspaceRedrawsOnTheNextRow) {
+    HeadlessGame h;
+    fillRowToTheEnd(h, 1);
+    h.keys.press("a").press("b").press("\b").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "a");
+    EXPECT_EQ(h.row(1), std::string(79, '.') + "X");
+    EXPECT_EQ(h.row(2), "a");
+    EXPECT_EQ(h.game.screen.row(), 3);
+}
+
+TEST(PromptAfterAFullRow, BackspaceOnTheLastRowFollowsTheScroll) {
+    HeadlessGame h;
+    h.game.screen.setRegion(1, 28);
+    fillRowToTheEnd(h, 28);
+    h.keys.press("a").press("b").press("\b").press("c").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "ac");
+    // The echo scrolled the full row up to 27, the Enter once more to 26.
+    EXPECT_EQ(h.row(26), std::string(79, '.') + "X");
+    EXPECT_EQ(h.row(27), "ac");
+}
+
+TEST(PromptAfterAFullRow, BackspaceAfterTheAnswerWrapsAtTheBottom) {
+    HeadlessGame h;
+    h.game.screen.setRegion(1, 28);
+    h.game.screen.locate(28, 70);
+    h.keys.pressEach("abcdefghijklmn").press("\b").press("\b").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "abcdefghijkl");
+    EXPECT_EQ(h.row(25), "") << "the region scrolled once for the wrap and once for the Enter";
+    EXPECT_EQ(h.text(26, 70, 11), "abcdefghijk") << "the part before the wrap scrolled up";
+    EXPECT_EQ(h.row(27), "l");
+}
+
+TEST(PromptAfterAFullRow, TabPutsTheCursorBackOnTheNextRow) {
+    HeadlessGame h;
+    h.game.state.turnPlayer = 1;
+    h.game.fighter(1).statusShown = 3;
+    fillRowToTheEnd(h, 1);
+    h.keys.press("\t").press("a").press("\r");
+    EXPECT_EQ(prompt(h.game, "line!"), "a");
+    EXPECT_EQ(h.row(1), std::string(79, '.') + "X");
+    EXPECT_EQ(h.row(2), "a");
+}
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+using test::HeadlessGame;
+
+// The spell menu's script: one- and two-letter keys.
+const std::string kSpellScript = "LNPZ!~B~BA~E";
+
+TEST(TabAtATwoKeyPrompt, QuickTabsToggleAndAreNeverJoined) {
+    struct Case {
+        int tabs;
+        Int expected;
+    } cases[] = {{1, 0}, {2, 1}, {3, 2}};
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        h.game.state.turnPlayer = 1;
+        h.game.fighter(1).statusShown = 3;
+        h.keys.press("\t");
+        for (int i = 1; i < c.tabs; ++i) h.keys.pressAfter(300ms, "\t");
+        h.keys.press("e");
+        EXPECT_EQ(prompt(h.game, kSpellScript), "E") << c.tabs << " tabs";
+        EXPECT_EQ(h.game.fighter(1).statusShown, c.expected) << c.tabs << " tabs";
+    }
+}
+
+TEST(TabAtATwoKeyPrompt, ATabAsSecondKeyTogglesAndTheFirstKeyStandsAlone) {
+    HeadlessGame h;
+    h.game.state.turnPlayer = 1;
+    h.game.fighter(1).statusShown = 3;
+    h.keys.press("b").pressAfter(100ms, "\t").press("e");
+    EXPECT_EQ(prompt(h.game, kSpellScript), "B");
+    EXPECT_EQ(h.game.fighter(1).statusShown, 0);
+    EXPECT_EQ(h.keys.remaining(), 1u) << "the E is still to come";
+}
+
+TEST(TabAtATwoKeyPrompt, ATabTogglesAtOnceWithoutTheSecondKeyWindow) {
+    HeadlessGame h;
+    h.game.state.turnPlayer = 1;
+    h.game.fighter(1).statusShown = 3;
+    h.keys.press("\t").press("b").pressAfter(100ms, "a");
+    EXPECT_EQ(prompt(h.game, kSpellScript), "BA");
+    EXPECT_EQ(h.game.fighter(1).statusShown, 0);
+    // The Tab's own third of a second, then B and A: no half-second wait for a partner.
+    ASSERT_FALSE(h.clock.waits.empty());
+    EXPECT_EQ(h.clock.waits.front().first, 0us);
+    EXPECT_EQ(h.clock.waits.front().second, 333'334us) << "the first wait is the Tab's pause";
+}
+
+}  // namespace
+}  // namespace zem

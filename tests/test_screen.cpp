@@ -104,3 +104,49 @@ TEST(Screen, PaletteEntryStaysWithinSixBits) {
 
 }  // namespace
 }  // namespace zem
+
+namespace zem {
+namespace {
+
+TEST(ScreenCursor, SavedCursorKeepsAPendingWrap) {
+    Screen s;
+    s.locate(1, 80);
+    s.print("X");
+    const Screen::Cursor saved = s.cursor();
+    s.locate(7, 7);
+    s.setCursor(saved);
+    s.print("Y");
+    EXPECT_EQ(s.cell(1, 80).ch, 'X') << "the last column keeps its character";
+    EXPECT_EQ(s.cell(2, 1).ch, 'Y') << "the next character goes to the next row";
+}
+
+TEST(ScreenCursor, NextCharacterPositionResolvesTheWrapAndItsScroll) {
+    struct Case {
+        int top, bottom, row, column;
+        Screen::Cursor expected;
+    } cases[] = {
+        {1, 28, 5, 10, {5, 10}},   // no wrap pending
+        {1, 28, 5, 81, {6, 1}},    // after column 80: the next row
+        {1, 28, 28, 81, {28, 1}},  // on the last row of the region: it scrolls up
+        {1, 30, 30, 81, {30, 1}},
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        s.setRegion(c.top, c.bottom);
+        s.setCursor({c.row, c.column});
+        const Screen::Cursor next = s.nextCharacterPosition();
+        EXPECT_EQ(next.row, c.expected.row) << c.row << "," << c.column;
+        EXPECT_EQ(next.column, c.expected.column) << c.row << "," << c.column;
+    }
+}
+
+TEST(ScreenCursor, CountsTheScrollsOfTheRegion) {
+    Screen s;
+    s.setRegion(1, 3);
+    const long before = s.scrolls();
+    for (int i = 0; i < 5; ++i) s.newLine();
+    EXPECT_EQ(s.scrolls() - before, 3);
+}
+
+}  // namespace
+}  // namespace zem

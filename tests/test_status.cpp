@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "combat/points.h"
 #include "console/status.h"
 #include "harness/headless.h"
 
@@ -103,26 +104,91 @@ TEST(StatusPanel, CodesEraseTheirChangeMarkers) {
     }
 }
 
-TEST(StatusPanel, EraseAllCutsIntoALongNameUntilAFullRedraw) {
-    HeadlessGame h;
-    const std::string name = "Bartholomew the Magnificent";  // 27 characters: columns 4 to 30
-    setFighter(h.game, 1, name, 5, 5, 5, 5);
-    drawStatus(h.game, status::kEraseAll);
-    std::string cut = name;
-    cut.replace(0, 3, "   ");   // columns 4 to 6 under the hp marker
-    cut.replace(19, 4, "    ");  // columns 23 to 26 under the sp marker
-    EXPECT_EQ(h.text(29, 4, 27), cut);
-    drawStatus(h.game, status::kFull);
-    EXPECT_EQ(h.text(29, 4, 27), name);
+// Erasing the change markers must not cut into names that reach their
+// columns: the turn start erases all four on every turn.
+TEST(StatusPanel, ErasingMarkersKeepsTheLongestNamesWhole) {
+    const std::string left = "Bartholomew the Magnificent of Y";  // 32 characters: columns 1 to 32
+    const std::string right = "Wilhelmina the Unconquerable Two";  // columns 48 to 79
+    for (Int code : {status::kEraseAll, status::kEraseHp1, status::kEraseHp2, status::kEraseSp1, status::kEraseSp2}) {
+        HeadlessGame h;
+        setFighter(h.game, 1, left, 5, 5, 5, 5);
+        setFighter(h.game, 2, right, 5, 5, 5, 5);
+        drawStatus(h.game, code);
+        EXPECT_EQ(h.text(29, 1, 32), left) << "code " << code;
+        EXPECT_EQ(h.text(29, 48, 32), right) << "code " << code;
+    }
 }
 
-TEST(StatusPanel, ValuesTooLongForTheRowAreCutAtTheEdge) {
+TEST(StatusPanel, MarkersBesideAShortNameAreStillErased) {
     HeadlessGame h;
-    setFighter(h.game, 1, "A", 1, 1, 1, 1);
-    setFighter(h.game, 2, "B", 1, 1, 120, 150);
+    setFighter(h.game, 1, "Ann", 5, 5, 5, 5);
+    setFighter(h.game, 2, "Bob", 5, 5, 5, 5);
+    for (int column : {3, 23, 50, 70}) {
+        h.game.screen.locate(29, column);
+        h.game.screen.print("-7");
+    }
+    drawStatus(h.game, status::kEraseAll);
+    EXPECT_EQ(h.row(29), std::string(15, ' ') + "Ann" + std::string(43, ' ') + "Bob");
+}
+
+TEST(StatusPanel, TheMarkerOfTheCurrentChangeShowsOverALongName) {
+    HeadlessGame h;
+    const std::string name(32, 'N');
+    setFighter(h.game, 1, name, 20, 20, 5, 5);
+    setFighter(h.game, 2, "Bob", 20, 20, 5, 5);
+    h.game.state.lastHpMark = 1;  // the same combatant again: every marker is erased first
+    Int amount = 7;
+    changeHp(h.game, amount, 1);
+    EXPECT_EQ(h.text(29, 1, 32), "NN-7" + std::string(28, 'N'));
+    clearMessages(h.game);
+    EXPECT_EQ(h.text(29, 1, 32), name) << "the next turn start shows the name whole again";
+}
+
+// A value shows in full when it fits before the next item of row 30 (or the
+// end of the row); otherwise its trailing blank goes, then its maximum, but
+// never a digit: a cut figure would read as another number.
+TEST(StatusPanel, ValuesThatDoNotFitDropTheMaximumNeverDigits) {
+    struct Case {
+        Int sp, maxSp;
+        std::string shown;  // columns 74 to 80
+    } cases[] = {
+        {12, 15, " 12/15 "},   {12, 150, " 12/150"},  {120, 150, " 120   "},  {-5, 100, "-5/100 "},
+        {-10, 100, "-10/100"}, {1000, 1000, " 1000  "}, {-32768, 32767, "-32768 "}, {32767, 32767, " 32767 "},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        setFighter(h.game, 1, "A", 1, 1, 1, 1);
+        setFighter(h.game, 2, "B", 1, 1, c.sp, c.maxSp);
+        drawStatus(h.game, status::kFull);
+        EXPECT_EQ(h.text(30, 74, 7), c.shown) << c.sp << "/" << c.maxSp;
+        EXPECT_EQ(h.row(29).find("B"), 63u) << "the panel did not scroll";
+    }
+}
+
+TEST(StatusPanel, TheWidestValuesFitTheirColumns) {
+    HeadlessGame h;
+    setFighter(h.game, 1, "A", -32768, -32768, -32768, -32768);
+    setFighter(h.game, 2, "B", -32768, -32768, 5, 5);
     drawStatus(h.game, status::kFull);
-    EXPECT_EQ(h.text(30, 74, 7), " 120/15");
-    EXPECT_EQ(h.row(29).find("B"), 63u) << "the panel did not scroll";
+    EXPECT_EQ(h.text(30, 7, 16), "-32768/-32768 " + std::string(2, ' '));
+    EXPECT_EQ(h.text(30, 23, 4), "SP -");
+    EXPECT_EQ(h.text(30, 27, 14), "-32768/-32768 ");
+    EXPECT_EQ(h.text(30, 54, 14), "-32768/-32768 ");
+    EXPECT_EQ(h.text(30, 70, 4), "SP -");
+}
+
+// A shorter value leaves nothing of a longer one before it.
+TEST(StatusPanel, AShorterValueClearsTheRestOfALongerOne) {
+    HeadlessGame h;
+    setFighter(h.game, 1, "A", 100, 120, 1, 1);
+    setFighter(h.game, 2, "B", 1, 1, 12, 15);
+    drawStatus(h.game, status::kFull);
+    h.game.fighter(1).hp = 5;
+    h.game.fighter(2).sp = 120;
+    h.game.fighter(2).maxSp = 150;
+    drawStatus(h.game, 0);
+    EXPECT_EQ(h.text(30, 7, 16), " 5/120" + std::string(10, ' '));
+    EXPECT_EQ(h.text(30, 74, 7), " 120   ");
 }
 
 TEST(StatusPanel, VeryLongNamesStayOnTheirRow) {
@@ -158,6 +224,31 @@ TEST(Pause, WaitsThirdsOfASecondAfterPresenting) {
         pause(h.game, thirds);
         EXPECT_EQ(h.game.clock.now().count(), micros) << thirds;
         EXPECT_EQ(h.display.presents, 1);
+    }
+}
+
+}  // namespace
+}  // namespace zem
+
+
+namespace zem {
+namespace {
+
+// A point change in the middle of printing puts the cursor back exactly,
+// also when the line before it ended in column 80.
+TEST(PointChanges, KeepTheCursorAfterAFullRow) {
+    for (int kind = 0; kind < 2; ++kind) {
+        test::HeadlessGame h;
+        setFighter(h.game, 1, "Ann", 10, 10, 10, 10);
+        setFighter(h.game, 2, "Bob", 10, 10, 10, 10);
+        h.game.screen.locate(4, 1);
+        h.game.screen.print(std::string(79, '.') + "X");
+        Int amount = 3;
+        if (kind == 0) changeHp(h.game, amount, 2);
+        else changeSp(h.game, amount, 2);
+        h.game.screen.print("next");
+        EXPECT_EQ(h.row(4), std::string(79, '.') + "X") << kind;
+        EXPECT_EQ(h.row(5), "next") << kind;
     }
 }
 

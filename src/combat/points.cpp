@@ -33,8 +33,7 @@ std::string changeMarker(Int amount) {
 
 void changeHp(Game& game, Int& amount, Int who) {
     GameState& s = game.state;
-    const int row = game.screen.row();
-    const int column = game.screen.column();
+    const Screen::Cursor cursor = game.screen.cursor();
     if (game.effectsOf(who).protectionRounds > 0) amount = toInt(halfToEven(amount));
     Combatant& c = game.fighter(who);
     c.hp = toInt(static_cast<long long>(c.hp) - amount);
@@ -43,14 +42,13 @@ void changeHp(Game& game, Int& amount, Int who) {
     s.lastHpMark = who;
     drawStatus(game, code);
     writeMarker(game, kHpMarkerColumn[who], changeMarker(amount));
-    game.screen.locate(row, column);
+    game.screen.setCursor(cursor);
     if (game.fighter(1).hp < 0 || game.fighter(2).hp < 0) game.ops.endBattle(game);
 }
 
 void changeSp(Game& game, Int amount, Int who) {
     GameState& s = game.state;
-    const int row = game.screen.row();
-    const int column = game.screen.column();
+    const Screen::Cursor cursor = game.screen.cursor();
     Combatant& c = game.fighter(who);
     c.sp = toInt(static_cast<long long>(c.sp) - amount);
     if (c.sp > c.maxSp) c.sp = c.maxSp;
@@ -59,7 +57,7 @@ void changeSp(Game& game, Int amount, Int who) {
     s.lastSpMark = who;
     drawStatus(game, code);
     if (c.statusShown == 2 || c.statusShown == 3) writeMarker(game, kSpMarkerColumn[who], changeMarker(amount));
-    game.screen.locate(row, column);
+    game.screen.setCursor(cursor);
 }
 
 }  // namespace zem

@@ -62,11 +62,21 @@ std::string waitForKey(Game& game) {
     }
 }
 
-// In two-key mode a second key within half a second joins the first.
+// In two-key mode a second key within half a second joins the first. Tab is
+// never joined: as the first key it is handed back at once, and as the second
+// it toggles the panel there and then, leaving the first key on its own, so
+// quick Tabs work in the spell menu as at every other prompt.
 std::string readTwoKeys(Game& game) {
     std::string key = waitForKey(game);
+    if (key == keys::kTab) return key;
     const Micros deadline = game.clock.now() + kSecondKeyWindow;
-    if (auto second = game.keys.readKey(deadline)) key += *second;
+    if (auto second = game.keys.readKey(deadline)) {
+        if (*second == keys::kTab) {
+            toggleStatus(game);
+        } else {
+            key += *second;
+        }
+    }
     return key;
 }
 
@@ -81,13 +91,40 @@ std::string pressAnyKey(Game& game) {
     return {};
 }
 
+// Where a typed line starts: the place of its first character, which moves
+// up a row whenever the message area scrolls under it (an answer that wraps
+// on the last row).
+class LineStart {
+public:
+    explicit LineStart(const Screen& screen)
+        : at_(screen.nextCharacterPosition()), scrolls_(screen.scrolls() + (wrapScrolls(screen) ? 1 : 0)) {}
+
+    Screen::Cursor on(const Screen& screen) const {
+        return {at_.row - static_cast<int>(screen.scrolls() - scrolls_), at_.column};
+    }
+
+private:
+    // A wrap pending on the region's last row scrolls the region with the
+    // first character typed.
+    static bool wrapScrolls(const Screen& screen) {
+        const Screen::Cursor now = screen.cursor();
+        return now.column > Screen::kColumns && now.row == screen.regionBottom();
+    }
+
+    Screen::Cursor at_;
+    long scrolls_;
+};
+
 // Backspace at a line prompt: drop the last character and redraw the line.
-void eraseLastCharacter(Game& game, std::string& answer, int row, int column) {
+void eraseLastCharacter(Game& game, std::string& answer, const LineStart& start) {
     if (answer.empty()) return;
     answer.pop_back();
-    game.screen.locate(row, column);
-    game.screen.print(answer + " ");
-    game.screen.locate(row, column + static_cast<int>(answer.size()));
+    Screen& screen = game.screen;
+    screen.setCursor(start.on(screen));
+    screen.print(answer);
+    const Screen::Cursor end = screen.cursor();
+    screen.print(" ");  // goes where the dropped character was, so it never scrolls
+    screen.setCursor(end);
 }
 
 }  // namespace
@@ -109,8 +146,7 @@ void split(Game& game, std::string_view text) {
 
 std::string prompt(Game& game, std::string_view text) {
     game.keys.discardWaiting();
-    const int row = game.screen.row();
-    const int column = game.screen.column();
+    const LineStart start(game.screen);
     const Script script = readScript(text);
 
     if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
@@ -127,7 +163,7 @@ std::string prompt(Game& game, std::string_view text) {
             key.clear();
         }
         if (key == keys::kBackspace && script.mode == Mode::Line) {
-            eraseLastCharacter(game, answer, row, column);
+            eraseLastCharacter(game, answer, start);
             key.clear();
         }
         if (script.mode == Mode::Line && (!isPrintable(key) || answer.size() >= kMaxLineLength)) key.clear();
@@ -207,8 +243,7 @@ std::string hotKeyFor(std::string& usedKeys, std::string_view name) {
 }
 
 void toggleStatus(Game& game) {
-    const int row = game.screen.row();
-    const int column = game.screen.column();
+    const Screen::Cursor cursor = game.screen.cursor();
     Int& shown = game.fighter(game.state.turnPlayer).statusShown;
     shown = shown == 0 ? 3 : 0;
     const auto quickTab = [&] {
@@ -221,7 +256,7 @@ void toggleStatus(Game& game) {
         if (quickTab()) shown = 2;
     }
     drawStatus(game, status::kFull);
-    game.screen.locate(row, column);
+    game.screen.setCursor(cursor);
 }
 
 }  // namespace zem

@@ -24,6 +24,18 @@ void Screen::locate(int row, int column) {
 
 int Screen::column() const { return std::min(column_, kColumns); }
 
+void Screen::setCursor(Cursor cursor) {
+    row_ = std::clamp(cursor.row, 1, kRows);
+    column_ = std::clamp(cursor.column, 1, kColumns + 1);
+}
+
+Screen::Cursor Screen::nextCharacterPosition() const {
+    if (column_ <= kColumns) return {row_, column_};
+    // The same steps as newLine, without moving anything yet.
+    if (row_ == bottom_ || row_ >= kRows) return {row_, 1};
+    return {row_ + 1, 1};
+}
+
 Screen::Cell& Screen::at(int row, int column) { return cells_[row - 1][column - 1]; }
 
 const Screen::Cell& Screen::cell(int row, int column) const {
@@ -63,6 +75,7 @@ void Screen::newLine() {
 }
 
 void Screen::scrollRegion() {
+    ++scrolls_;
     for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
     cells_[bottom_ - 1].fill(Cell{});
 }

@@ -45,6 +45,21 @@ public:
     int row() const { return row_; }
     int column() const;  // 1 to 80
 
+    // The cursor as it stands, column 81 while a wrap is pending after
+    // writing column 80: what a caller keeps to put the cursor back exactly.
+    struct Cursor {
+        int row = 1;
+        int column = 1;  // 1 to 81
+    };
+    Cursor cursor() const { return {row_, column_}; }
+    void setCursor(Cursor cursor);
+    // Where the next printed character goes: after column 80 that is column 1
+    // of the next row, or of the same row once the region has scrolled up.
+    Cursor nextCharacterPosition() const;
+    // How often the active region has scrolled so far, so that a position
+    // kept in it can follow the text upwards.
+    long scrolls() const { return scrolls_; }
+
     // Prints at the cursor in the current colour, wrapping at column 80 and
     // scrolling the active region when a line passes its last row.
     void print(std::string_view text);
@@ -73,6 +88,7 @@ private:
     std::array<std::array<Cell, kColumns>, kRows> cells_{};
     int row_ = 1;
     int column_ = 1;  // 81 while a wrap is pending after writing column 80
+    long scrolls_ = 0;
     int top_ = 1;
     int bottom_ = kRows;
     std::uint8_t colour_ = kLightGrey;

@@ -1,4 +1,6 @@
+#include "console/statistics.h"
 #include "core/game.h"
+#include "core/initiative.h"
 #include "core/title.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
@@ -12,8 +14,6 @@ namespace {
 // play: the main menu stand-in ends the program, so no battle begins.
 void noDataYet(Game&) {}
 void leaveProgram(Game&) { throw ProgramExit{0}; }
-void nothingToShow(Game&) {}
-void firstMoverStays(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
 void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
@@ -24,8 +24,8 @@ Operations standardOperations() {
     ops.loadGameData = noDataYet;
     ops.showTitle = showTitle;
     ops.mainMenu = leaveProgram;
-    ops.showStatistics = nothingToShow;
-    ops.rollInitiative = firstMoverStays;
+    ops.showStatistics = showStatistics;
+    ops.rollInitiative = rollInitiative;
     ops.applyEffects = applyEffects;
     ops.effectUpkeep = effectUpkeep;
     ops.actionMenu = endGameAtOnce;
