@@ -279,10 +279,10 @@ TEST(LingeringSpells, WriteTheirCountersOnCastAndOnPerfect) {
     const auto atLevel = [](Int level) { return [level](MagicGame& h) { h.ann().level = level; }; };
     const LingeringCase cases[] = {
         {"Slow", "S", false, "2", {{3, 1, 4}}, false, {{&E::slowRounds, 2}, {&E::slowStrength, 3}}, 16},
-        {"Slow", "S", true, "", {{4, 1, 4}, {5, 2, 7}, {6, 1, 6}}, false,
+        {"Slow", "S", true, "", {{5, 2, 7}, {6, 1, 6}}, false,
          {{&E::slowRounds, 5}, {&E::slowStrength, 6}}, 20},
         {"Evade", "E", false, "3", {{5, 3, 6}}, false, {{&E::evadeRounds, 3}, {&E::evadeStrength, 5}}, 14},
-        {"Evade", "E", true, "", {{4, 3, 6}, {2, 0, 3}}, false, {{&E::evadeRounds, 6}, {&E::evadeStrength, 10}},
+        {"Evade", "E", true, "", {{2, 0, 3}}, false, {{&E::evadeRounds, 6}, {&E::evadeStrength, 10}},
          20},
         {"Magic Flares", "M", false, "", {{4, 1, 6}}, false, {{&E::flaresRounds, 4}}, 11},
         {"Magic Flares", "M", true, "", {{4, 1, 6}, {9, 3, 10}}, false, {{&E::flaresRounds, 9}}, 20},
@@ -295,7 +295,7 @@ TEST(LingeringSpells, WriteTheirCountersOnCastAndOnPerfect) {
         {"Depress", "D", false, "", {{2, 1, 4}}, true, {{&E::depressRounds, 2}}, 16},
         {"Depress", "D", true, "", {{1, 1, 4}, {6, 6, 10}}, true, {{&E::depressRounds, 6}}, 20},
         {"Shield", "S", false, "2", {{6, 1, 6}}, true, {{&E::shieldRounds, 2}, {&E::shieldStrength, 6}}, 16},
-        {"Shield", "S", true, "", {{3, 1, 6}, {7, 2, 7}}, true, {{&E::shieldRounds, 7}, {&E::shieldStrength, 3}},
+        {"Shield", "S", true, "", {{7, 2, 7}, {3, 1, 6}}, true, {{&E::shieldRounds, 7}, {&E::shieldStrength, 3}},
          20},
         {"Stop", "S", false, "", {{3, 1, 3}, {2, 2, 6}}, false, {{&E::stopRounds, 3}, {&E::stopStrength, 2}}, 11},
         {"Stop", "S", true, "", {{1, 1, 3}, {6, 2, 6}, {4, 2, 4}, {7, 4, 7}}, false,
@@ -310,7 +310,7 @@ TEST(LingeringSpells, WriteTheirCountersOnCastAndOnPerfect) {
         {"Leech", "L", false, "", {{8, 4, 8}}, false, {{&E::leechRounds, 8}}, 13},
         {"Leech", "L", true, "", {{4, 4, 8}, {11, 7, 11}}, false, {{&E::leechRounds, 11}}, 20},
         {"Regeneration", "R", false, "", {{10, 3, 10}}, true, {{&E::regenRounds, 10}, {&E::regenAmount, 1}}, 16},
-        {"Regeneration", "R", true, "", {{3, 3, 10}}, true, {{&E::regenRounds, 3}, {&E::regenAmount, 2}}, 20},
+        {"Regeneration", "R", true, "", {{9, 3, 10}, {3, 3, 10}}, true, {{&E::regenRounds, 3}, {&E::regenAmount, 2}}, 20},
         {"Protection", "P", false, "3", {}, true, {{&E::protectionRounds, 3}}, 11},
         {"Protection", "P", true, "", {{5, 2, 5}}, true, {{&E::protectionRounds, 5}}, 20},
         {"Spell Drain", "S", false, "", {{4, 1, 4}}, false, {{&E::spellDrainRounds, 4}}, 12},
@@ -321,7 +321,7 @@ TEST(LingeringSpells, WriteTheirCountersOnCastAndOnPerfect) {
          atLevel(1)},
         {"Smoke", "S", false, "", {{3, 1, 5}}, false, {{&E::smokeRounds, 4}, {&E::smokeStrength, 3}}, 17,
          atLevel(7)},
-        {"Smoke", "S", true, "", {{2, 1, 5}}, false, {{&E::smokeRounds, 5}, {&E::smokeStrength, 2}}, 20,
+        {"Smoke", "S", true, "", {{4, 1, 5}, {2, 1, 5}}, false, {{&E::smokeRounds, 5}, {&E::smokeStrength, 2}}, 20,
          atLevel(5)},
     };
     const char* withSave[] = {"Magic Flares", "Backlash", "Stop", "Reflect", "Leech", "Spell Drain"};
@@ -341,6 +341,7 @@ TEST(LingeringSpells, WriteTheirCountersOnCastAndOnPerfect) {
         EXPECT_EQ(test::counterDifferences(c.onCaster ? h.bobFx() : h.annFx(), CombatEffects{}), "");
         EXPECT_EQ(h.ann().sp, c.annSp);
         EXPECT_EQ(h.keys.remaining(), 0u);
+        EXPECT_EQ(h.random.draws, 1u + (saves && !c.perfect) + c.draws.size());
     }
 }
 

@@ -67,6 +67,7 @@ std::string_view keyLetters(std::string_view name, const std::string& hotList) {
 // Lists the spells three to a row and returns the keys given to them.
 std::string listSpells(Game& game, const Combatant& caster) {
     std::string usedKeys;
+    std::string text;  // one entry's menu text, reused
     int row = kFirstListRow;
     int slot = 0;
     for (const SpellEntry& entry : kSpellCatalogue) {
@@ -78,8 +79,7 @@ std::string listSpells(Game& game, const Combatant& caster) {
         if (!isListed(caster, entry)) continue;
         game.screen.locate(row, kListColumns[slot]);
         const std::string hot = hotKeyFor(usedKeys, entry.name);
-        std::string text(entry.name);
-        text.append(" (").append(entry.cost).append(")");
+        text.assign(entry.name).append(" (").append(entry.cost).append(")");
         menuLine(game, text, hot);
         if (++slot == 3) {
             slot = 0;

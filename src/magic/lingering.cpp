@@ -1,6 +1,7 @@
 // The spells that set effect counters. Each acts on a perfect or a normal
-// cast only. Where a perfect cast replaces a rolled value, the normal roll is
-// still made first; the perfect rolls follow.
+// cast only. A perfect timed spell takes its own rolls in place of the
+// rounds question; a perfect untimed spell still makes the normal rolls
+// first, and the perfect ones replace them.
 
 #include "core/game.h"
 #include "core/numtext.h"
@@ -22,7 +23,6 @@ void slow(Game& game) {
     if (!takesEffect(result)) return;
     CombatEffects& e = onTarget(game);
     if (perfect(result)) {
-        rollFromTo(game, 1, 4);
         e.slowRounds = rollFromTo(game, 2, 7);
         e.slowStrength = rollFromTo(game, 1, 6);
     } else {
@@ -36,7 +36,6 @@ void evade(Game& game) {
     if (!takesEffect(result)) return;
     CombatEffects& e = onTarget(game);
     if (perfect(result)) {
-        rollFromTo(game, 3, 6);
         const Int step = rollFromTo(game, 0, 3);
         e.evadeRounds = toInt(2 * step + 2);
         e.evadeStrength = toInt(2 * step + 6);
@@ -87,8 +86,8 @@ void shield(Game& game) {
     if (!takesEffect(result)) return;
     CombatEffects& e = onCaster(game);
     if (perfect(result)) {
-        e.shieldStrength = rollFromTo(game, 1, 6);
         e.shieldRounds = rollFromTo(game, 2, 7);
+        e.shieldStrength = rollFromTo(game, 1, 6);
     } else {
         e.shieldRounds = chooseRounds(game, 2, 4);
         e.shieldStrength = rollFromTo(game, 1, 6);
@@ -151,8 +150,12 @@ void regeneration(Game& game) {
     const CastResult result = castRoll(game, true, 4, false);
     if (!takesEffect(result)) return;
     CombatEffects& e = onCaster(game);
-    e.regenAmount = perfect(result) ? 2 : 1;
+    e.regenAmount = 1;
     e.regenRounds = rollFromTo(game, 3, 10);
+    if (perfect(result)) {
+        e.regenRounds = rollFromTo(game, 3, 10);
+        e.regenAmount = 2;
+    }
 }
 
 void protection(Game& game) {
@@ -175,8 +178,12 @@ void smoke(Game& game) {
     if (!takesEffect(result)) return;
     const Int level = game.fighter(game.state.turnPlayer).level;
     CombatEffects& e = onTarget(game);
-    e.smokeRounds = perfect(result) ? level : toInt(halfToEven(level));
+    e.smokeRounds = toInt(halfToEven(level));
     e.smokeStrength = rollFromTo(game, 1, 5);
+    if (perfect(result)) {
+        e.smokeRounds = level;
+        e.smokeStrength = rollFromTo(game, 1, 5);
+    }
 }
 
 }  // namespace
