@@ -262,6 +262,20 @@ TEST(Reflection, AReflectedReflectChargesItsCasterAndStillHandsTheTurnBack) {
     EXPECT_EQ(h.game.state.turnPlayer, 1);
 }
 
+TEST(Reflection, ABattleDecidedDuringTheSpellLeavesTheTurnWithItsWinner) {
+    MagicGame h;
+    h.game.ops.endBattle = [](Game& g) {
+        g.state.turnPlayer = g.fighter(1).hp < 0 ? 2 : 1;
+        g.state.battleOver = 1;
+    };
+    h.ann().hp = 2;
+    h.annFx().backlashRounds = 1;
+    force(h, {{15, 1, 20}, {4, 1, 6}, {3, 1, 8}});
+    castAlone(h, "Bolt", "B");
+    EXPECT_EQ(h.game.state.battleOver, 1);
+    EXPECT_EQ(h.game.state.turnPlayer, 2);
+}
+
 struct LingeringCase {
     const char* spell;
     const char* key;

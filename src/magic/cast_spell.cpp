@@ -123,6 +123,23 @@ void (*effectOf(std::string_view name))(Game&) {
     return nullptr;
 }
 
+// The end of a reflection: the turn goes back to the combatant who cast the
+// spell and its mark is cleared.
+void endReflection(Game& game, Int spellCaster) {
+    GameState& s = game.state;
+    CombatEffects& marked = game.effectsOf(other(s));
+    if (marked.reflectCharge == -1) {
+        s.turnPlayer = other(s);
+        marked.reflectCharge = 0;
+        return;
+    }
+    // A reflected Reflect has put a fresh charge on its caster in place of
+    // the mark; the turn is handed back all the same, or the reflecting side
+    // would end this turn and the caster play the next one too. A battle that
+    // ended during the spell leaves the turn with its winner.
+    if (s.battleOver == 0) s.turnPlayer = spellCaster;
+}
+
 }  // namespace
 
 const std::array<NamedEffect, 7> kImmediateSpells{{
@@ -148,16 +165,7 @@ void castSpell(Game& game) {
     if (auto effect = effectOf(name)) effect(game);
     prompt(game, "not=!");
 
-    // The end of a reflection: the turn goes back to the combatant who cast
-    // the spell. A reflected Reflect has already given its caster a fresh
-    // charge in place of the mark, and the turn is handed back all the same.
-    CombatEffects& castersEffects = game.effectsOf(other(s));
-    if (castersEffects.reflectCharge == -1) {
-        s.turnPlayer = other(s);
-        castersEffects.reflectCharge = 0;
-    } else if (s.turnPlayer != spellCaster) {
-        s.turnPlayer = spellCaster;
-    }
+    endReflection(game, spellCaster);
 }
 
 }  // namespace zem
