@@ -88,6 +88,24 @@ TEST(CastRoll, RollsPaysAndChecksTheCountersOnTheCaster) {
     }
 }
 
+TEST(CastRoll, WithBothDrainAndDiffuseTheDrainCatchesTheFirstSpellAndDiffuseTheNext) {
+    MagicGame h;
+    h.annFx().spellDrainRounds = 2;
+    h.annFx().diffuseRounds = 3;
+    h.bob().sp = 10;
+    h.d20(15).d20(15);
+    EXPECT_EQ(castRoll(h.game, true, 4, false), CastResult::Failed);
+    EXPECT_EQ(h.row(5), "Spell Drained");
+    EXPECT_EQ(h.annFx().spellDrainRounds, 0);
+    EXPECT_EQ(h.annFx().diffuseRounds, 3);
+    EXPECT_EQ(h.bob().sp, 14);
+    EXPECT_EQ(castRoll(h.game, true, 4, false), CastResult::Failed);
+    EXPECT_EQ(h.row(5), "Spell Diffused");
+    EXPECT_EQ(h.annFx().diffuseRounds, 0);
+    EXPECT_EQ(h.ann().sp, 12);
+    EXPECT_EQ(h.bob().sp, 14);
+}
+
 TEST(CastRoll, APerfectCastLeavesEveryCounterInPlace) {
     MagicGame h;
     h.d20(20);
