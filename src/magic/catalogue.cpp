@@ -67,7 +67,9 @@ std::string_view keyLetters(std::string_view name, const std::string& hotList) {
 // Lists the spells three to a row and returns the keys given to them.
 std::string listSpells(Game& game, const Combatant& caster) {
     std::string usedKeys;
-    std::string text;  // one entry's menu text, reused
+    usedKeys.reserve(96);  // room for every key of a full menu
+    std::string text;      // one entry's menu text, reused
+    text.reserve(32);
     int row = kFirstListRow;
     int slot = 0;
     for (const SpellEntry& entry : kSpellCatalogue) {
