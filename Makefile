@@ -41,13 +41,13 @@ test: test-packages configure
 	cmake --build $(BUILD_DIR)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel 2
 
-# The end-to-end test drives the real binary in tmux, where a sanitizer's
+# The end-to-end tests drive the real binary in tmux, where a sanitizer's
 # report would not reach the test; the unit tests cover the game's code.
 test-sanitize: test-packages build-packages
 	@if [ -f $(SANITIZE_DIR)/CMakeCache.txt ]; then cmake -S . -B $(SANITIZE_DIR) -DZEM_SANITIZE=ON >/dev/null; \
 	else cmake -S . -B $(SANITIZE_DIR) -G "$(GENERATOR)" -DZEM_SANITIZE=ON >/dev/null; fi
 	cmake --build $(SANITIZE_DIR)
-	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel 2 -E terminal_end_to_end
+	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel 2 -E 'end_to_end$$'
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -316,11 +316,13 @@ TEST(EquipWeapons, CopiesTheNamedWeaponsAndKeepsUnmatchedSlots) {
     EXPECT_EQ(s.equipped[2][2], EquippedWeapon{});
 }
 
-TEST(StandardOperations, TheProgramShowsItsTitleAndLeaves) {
+TEST(StandardOperations, TheProgramShowsItsTitleThenTheMainMenuAndLeavesFromIt) {
     test::HeadlessGame h(standardOperations());
-    h.keys.press(" ");
+    h.keys.press(" ").press("0");
     EXPECT_EQ(runGame(h.game), 0);
     EXPECT_EQ(h.row(1), "ZEM V3.0");
+    EXPECT_EQ(h.row(3), "0 - Exit game");
+    EXPECT_EQ(h.row(9), "Select option: 0");
     EXPECT_EQ(h.game.state.turnPlayer, 1);
 }
 

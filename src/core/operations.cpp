@@ -4,16 +4,15 @@
 #include "core/title.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
+#include "menu/main_menu.h"
 
 namespace zem {
 
 namespace {
 
 // Stand-ins for the rooms of the game that are not written yet. They keep the
-// program whole (it starts, shows its title and leaves) without pretending to
-// play: the main menu stand-in ends the program, so no battle begins.
+// program whole without pretending to play.
 void noDataYet(Game&) {}
-void leaveProgram(Game&) { throw ProgramExit{0}; }
 bool endGameAtOnce(Game&) { return true; }
 void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
@@ -23,7 +22,7 @@ Operations standardOperations() {
     Operations ops;
     ops.loadGameData = noDataYet;
     ops.showTitle = showTitle;
-    ops.mainMenu = leaveProgram;
+    ops.mainMenu = mainMenu;
     ops.showStatistics = showStatistics;
     ops.rollInitiative = rollInitiative;
     ops.applyEffects = applyEffects;

@@ -4,11 +4,15 @@
 namespace zem {
 
 class Game;
+struct SlotStorage;
 
 // Saves combatant turnPlayer into a slot the player chooses.
 void saveDialog(Game& game);
+// The same, writing through the given storage (a test makes it fail).
+void saveDialog(Game& game, const SlotStorage& storage);
 
-// Loads a slot the player chooses into combatant loadedCount + 1.
+// Loads a slot the player chooses into combatant loadedCount + 1. An empty
+// or damaged slot loads nothing.
 void loadDialog(Game& game);
 
 }  // namespace zem

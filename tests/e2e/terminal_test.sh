@@ -169,8 +169,15 @@ prompt_shown() { text_at "$1" 28 32 "Press any key..."; }
 title_or_end() { title_shown "$1" || game_ended "$1"; }
 prompt_or_end() { prompt_shown "$1" || game_ended "$1"; }
 
-# How a player leaves the game from the title: a key (the game then ends).
-leave_game() { tm send-keys -t "$1" x; }
+# How a player leaves the game from the title: a key, then "0 - Exit game"
+# in the main menu.
+menu_shown() { text_at "$1" 9 1 "Select option: "; }
+menu_or_end() { menu_shown "$1" || game_ended "$1"; }
+leave_game() {
+    tm send-keys -t "$1" x
+    wait_for 10 menu_or_end "$1"
+    tm send-keys -t "$1" 0
+}
 
 # Every colouring of the fading credit line seen until the prompt shows.
 watch_fade() {

@@ -1,0 +1,85 @@
+#pragma once
+// One saved-game slot file: fourteen items, each a double quote, the item
+// scrambled, a double quote and CR LF. Reading checks that the game can use
+// what it finds; writing replaces the file in one step or not at all.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/state.h"
+
+namespace zem {
+
+class Game;
+
+inline constexpr int kSlotCount = 3;
+inline constexpr int kSlotItemCount = 14;
+
+// The file of slot k (1 to 3) in the game's folder: "zem.sv1" to "zem.sv3".
+std::filesystem::path slotPath(const Game& game, int slot);
+
+// A character as a slot file holds it: the texts and numbers of its items.
+struct SlotRecord {
+    std::string name;
+    std::string className;
+    std::string levelItem;  // the level as written, for the slot line
+    Int classId = 0;
+    Int level = 0;
+    Int hp = 0;
+    Int sp = 0;
+    Int toHit = 0;
+    Int toSave = 0;
+    Int toCast = 0;
+    Int init = 0;
+    Int meleeWeapon = 0;
+    Int missileWeapon = 0;
+    std::string spells;
+    Int exp = 0;
+    Int expNext = 0;
+};
+
+enum class SlotState {
+    Empty,    // no file, or a file whose name item is empty
+    Damaged,  // unreadable, short, or holding what the game cannot use
+    Holding,  // a character that can be loaded
+};
+
+struct SlotReading {
+    SlotState state = SlotState::Empty;
+    SlotRecord record;  // filled when the slot holds a character
+};
+
+// Reads and checks a slot file against the classes the game has loaded.
+SlotReading readSlot(const GameState& state, const std::filesystem::path& path);
+
+// The slot's line in a dialog: "1 - Bob (Mage lvl 3)" when saving, with
+// " lvl " before the level item when loading ("1 - Bob (Mage lvl  3)").
+enum class SlotLineForm { Save, Load };
+std::string slotLine(int slot, const SlotReading& reading, SlotLineForm form);
+
+// The record of combatant `who` as it is saved.
+SlotRecord recordOf(Game& game, int who);
+
+// The fourteen lines of a slot file holding the record.
+std::string slotFileText(const SlotRecord& record);
+
+// Puts a loaded record into combatant `who`.
+void putIntoCombatant(Game& game, int who, const SlotRecord& record);
+
+// How bytes reach the disk. The game uses the real system calls; a test can
+// make a step fail to see that an interrupted save leaves the old slot whole.
+struct SlotStorage {
+    std::function<bool(int fd, std::string_view bytes)> writeAll;
+    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> replace;
+};
+SlotStorage systemStorage();
+
+// Writes a temporary file beside the slot, flushes it to the disk and renames
+// it over the slot file. On failure the old slot file is as it was and the
+// temporary file is gone; the result says whether the save took place.
+bool writeSlotFile(const std::filesystem::path& path, const std::string& contents,
+                   const SlotStorage& storage = systemStorage());
+
+}  // namespace zem

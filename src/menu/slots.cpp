@@ -1,0 +1,73 @@
+#include "menu/slots.h"
+
+#include "console/prompt.h"
+#include "console/status.h"
+#include "core/game.h"
+#include "core/numtext.h"
+#include "menu/slot_file.h"
+
+namespace zem {
+
+namespace {
+
+void listSlots(Game& game, SlotLineForm form) {
+    for (int k = 1; k <= kSlotCount; ++k) {
+        menuLine(game, slotLine(k, readSlot(game.state, slotPath(game, k)), form), "1");
+    }
+}
+
+// "4 - Exit", an empty line and the question; the slot number chosen, or 4.
+int askSlot(Game& game, const std::string& question) {
+    menuLine(game, "4 - Exit", "1");
+    game.screen.newLine();
+    game.screen.print(question);
+    return static_cast<int>(numberValue(prompt(game, "prnt!pauz!1~2~3~4")));
+}
+
+bool savable(Game& game, int who) {
+    return (who == 1 || who == 2) && trimBlanks(game.nameOf(who)) != "Computer" && game.fighter(who).hp > 0;
+}
+
+}  // namespace
+
+void saveDialog(Game& game) { saveDialog(game, systemStorage()); }
+
+void saveDialog(Game& game, const SlotStorage& storage) {
+    const int who = game.state.turnPlayer;
+    if (!savable(game, who)) return;
+    clearMessages(game);
+    game.screen.print("Player" + numberText(who) + " - Save");
+    game.screen.newLine();
+    game.screen.newLine();
+    listSlots(game, SlotLineForm::Save);
+    const int k = askSlot(game, "Save? ");
+    if (k < 1 || k > kSlotCount) return;
+    const auto path = slotPath(game, k);
+    if (writeSlotFile(path, slotFileText(recordOf(game, who)), storage)) {
+        game.screen.locate(k + 2, 1);
+        menuLine(game, slotLine(k, readSlot(game.state, path), SlotLineForm::Save), "1");
+    } else {
+        // The old slot file is untouched; the player is told and goes on.
+        printLine(game, "Could not save into " + path.filename().string() + ": the slot is as it was");
+    }
+    pause(game, 4);
+}
+
+void loadDialog(Game& game) {
+    GameState& s = game.state;
+    const int who = s.loadedCount + 1;
+    if (who < 1 || who > 2) return;
+    game.screen.clearRegion();
+    game.screen.print("Load" + numberText(who) + "P saved game");
+    game.screen.newLine();
+    game.screen.newLine();
+    listSlots(game, SlotLineForm::Load);
+    const int k = askSlot(game, "Load? ");
+    if (k < 1 || k > kSlotCount) return;
+    const SlotReading reading = readSlot(s, slotPath(game, k));
+    if (reading.state != SlotState::Holding) return;
+    putIntoCombatant(game, who, reading.record);
+    s.loadedCount = static_cast<Int>(who);
+}
+
+}  // namespace zem

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/game.h"
+#include "data/items.h"
+#include "data/scramble.h"
+#include "menu/slot_file.h"
+#include "menu/slots.h"
+#include "test_menu_fixture.h"
+
+namespace zem {
+namespace {
+
+using menutest::MenuGame;
+namespace fs = std::filesystem;
+
+constexpr int kWhite = Screen::kWhite;
+constexpr int kGrey = Screen::kLightGrey;
+
+std::string contentsOf(const fs::path& path) { return readWholeFile(path.string()).value_or("<no file>"); }
+
+void writeRaw(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string quoted(const std::string& item) { return "\"" + scrambleText(item) + "\"\r\n"; }
+
+// A slot file from readable items, written as the game writes them.
+std::string slotOf(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += quoted(item);
+    return text;
+}
+
+std::vector<std::string> mageItems() {
+    return {"Bob", "Mage", " 3", " 14", " 9", " 15", " 12", " 10", " 6", " 1", " 2", " Bolt Slow", " 250", " 480"};
+}
+
+// The slot file the game ships with: no character.
+std::string shippedEmptySlot() {
+    return slotOf({"", std::string(150, ' '), " 0", " 0", " 0", " 0", " 0", " 0", " 0", " 0", " 0",
+                   std::string(300, ' '), " 0", " 0"});
+}
+
+void giveMage(MenuGame& m, int who, const std::string& name) {
+    m.game.nameOf(who) = name;
+    Combatant& c = m.game.fighter(who);
+    c.classId = 2;
+    c.level = 12;
+    c.hp = 31;
+    c.sp = 22;
+    c.toHit = -1;
+    c.toSave = 11;
+    c.toCast = 9;
+    c.init = 6;
+    c.meleeWeapon = 1;
+    c.missileWeapon = 2;
+    c.spells = " Bolt Slow Ball Of Fire";
+    c.exp = 3001;
+    c.expNext = 32000;
+    c.maxHp = 40;  // not part of a slot
+}
+
+std::vector<std::string> itemsOf(const std::string& contents) {
+    ItemReader reader(contents);
+    std::vector<std::string> items;
+    while (auto item = reader.next()) items.push_back(unscrambleText(*item).value_or("<not scrambled>"));
+    return items;
+}
+
+TEST(SaveDialog, WritesFourteenQuotedScrambledLinesAndShowsTheNewSlotLine) {
+    MenuGame m;
+    giveMage(m, 1, "  Bob ");
+    writeRaw(slotPath(m.game, 1), slotOf(mageItems()));
+    writeRaw(slotPath(m.game, 3), shippedEmptySlot());
+    m.keys.press("2");
+    saveDialog(m.game);
+
+    const Screen* listing = m.firstShotWith(8, "Save? 2");
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(menutest::trimmedRow(*listing, 1), "Player 1 - Save");
+    EXPECT_EQ(menutest::trimmedRow(*listing, 2), "");
+    EXPECT_EQ(menutest::trimmedRow(*listing, 3), "1 - Bob (Mage lvl 3)");
+    EXPECT_EQ(menutest::trimmedRow(*listing, 4), "2 - (empty)") << "a missing slot file is an empty slot";
+    EXPECT_EQ(menutest::trimmedRow(*listing, 5), "3 - (empty)");
+    EXPECT_EQ(menutest::trimmedRow(*listing, 6), "4 - Exit");
+    EXPECT_EQ(menutest::trimmedRow(*listing, 7), "");
+    for (int r = 3; r <= 6; ++r) {
+        EXPECT_EQ(listing->cell(r, 1).colour, kWhite);
+        EXPECT_EQ(listing->cell(r, 3).colour, kGrey);
+    }
+
+    const std::string contents = contentsOf(slotPath(m.game, 2));
+    const std::vector<std::string> items = itemsOf(contents);
+    ASSERT_EQ(items.size(), 14u);
+    EXPECT_EQ(items[0], "Bob ") << "leading blanks go, trailing ones stay";
+    EXPECT_EQ(items[1], Name150("Mage").full());
+    EXPECT_EQ(items[2], " 12");
+    EXPECT_EQ(items[3], " 31");
+    EXPECT_EQ(items[5], "-1");
+    EXPECT_EQ(items[11], SpellText(" Bolt Slow Ball Of Fire").full());
+    EXPECT_EQ(items[12], " 3001");
+    EXPECT_EQ(items[13], " 32000");
+    std::string expected;
+    for (const std::string& item : items) expected += quoted(item);
+    EXPECT_EQ(contents, expected) << "each line: quote, scrambled item, quote, CR LF";
+
+    // The new line over the old one, shown for four thirds of a second.
+    EXPECT_EQ(m.row(4), "2 - Bob  (Mage lvl 12)");
+    ASSERT_FALSE(m.clock.waits.empty());
+    const auto [from, until] = m.clock.waits.back();
+    EXPECT_EQ(until - from, Micros{1'333'334});
+    EXPECT_FALSE(fs::exists(slotPath(m.game, 2).string() + ".new"));
+}
+
+TEST(SaveDialog, TheNewSlotLineLeavesLongerOldTextStanding) {
+    MenuGame m;
+    std::vector<std::string> long_ = mageItems();
+    long_[0] = "Bartholomew the Long";
+    writeRaw(slotPath(m.game, 1), slotOf(long_));
+    giveMage(m, 1, "Al");
+    m.keys.press("1");
+    saveDialog(m.game);
+    const std::string old = "1 - Bartholomew the Long (Mage lvl 3)";
+    const std::string fresh = "1 - Al (Mage lvl 12)";
+    EXPECT_EQ(m.row(3), fresh + old.substr(fresh.size()));
+}
+
+TEST(SaveDialog, RefusesTheComputerAndACharacterWithoutHitPoints) {
+    struct Case {
+        std::string name;
+        Int hp;
+        bool saved;
+    };
+    for (const Case& k : {Case{"Computer", 5, false}, Case{"  Computer ", 5, false}, Case{"computer", 5, true},
+                          Case{"Ann", 0, false}, Case{"Ann", -4, false}}) {
+        MenuGame m;
+        giveMage(m, 2, k.name);
+        m.game.fighter(2).hp = k.hp;
+        m.s.turnPlayer = 2;
+        if (k.saved) m.keys.press("1");
+        saveDialog(m.game);
+        EXPECT_EQ(fs::exists(slotPath(m.game, 1)), k.saved) << k.name << " " << k.hp;
+        if (!k.saved) {
+            EXPECT_EQ(m.row(1), "") << "nothing is shown";
+            EXPECT_TRUE(m.display.shots.empty());
+        }
+    }
+}
+
+TEST(SaveDialog, ExitSavesNothing) {
+    MenuGame m;
+    giveMage(m, 1, "Ann");
+    m.keys.press("4");
+    saveDialog(m.game);
+    for (int k = 1; k <= 3; ++k) EXPECT_FALSE(fs::exists(slotPath(m.game, k)));
+}
+
+TEST(SlotFiles, SaveThenLoadGivesBackEveryField) {
+    MenuGame m;
+    giveMage(m, 1, " Cy  ");
+    m.keys.press("3");
+    saveDialog(m.game);
+    const std::string saved = contentsOf(slotPath(m.game, 3));
+
+    MenuGame n;  // another run of the game
+    n.s.loadedCount = 1;
+    n.game.screen.setRegion(2, 28);
+    n.game.fighter(2).maxHp = 7;
+    n.keys.press("3");
+    writeRaw(slotPath(n.game, 3), saved);
+    loadDialog(n.game);
+    const Combatant& a = m.game.fighter(1);
+    const Combatant& b = n.game.fighter(2);
+    EXPECT_EQ(n.s.loadedCount, 2);
+    EXPECT_EQ(n.game.nameOf(2), "Cy  ");
+    EXPECT_EQ(b.classId, a.classId);
+    EXPECT_EQ(b.level, a.level);
+    EXPECT_EQ(b.hp, a.hp);
+    EXPECT_EQ(b.sp, a.sp);
+    EXPECT_EQ(b.toHit, a.toHit);
+    EXPECT_EQ(b.toSave, a.toSave);
+    EXPECT_EQ(b.toCast, a.toCast);
+    EXPECT_EQ(b.init, a.init);
+    EXPECT_EQ(b.meleeWeapon, a.meleeWeapon);
+    EXPECT_EQ(b.missileWeapon, a.missileWeapon);
+    EXPECT_EQ(b.spells.full(), a.spells.full());
+    EXPECT_EQ(b.exp, a.exp);
+    EXPECT_EQ(b.expNext, a.expNext);
+    EXPECT_EQ(b.maxHp, 7) << "not stored, not loaded";
+    EXPECT_EQ(contentsOf(slotPath(n.game, 3)), saved) << "loading never changes a slot file";
+}
+
+TEST(LoadDialog, ListsTheSlotsWithTheLevelItemAfterABlank) {
+    MenuGame m;
+    m.game.screen.setRegion(2, 28);
+    writeRaw(slotPath(m.game, 1), slotOf(mageItems()));
+    writeRaw(slotPath(m.game, 2), shippedEmptySlot());
+    writeRaw(slotPath(m.game, 3), slotOf({"Zed", "Fighter", " 1"}));
+    m.keys.press("4");
+    loadDialog(m.game);
+    EXPECT_EQ(m.row(1), "");
+    EXPECT_EQ(m.row(2), "Load 1P saved game");
+    EXPECT_EQ(m.row(4), "1 - Bob (Mage lvl  3)");
+    EXPECT_EQ(m.row(5), "2 - (empty)");
+    EXPECT_EQ(m.row(6), "3 - (damaged)") << "three items are not a character";
+    EXPECT_EQ(m.row(7), "4 - Exit");
+    EXPECT_EQ(m.row(9), "Load? 4");
+    EXPECT_EQ(m.colourAt(4, 1), kWhite);
+    EXPECT_EQ(m.colourAt(6, 1), kWhite);
+    EXPECT_EQ(m.colourAt(6, 2), kGrey);
+    EXPECT_EQ(m.s.loadedCount, 0);
+}
+
+TEST(LoadDialog, TwoLoadsFillPlayerOneThenPlayerTwo) {
+    MenuGame m;
+    m.game.screen.setRegion(2, 28);
+    writeRaw(slotPath(m.game, 1), slotOf(mageItems()));
+    m.keys.press("1");
+    loadDialog(m.game);
+    m.keys.press("1");
+    loadDialog(m.game);
+    EXPECT_EQ(m.row(2), "Load 2P saved game");
+    EXPECT_EQ(m.s.loadedCount, 2);
+    EXPECT_EQ(m.game.nameOf(1), "Bob");
+    EXPECT_EQ(m.game.nameOf(2), "Bob");
+    EXPECT_EQ(m.game.fighter(2).spells.full(), SpellText(" Bolt Slow").full());
+    EXPECT_EQ(m.game.fighter(2).missileWeapon, 2);
+}
+
+// Slots the game cannot play: listed as damaged, never loaded.
+TEST(LoadDialog, AMissingShortOrCraftedSlotLoadsNothing) {
+    struct Case {
+        std::string what;
+        std::string bytes;
+    };
+    const auto with = [](std::size_t item, const std::string& value) {
+        std::vector<std::string> items = mageItems();
+        items[item] = value;
+        return slotOf(items);
+    };
+    std::string unscrambled = slotOf(mageItems());
+    unscrambled.replace(1, 1, "B");  // a character that was never scrambled
+    std::vector<std::string> thirteen = mageItems();
+    thirteen.pop_back();
+    std::string cut = slotOf(mageItems());
+    cut.resize(cut.size() / 2);
+    const std::vector<Case> cases = {
+        {"empty file", ""},
+        {"cut in half", cut},
+        {"thirteen items", slotOf(thirteen)},
+        {"unscrambled character", unscrambled},
+        {"control character", with(0, "Bo\tb")},
+        {"unknown class", with(1, "Paladin")},
+        {"melee position 0", with(9, " 0")},
+        {"melee position past the list", with(9, " 3")},
+        {"missile position past the list", with(10, " 26")},
+        {"missile position negative", with(10, "-2")},
+        {"negative level", with(2, "-1")},
+        {"hit points past 16 bits", with(3, " 40000")},
+        {"spell points past 16 bits", with(4, "-32769")},
+        {"a huge number", with(12, " 99999999999999999999999")},
+        {"no hit points", with(3, " 0")},
+        {"next level at 0", with(13, " 0")},
+        {"a name longer than can be typed", with(0, std::string(33, 'x'))},
+        {"a folder in its place", ""},
+    };
+    for (const Case& k : cases) {
+        MenuGame m;
+        const fs::path path = slotPath(m.game, 2);
+        if (k.what == "a folder in its place") {
+            fs::create_directories(path / "inside");
+        } else {
+            writeRaw(path, k.bytes);
+        }
+        EXPECT_EQ(readSlot(m.s, path).state, SlotState::Damaged) << k.what;
+        m.game.screen.setRegion(2, 28);
+        m.game.nameOf(1) = "Old";
+        m.game.fighter(1).hp = 3;
+        m.keys.press("2");
+        loadDialog(m.game);
+        EXPECT_EQ(m.row(5), "2 - (damaged)") << k.what;
+        EXPECT_EQ(m.s.loadedCount, 0) << k.what;
+        EXPECT_EQ(m.game.nameOf(1), "Old") << k.what;
+        EXPECT_EQ(m.game.fighter(1).hp, 3) << k.what;
+        if (k.what != "a folder in its place") {
+            EXPECT_EQ(contentsOf(path), k.bytes) << k.what;
+        }
+    }
+}
+
+TEST(LoadDialog, AnEmptyOrMissingSlotLoadsNothing) {
+    for (const bool shipped : {true, false}) {
+        MenuGame m;
+        if (shipped) writeRaw(slotPath(m.game, 1), shippedEmptySlot());
+        m.game.screen.setRegion(2, 28);
+        m.s.loadedCount = 1;
+        m.game.nameOf(2) = "Kept";
+        m.keys.press("1");
+        loadDialog(m.game);
+        EXPECT_EQ(m.row(4), "1 - (empty)");
+        EXPECT_EQ(m.s.loadedCount, 1);
+        EXPECT_EQ(m.game.nameOf(2), "Kept");
+        EXPECT_EQ(fs::exists(slotPath(m.game, 1)), shipped) << "loading creates no file";
+    }
+}
+
+TEST(SlotFiles, AnEmptyNameWithHitPointsIsStillACharacter) {
+    MenuGame m;
+    std::vector<std::string> items = mageItems();
+    items[0] = "";
+    writeRaw(slotPath(m.game, 1), slotOf(items));
+    EXPECT_EQ(readSlot(m.s, slotPath(m.game, 1)).state, SlotState::Holding);
+}
+
+TEST(SlotFiles, TheLastClassOfTheNameCountsAndNamesCompareTrimmed) {
+    MenuGame m;
+    m.s.classes[3].className = "  Mage";
+    m.s.itemCount[3] = 4;
+    std::vector<std::string> items = mageItems();
+    items[1] = Name150(" Mage").full();
+    writeRaw(slotPath(m.game, 1), slotOf(items));
+    const SlotReading reading = readSlot(m.s, slotPath(m.game, 1));
+    ASSERT_EQ(reading.state, SlotState::Holding);
+    EXPECT_EQ(reading.record.classId, 3);
+}
+
+// A save that stops before its rename leaves the slot as it was.
+TEST(SaveDialog, AnInterruptedSaveLeavesTheOldSlotWhole) {
+    const SlotStorage real = systemStorage();
+    struct Case {
+        std::string what;
+        SlotStorage storage;
+    };
+    const std::vector<Case> cases = {
+        {"the rename fails", {real.writeAll, [](const fs::path&, const fs::path&) { return false; }}},
+        {"the disk fills half-way",
+         {[real](int fd, std::string_view bytes) {
+              real.writeAll(fd, bytes.substr(0, bytes.size() / 2));
+              return false;
+          },
+          real.replace}},
+    };
+    for (const Case& k : cases) {
+        MenuGame m;
+        const std::string old = slotOf(mageItems());
+        writeRaw(slotPath(m.game, 1), old);
+        giveMage(m, 1, "Ann");
+        m.keys.press("1");
+        saveDialog(m.game, k.storage);
+        EXPECT_EQ(contentsOf(slotPath(m.game, 1)), old) << k.what;
+        EXPECT_FALSE(fs::exists(slotPath(m.game, 1).string() + ".new")) << k.what;
+        EXPECT_EQ(m.row(3), "1 - Bob (Mage lvl 3)") << k.what;
+        EXPECT_EQ(m.row(9), "Could not save into zem.sv1: the slot is as it was") << k.what;
+        ASSERT_FALSE(m.clock.waits.empty());
+        EXPECT_EQ(m.clock.waits.back().second - m.clock.waits.back().first, Micros{1'333'334}) << k.what;
+    }
+}
+
+TEST(SaveDialog, ASlotThatCannotBeReplacedSaysSoAndTheGameGoesOn) {
+    MenuGame m;
+    fs::create_directories(slotPath(m.game, 2) / "keep");
+    giveMage(m, 1, "Ann");
+    m.keys.press("2");
+    saveDialog(m.game);
+    EXPECT_EQ(m.row(4), "2 - (damaged)");
+    EXPECT_EQ(m.row(9), "Could not save into zem.sv2: the slot is as it was");
+    EXPECT_TRUE(fs::is_directory(slotPath(m.game, 2) / "keep"));
+}
+
+TEST(SaveDialog, SavingOverADamagedSlotReplacesIt) {
+    MenuGame m;
+    writeRaw(slotPath(m.game, 1), "garbage\r\n");
+    giveMage(m, 1, "Ann");
+    m.keys.press("1");
+    saveDialog(m.game);
+    EXPECT_EQ(m.row(3), "1 - Ann (Mage lvl 12)");
+    EXPECT_EQ(readSlot(m.s, slotPath(m.game, 1)).state, SlotState::Holding);
+}
+
+}  // namespace
+}  // namespace zem
