@@ -1,5 +1,6 @@
 #include "magic/catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -64,12 +65,31 @@ std::string_view keyLetters(std::string_view name, const std::string& hotList) {
     return name.substr(first - 1, length);
 }
 
+// "Slow (2-8)": the name and the cost the menu shows.
+struct EntryText {
+    std::array<char, 32> chars{};
+    std::size_t length = 0;
+    void add(std::string_view part) {
+        const std::size_t n = std::min(part.size(), chars.size() - length);
+        part.copy(chars.data() + length, n);
+        length += n;
+    }
+    operator std::string_view() const { return {chars.data(), length}; }  // NOLINT: a text to print
+};
+
+EntryText entryText(const SpellEntry& entry) {
+    EntryText text;
+    text.add(entry.name);
+    text.add(" (");
+    text.add(entry.cost);
+    text.add(")");
+    return text;
+}
+
 // Lists the spells three to a row and returns the keys given to them.
 std::string listSpells(Game& game, const Combatant& caster) {
     std::string usedKeys;
     usedKeys.reserve(96);  // room for every key of a full menu
-    std::string text;      // one entry's menu text, reused
-    text.reserve(32);
     int row = kFirstListRow;
     int slot = 0;
     for (const SpellEntry& entry : kSpellCatalogue) {
@@ -81,8 +101,7 @@ std::string listSpells(Game& game, const Combatant& caster) {
         if (!isListed(caster, entry)) continue;
         game.screen.locate(row, kListColumns[slot]);
         const std::string hot = hotKeyFor(usedKeys, entry.name);
-        text.assign(entry.name).append(" (").append(entry.cost).append(")");
-        menuLine(game, text, hot);
+        menuLine(game, entryText(entry), hot);
         if (++slot == 3) {
             slot = 0;
             ++row;
