@@ -26,15 +26,10 @@ configure: build-packages
 	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake -S . -B $(BUILD_DIR) >/dev/null; \
 	else cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" >/dev/null; fi
 
-# The data file is the game's own and is refreshed; saved games are never
-# overwritten once they are there.
+# The build packs the data file into the game folder and makes fresh slot
+# files there only where none exist, so saved characters are never lost.
 play: configure
-	cmake --build $(BUILD_DIR) --target zem
-	@mkdir -p $(GAME_DIR)
-	@if [ -f share/plyr.dat ]; then cp share/plyr.dat $(GAME_DIR)/; fi
-	@for slot in share/zem.sv1 share/zem.sv2 share/zem.sv3; do \
-	    if [ -f $$slot ] && [ ! -f $(GAME_DIR)/$${slot#share/} ]; then cp $$slot $(GAME_DIR)/; fi; \
-	done
+	cmake --build $(BUILD_DIR) --target zem game_files
 	cd $(GAME_DIR) && ../zem
 
 test: test-packages configure

@@ -318,6 +318,7 @@ TEST(EquipWeapons, CopiesTheNamedWeaponsAndKeepsUnmatchedSlots) {
 
 TEST(StandardOperations, TheProgramShowsItsTitleThenTheMainMenuAndLeavesFromIt) {
     test::HeadlessGame h(standardOperations());
+    h.game.folder = ZEM_SHIPPED_DIR;  // the game's own data file
     h.keys.press(" ").press("0");
     EXPECT_EQ(runGame(h.game), 0);
     EXPECT_EQ(h.row(1), "ZEM V3.0");

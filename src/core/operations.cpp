@@ -2,6 +2,7 @@
 #include "core/game.h"
 #include "core/initiative.h"
 #include "core/title.h"
+#include "data/loader.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
 #include "menu/main_menu.h"
@@ -12,7 +13,6 @@ namespace {
 
 // Stand-ins for the rooms of the game that are not written yet. They keep the
 // program whole without pretending to play.
-void noDataYet(Game&) {}
 bool endGameAtOnce(Game&) { return true; }
 void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
@@ -20,7 +20,7 @@ void markBattleOver(Game& game) { game.state.battleOver = 1; }
 
 Operations standardOperations() {
     Operations ops;
-    ops.loadGameData = noDataYet;
+    ops.loadGameData = loadGameData;
     ops.showTitle = showTitle;
     ops.mainMenu = mainMenu;
     ops.showStatistics = showStatistics;

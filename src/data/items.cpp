@@ -1,5 +1,6 @@
 #include "data/items.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +47,9 @@ std::optional<std::string> ItemReader::next() {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
+    // A folder opens like a file on some systems and then reads as empty.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::ostringstream contents;

@@ -3,6 +3,9 @@
 // level and value ranges, then the weapons. Read once at start-up.
 
 #include <string>
+#include <string_view>
+
+#include "core/state.h"
 
 namespace zem {
 
@@ -13,5 +16,8 @@ inline constexpr const char* kDataFileName = "plyr.dat";
 // Reads the data file from the game's folder into the class and weapon
 // tables; a file that is missing, cut short or unusable is a FatalError.
 void loadGameData(Game& game);
+
+// The same from a file's contents; `fileName` ends every message.
+void loadGameDataText(GameState& state, std::string contents, std::string_view fileName);
 
 }  // namespace zem

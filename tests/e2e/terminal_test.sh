@@ -118,14 +118,15 @@ text_at() {
 }
 row_is() { [[ $(screen_row "$1" "$2") == "$3" ]]; }
 
-# A game directory holds the game's data file and slots, where the project
-# ships them (share/), as `make play` lays them out.
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# A game directory holds the game's data file and slots as the build ships
+# them (the shipped folder beside the binary: plyr.dat and an empty slot).
+shipped=$(dirname "$zem")/shipped
 prepare_game_dir() {
     mkdir -p "$1"
-    local file
-    for file in plyr.dat zem.sv1 zem.sv2 zem.sv3; do
-        if [[ -f $repo/share/$file ]]; then cp "$repo/share/$file" "$1/"; fi
+    if [[ -f $shipped/plyr.dat ]]; then cp "$shipped/plyr.dat" "$1/"; fi
+    local k
+    for k in 1 2 3; do
+        if [[ -f $shipped/empty-slot.sv ]]; then cp "$shipped/empty-slot.sv" "$1/zem.sv$k"; fi
     done
 }
 

@@ -1,0 +1,161 @@
+// zem-data: packs, unpacks and checks the game's data file (and unpacks slot
+// files), for the people who write data files.
+//
+//   zem-data pack SOURCE OUTPUT   readable text, one item per line -> scrambled file
+//   zem-data unpack FILE          scrambled file -> readable text on standard output
+//   zem-data check FILE           reads a data file as the game does, reports findings
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/data_tool.h"
+#include "data/items.h"
+
+namespace {
+
+constexpr int kSound = 0;
+constexpr int kFindings = 1;
+constexpr int kRefused = 2;
+
+constexpr const char* kToolHelp =
+    "zem-data - packs, unpacks and checks the data file of zem\n"
+    "\n"
+    "usage: zem-data COMMAND [ARGUMENTS]\n"
+    "\n"
+    "commands:\n"
+    "  pack SOURCE OUTPUT   scramble readable text (one item per line) into a data file\n"
+    "  unpack FILE          print a data file or a slot file as readable text\n"
+    "  check FILE           read a data file as the game does and report what is wrong\n"
+    "\n"
+    "zem-data COMMAND --help shows more about a command.\n";
+
+constexpr const char* kPackHelp =
+    "usage: zem-data pack SOURCE OUTPUT\n"
+    "\n"
+    "Writes every line of SOURCE as one item of OUTPUT: a double quote, the line\n"
+    "scrambled, a double quote, CR LF. Blanks at the ends of a line are kept (a slot's\n"
+    "class item is 150 characters). Lines may hold the printable characters only.\n"
+    "Exit status 0 when OUTPUT is written, 2 otherwise.\n";
+
+constexpr const char* kUnpackHelp =
+    "usage: zem-data unpack FILE\n"
+    "\n"
+    "Prints every item of FILE unscrambled, one per line, in file order and nothing\n"
+    "else, so that packing the output gives back a file written by pack. An item that\n"
+    "is not scrambled (such as a plain separator) is printed as it stands.\n"
+    "Exit status 0, or 2 when FILE cannot be read.\n";
+
+constexpr const char* kCheckHelp =
+    "usage: zem-data check FILE\n"
+    "\n"
+    "Reads FILE as the game reads plyr.dat and reports each finding as FILE:LINE: text:\n"
+    "the tables' room (3 classes, 25 entries per class, 15 spell levels, 25 weapons,\n"
+    "16-bit numbers), a melee (kind 1) and a missile (kind 2) entry in every class with\n"
+    "the melee ones first, entries that name a weapon of the weapon list, spell names of\n"
+    "the catalogue, weapon values of seven numbers, creation lists that fit row 4 and\n"
+    "give every entry a one-letter key, and items that look shifted by a missing or\n"
+    "extra item. Findings the game would refuse the file for are marked so.\n"
+    "Exit status 0 for a sound file, 1 with findings, 2 when FILE cannot be read.\n";
+
+int refuse(const std::string& message) {
+    std::cerr << "zem-data: " << message << '\n';
+    return kRefused;
+}
+
+bool wantsHelp(const std::vector<std::string_view>& args) {
+    for (std::string_view arg : args) {
+        if (arg == "--help" || arg == "-h") return true;
+    }
+    return false;
+}
+
+// Writes beside the target first, so a failed write leaves no half file.
+bool writeFile(const std::string& path, const std::string& contents) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) return false;
+        file << contents;
+        file.flush();
+        if (!file) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) std::remove(temporary.c_str());
+    return !error;
+}
+
+int pack(const std::string& source, const std::string& output) {
+    const std::optional<std::string> text = zem::readWholeFile(source);
+    if (!text) return refuse("cannot read " + source);
+    const zem::PackResult packed = zem::packItems(*text);
+    if (packed.error) return refuse(source + ": " + *packed.error);
+    if (!writeFile(output, packed.output)) return refuse("cannot write " + output);
+    return kSound;
+}
+
+int unpack(const std::string& path) {
+    std::optional<std::string> contents = zem::readWholeFile(path);
+    if (!contents) return refuse("cannot read " + path);
+    std::cout << zem::unpackItems(std::move(*contents)) << std::flush;
+    return kSound;
+}
+
+int check(const std::string& path) {
+    std::optional<std::string> contents = zem::readWholeFile(path);
+    if (!contents) return refuse("cannot read " + path);
+    const std::vector<std::string> findings = zem::checkReport(std::move(*contents), path);
+    for (const std::string& line : findings) std::cout << line << '\n';
+    std::cout << std::flush;
+    return findings.empty() ? kSound : kFindings;
+}
+
+struct Command {
+    std::string_view name;
+    std::size_t arguments;
+    const char* help;
+};
+
+constexpr Command kCommands[] = {
+    {"pack", 2, kPackHelp},
+    {"unpack", 1, kUnpackHelp},
+    {"check", 1, kCheckHelp},
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty()) return refuse("no command given (zem-data --help lists them)");
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::cout << kToolHelp;
+        return kSound;
+    }
+    for (const Command& command : kCommands) {
+        if (args[0] != command.name) continue;
+        const std::vector<std::string_view> rest(args.begin() + 1, args.end());
+        if (wantsHelp(rest)) {
+            std::cout << command.help;
+            return kSound;
+        }
+        if (rest.size() != command.arguments) {
+            return refuse(std::string(command.name) + " takes " + std::to_string(command.arguments) +
+                          (command.arguments == 1 ? " argument" : " arguments") + " (zem-data " +
+                          std::string(command.name) + " --help)");
+        }
+        const std::string first(rest[0]);
+        if (command.name == "pack") return pack(first, std::string(rest[1]));
+        if (command.name == "unpack") return unpack(first);
+        return check(first);
+    }
+    return refuse("unknown command \"" + std::string(args[0]) + "\" (zem-data --help lists them)");
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the game relies on in a data file, checked on the blocks as read.
+// The loader refuses a file with any finding marked `refused` (the game
+// could not play it safely); the data tool reports every finding.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/data_file.h"
+
+namespace zem {
+
+struct DataFinding {
+    int line = 0;
+    std::string message;
+    bool refused = false;  // the game will not start with it
+};
+
+// The names by which spells are known, in the order of the spell menu.
+inline constexpr std::array<std::string_view, 24> kSpellNames{
+    "Regeneration", "Chain Lightning", "Drain",     "Leech",  "Bolt",         "Slow",
+    "Backlash",     "Lightning Strike", "Protection", "Spell Drain", "Ball Of Fire", "Shield",
+    "Transmute",    "Evade",           "Stop",      "Reflect", "Magic Flares", "Diffuse",
+    "Immune",       "Wind",            "Sacrifice", "Fire Wall", "Depress",    "Smoke"};
+
+// Every finding, in the order of the file's lines.
+std::vector<DataFinding> checkDataFile(const DataFileText& file);
+
+// The text of one creation list as row 4 shows it, "(Fighter, Mage, Thief)".
+std::string creationListText(const std::vector<std::string>& names);
+
+}  // namespace zem

@@ -1,0 +1,82 @@
+#include "data/loader.h"
+
+#include "core/game.h"
+#include "data/data_check.h"
+#include "data/data_file.h"
+#include "data/items.h"
+
+namespace zem {
+
+namespace {
+
+Int numberOf(std::string_view text) { return toInt(readNumber(text)); }
+
+void fillClass(GameState& state, Int c, const ClassBlock& block) {
+    ClassRecord& record = state.classes[c];
+    record.className = block.name.text;
+    const auto low = [&](ClassValue v) { return numberOf(pieceOf(block.values[v].text, 1)); };
+    const auto high = [&](ClassValue v) { return numberOf(pieceOf(block.values[v].text, 2)); };
+    const auto number = [&](ClassValue v) { return numberOf(block.values[v].text); };
+    record.toHitLow = low(kToHitRange);
+    record.toHitHigh = high(kToHitRange);
+    record.toSaveLow = low(kToSaveRange);
+    record.toSaveHigh = high(kToSaveRange);
+    record.toCastLow = low(kToCastRange);
+    record.toCastHigh = high(kToCastRange);
+    record.classInit = number(kInitNumber);
+    record.spLow = low(kSpRange);
+    record.spHigh = high(kSpRange);
+    record.hpLow = low(kHpRange);
+    record.hpHigh = high(kHpRange);
+    record.hpPerLevel = number(kHpPerLevelNumber);
+    record.spPerLevel = number(kSpPerLevelNumber);
+    record.firstExpNext = number(kFirstExpNextNumber);
+
+    state.itemCount[c] = static_cast<Int>(block.entries.size());
+    for (std::size_t n = 0; n < block.entries.size(); ++n) {
+        ClassItem& item = state.classItems[c][n + 1];
+        item.itemName = pieceOf(block.entries[n].text, 1);
+        item.itemKind = numberOf(pieceOf(block.entries[n].text, 2));
+    }
+    for (std::size_t m = 0; m < block.spells.size(); ++m) state.classSpells[c][m + 1] = block.spells[m].text;
+}
+
+void fillWeapon(GameState& state, Int w, const WeaponBlock& block) {
+    WeaponRecord& weapon = state.weapons[w];
+    weapon.weaponName = block.name.text;
+    const std::string& values = block.values.text;
+    weapon.rollFloor = numberOf(pieceOf(values, 1));
+    weapon.damageLow = numberOf(pieceOf(values, 2));
+    weapon.damageHigh = numberOf(pieceOf(values, 3));
+    weapon.critLow = numberOf(pieceOf(values, 4));
+    weapon.critHigh = numberOf(pieceOf(values, 5));
+    weapon.critMultiplier = numberOf(pieceOf(values, 6));
+    weapon.attacks = numberOf(pieceOf(values, 7));
+}
+
+}  // namespace
+
+void loadGameDataText(GameState& state, std::string contents, std::string_view fileName) {
+    const DataFileText file = readDataFile(std::move(contents));
+    const std::string ending = ": " + std::string(fileName);
+    if (file.failure) throw FatalError(file.failure->message() + ending);
+    // Only a file within the tables' room and the relations the game relies
+    // on gets this far, so the tables below are never overrun.
+    for (const DataFinding& finding : checkDataFile(file)) {
+        if (finding.refused) {
+            throw FatalError(finding.message + " (line " + std::to_string(finding.line) + ")" + ending);
+        }
+    }
+    state.classCount = static_cast<Int>(file.classes.size());
+    for (std::size_t c = 0; c < file.classes.size(); ++c) fillClass(state, static_cast<Int>(c + 1), file.classes[c]);
+    state.weaponCount = static_cast<Int>(file.weapons.size());
+    for (std::size_t w = 0; w < file.weapons.size(); ++w) fillWeapon(state, static_cast<Int>(w + 1), file.weapons[w]);
+}
+
+void loadGameData(Game& game) {
+    std::optional<std::string> contents = readWholeFile((game.folder / kDataFileName).string());
+    if (!contents) throw FatalError(std::string("File not found: ") + kDataFileName);
+    loadGameDataText(game.state, std::move(*contents), kDataFileName);
+}
+
+}  // namespace zem
