@@ -101,6 +101,29 @@ TEST(Options, AnythingElseIsRefusedWithTheUsage) {
     }
 }
 
+// Control characters in a complaint would act on the terminal: they show escaped.
+TEST(Options, ComplaintsQuoteControlCharactersEscaped) {
+    const RefuseCase cases[] = {
+        {{"--\x1b[2J"}, "'--\\x1b[2J'"},
+        {{"stray\r\n"}, "'stray\\x0d\\x0a'"},
+        {{"--seed=1\x07"}, "'1\\x07'"},
+        {{"--seed", "\xc2\x9b" "2J"}, "'\\xc2\\x9b2J'"},  // the one-byte CSI, in UTF-8
+        {{"--s\xe9" "ed"}, "'--s\\xe9" "ed'"},                  // not UTF-8
+        {{"--s\xc3\xa9" "ed"}, "'--s\xc3\xa9" "ed'"},          // UTF-8 letters stay
+        {{"back\\slash"}, "'back\\\\slash'"},
+    };
+    for (const RefuseCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine result = parseCommandLine(c.arguments);
+        const std::string firstLine = result.text.substr(0, result.text.find('\n'));
+        EXPECT_NE(firstLine.find(c.named), std::string::npos) << firstLine;
+        for (const char ch : result.text) {
+            const auto byte = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(byte >= 32 || ch == '\n') << "control character " << int(byte) << " in " << firstLine;
+        }
+    }
+}
+
 TEST(Options, UsageDescribesTheGameItsOptionsAndItsFiles) {
     const std::string usage = usageText();
     for (const char* part : {"zem - a turn-based duel game for the text console", "Usage: zem", "--seed N",

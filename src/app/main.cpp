@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -27,12 +29,17 @@ int play(std::optional<std::uint64_t> seed) {
     // also on the way out of a failure.
     std::optional<zem::NcursesTerminal> terminal;
     try {
-        terminal.emplace(clock);
+        terminal.emplace(clock, guard.events());
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
         zem::Game game{zem::Services{*terminal, *terminal, clock, random}};
         const int status = zem::runGame(game);
         guard.restore();
         return status;
+    } catch (const zem::FatalError& error) {
+        // The game's own reasons (a missing or damaged data file) read as
+        // the game words them, on the restored terminal.
+        guard.restore();
+        std::cerr << error.what() << '\n';
     } catch (const std::exception& error) {
         guard.restore();
         std::cerr << "zem: " << error.what() << '\n';
@@ -43,6 +50,16 @@ int play(std::optional<std::uint64_t> seed) {
     return 1;
 }
 
+// Help and version go to standard output; a failed write (a full disk, a
+// closed pipe) is an error, not a success.
+int printAnswer(const zem::CommandLine& commandLine) {
+    std::cout << commandLine.text << std::flush;
+    if (std::cout) return commandLine.exitStatus;
+    const int error = errno;
+    std::cerr << "zem: cannot write to standard output: " << std::strerror(error) << '\n';
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -50,8 +67,7 @@ int main(int argc, char* argv[]) {
     switch (commandLine.action) {
         case zem::CommandLine::Action::ShowHelp:
         case zem::CommandLine::Action::ShowVersion:
-            std::cout << commandLine.text << std::flush;
-            return commandLine.exitStatus;
+            return printAnswer(commandLine);
         case zem::CommandLine::Action::Refuse:
             std::cerr << commandLine.text << std::flush;
             return commandLine.exitStatus;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "console/escaped.h"
+
 namespace zem {
 
 namespace {
@@ -67,12 +69,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         } else if (argument.starts_with("--seed=")) {
             seedText = argument.substr(kSeedOption.size() + 1);
         } else if (argument.starts_with("-")) {
-            return refuse("unknown option '" + std::string(argument) + "'");
+            return refuse("unknown option '" + escapedText(argument) + "'");
         } else {
-            return refuse("unexpected argument '" + std::string(argument) + "'");
+            return refuse("unexpected argument '" + escapedText(argument) + "'");
         }
         const std::optional<std::uint64_t> seed = seedValue(seedText);
-        if (!seed) return refuse("--seed takes a whole number of 0 or more, not '" + std::string(seedText) + "'");
+        if (!seed) return refuse("--seed takes a whole number of 0 or more, not '" + escapedText(seedText) + "'");
         result.seed = seed;
     }
     return result;

@@ -3,15 +3,17 @@
 # types keys, reads the screen back and checks that every way out of the game
 # leaves the terminal modes exactly as they were. Every wait has a time limit.
 #
-#   bash terminal_test.sh /path/to/zem
+#   bash terminal_test.sh /path/to/zem [/path/to/zem_e2e_nonblocking]
 
 set -u
 
-if [[ $# -ne 1 || ! -x $1 ]]; then
-    echo "usage: bash terminal_test.sh /path/to/zem" >&2
+if [[ $# -lt 1 || $# -gt 2 || ! -x $1 ]]; then
+    echo "usage: bash terminal_test.sh /path/to/zem [/path/to/zem_e2e_nonblocking]" >&2
     exit 2
 fi
 zem=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+nonblocking=""
+if [[ $# -eq 2 ]]; then nonblocking=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); fi
 
 passed=0
 failed=0
@@ -72,6 +74,20 @@ check "--bogus prints nothing on stdout" out_empty
 run_plain --seed nine
 check "a seed that is no number exits 2" status_is 2
 
+# A write that fails is an error, not a success.
+if [[ -w /dev/full ]]; then
+    "$zem" --help </dev/null >/dev/full 2>"$work/err"
+    echo $? >"$work/rc"
+    check "--help to a full disk exits 1" status_is 1
+    check "--help to a full disk says so" err_has "zem: cannot write to standard output"
+fi
+
+# Control characters in an argument would act on the terminal: shown escaped.
+run_plain $'--\e]0;owned\a'
+check "an option with control characters is refused" status_is 2
+check "the refusal shows them escaped" err_has "unknown option '--\\x1b]0;owned\\x07'"
+check "the refusal holds no escape character" [ "$(tr -d -c '\033\007' <"$work/err" | wc -c)" -eq 0 ]
+
 run_plain
 check "without a terminal zem exits 1" status_is 1
 check "without a terminal zem says why, in one line" \
@@ -131,29 +147,45 @@ prepare_game_dir() {
 }
 
 # start_game SESSION WIDTH HEIGHT TERM: runs zem in a pane of its own, in a
-# directory of its own, between two recordings of the terminal modes.
+# directory of its own, between two recordings of the terminal modes. Set
+# before the call, for that game only: game_before (a shell command run just
+# before the game), game_prefix (words before the program: env, a helper),
+# game_suffix (after it: a redirection), game_capture=yes (every byte the game
+# writes is kept in its directory's file "output").
+game_before="" game_prefix="" game_suffix="" game_capture=no
 start_game() {
     local session=$1 width=$2 height=$3 term=$4
     local dir=$work/$session
     prepare_game_dir "$dir"
     # The shell survives the signals the game dies of, to record the status
     # and the modes after it; the game itself gets the default actions back
-    # and writes its process id for kill.
+    # and writes its process id for kill. Once the game has ended, whatever
+    # input it left unread is what a shell would read next: it is kept.
     {
         printf 'zem=%q\nterm=%q\n' "$zem" "$term"
+        printf 'export GAME_BEFORE=%q GAME_PREFIX=%q GAME_SUFFIX=%q\n' "$game_before" "$game_prefix" "$game_suffix"
         cat <<'EOF'
 trap : INT QUIT
 ulimit -c 0
+for i in $(seq 100); do [ -e go ] && break; sleep 0.05; done
 stty -g > before
-sh -c 'echo $$ > pid; TERM=$1 exec "$0"' "$zem" "$term" 2> stderr
+sh -c 'echo $$ > pid; export TERM="$1"; eval "$GAME_BEFORE"; eval "exec $GAME_PREFIX \"\$0\" $GAME_SUFFIX"' \
+    "$zem" "$term" 2> stderr
 echo $? > status
 stty -g > after
+stty -icanon min 0 time 5
+cat > leftover
+stty "$(cat after)"
+touch done
 sleep 60
 EOF
     } >"$dir/wrapper.sh"
     # The pane outlives the game (the closing sleep) so that its modes can be
     # read afterwards; kill-session ends it.
     tm new-session -d -s "$session" -x "$width" -y "$height" -c "$dir" "exec bash ./wrapper.sh"
+    if [[ $game_capture == yes ]]; then tm pipe-pane -t "$session" "cat >> '$dir/output'"; fi
+    touch "$dir/go"
+    game_before="" game_prefix="" game_suffix="" game_capture=no
 }
 
 game_file() { cat "$work/$1/$2" 2>/dev/null; }
@@ -163,6 +195,34 @@ modes_unchanged() {
     [[ -s $work/$1/before && $(game_file "$1" before) == $(game_file "$1" after) ]]
 }
 stderr_empty() { [[ ! -s $work/$1/stderr ]]; }
+stderr_has() { grep -qF -- "$2" "$work/$1/stderr"; }
+# Nothing the player typed or pasted into the game reaches the shell after it.
+leftover_checked() { [[ -e $work/$1/done ]]; }
+nothing_left_for_the_shell() {
+    wait_for 10 leftover_checked "$1" && [[ ! -s $work/$1/leftover ]]
+}
+# The game's output holds (or does not hold) a byte sequence (printf format).
+output_has() { grep -qF -- "$(printf "$2")" "$work/$1/output"; }
+output_lacks() { [[ -e $work/$1/output ]] && ! grep -qF -- "$(printf "$2")" "$work/$1/output"; }
+# SESSION ON OFF (printf formats): switched on, and off after the last on.
+switched_on_then_off() {
+    local on off text
+    on=$(printf "$2") off=$(printf "$3")
+    text=$(cat "$work/$1/output" 2>/dev/null)
+    [[ $text == *"$on"* && ${text##*"$on"} == *"$off"* ]]
+}
+# SESSION ON OFF: never switched on, or switched off after the last on.
+never_left_on() {
+    local on off text
+    on=$(printf "$2") off=$(printf "$3")
+    text=$(cat "$work/$1/output" 2>/dev/null)
+    [[ -e $work/$1/output && ( $text != *"$on"* || ${text##*"$on"} == *"$off"* ) ]]
+}
+pane_tty() { tm display-message -p -t "$1" '#{pane_tty}'; }
+modes_now_without_echo() { stty -a -F "$(pane_tty "$1")" | grep -qw -- -echo; }
+# Processor time the process has used, in clock ticks.
+cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+no_enlarge_request() { ! tm capture-pane -p -t "$1" | grep -q "Please enlarge"; }
 pane_flag_is() { [[ $(tm display-message -p -t "$1" "#{$2}") == "$3" ]]; }
 title_shown() { text_at "$1" 1 1 "ZEM V3.0"; }
 prompt_shown() { text_at "$1" 28 32 "Press any key..."; }
@@ -172,7 +232,8 @@ prompt_or_end() { prompt_shown "$1" || game_ended "$1"; }
 
 # How a player leaves the game from the title: a key, then "0 - Exit game"
 # in the main menu.
-menu_shown() { text_at "$1" 9 1 "Select option: "; }
+# (capture-pane leaves out the blank after the colon)
+menu_shown() { text_at "$1" 9 1 "Select option:"; }
 menu_or_end() { menu_shown "$1" || game_ended "$1"; }
 leave_game() {
     tm send-keys -t "$1" x
@@ -205,6 +266,7 @@ check_left_clean() {
 # play_through SESSION TERM WATCH_FADE: the title, its fade, a key, the end.
 play_through() {
     local session=$1 term=$2 fade=$3 label="TERM=$2"
+    game_capture=yes
     start_game "$session" 80 30 "$term"
     wait_for 10 title_or_end "$session"
     check "$label: the title is on the first line" title_shown "$session"
@@ -223,12 +285,21 @@ play_through() {
     check "$label: the exit status is 0" status_of_is "$session" 0
     check "$label: nothing on stderr" stderr_empty "$session"
     check_left_clean "$session" "$label"
+    check "$label: bracketed paste asked for, and off at the end" \
+        switched_on_then_off "$session" '\033[?2004h' '\033[?2004l'
+    check "$label: meta mode is never left on" never_left_on "$session" '\033[?1034h' '\033[?1034l'
     tm kill-session -t "$session" 2>/dev/null
 }
 
 play_through plain "$pane_terminal" yes
 play_through eight screen yes
 play_through redefine xterm-256color no
+check "TERM=xterm-256color: the palette is reset after the fade redefined colour 15" \
+    switched_on_then_off redefine '\033]4;15;' '\033]104'
+# rxvt-unicode can redefine colours but not reset them, and tmux does not
+# tell colour 15: it is then never redefined, so it cannot be left changed.
+play_through urxvt rxvt-unicode yes
+check "TERM=rxvt-unicode: colour 15 is never redefined" output_lacks urxvt '\033]4;15;rgb'
 
 # stop_by SESSION HOW SIGNAL STATUS: a signal during the fade, sent as a key
 # (the terminal raises it) or by kill.
@@ -257,6 +328,61 @@ stop_by terminate kill TERM 143
 stop_by hangup kill HUP 129
 stop_by segfault kill SEGV 139
 stop_by abort kill ABRT 134
+for signal in FPE BUS ILL TRAP SYS USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF; do
+    stop_by "signal-$signal" kill "$signal" $((128 + $(kill -l "$signal")))
+done
+
+# Two signals one right after the other: the terminal is restored all the
+# same, and the game ends by one of them (the one delivered first).
+status_of_is_either() { status_of_is "$1" "$2" || status_of_is "$1" "$3"; }
+stop_twice() {
+    local session=twice label="SIGTERM and then SIGHUP at once"
+    start_game "$session" 80 30 "$pane_terminal"
+    wait_for 10 title_or_end "$session"
+    local pid
+    pid=$(game_file "$session" pid)
+    kill -s TERM "$pid"
+    kill -s HUP "$pid" 2>/dev/null
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is that of one of them" status_of_is_either "$session" 143 129
+    check_left_clean "$session" "$label"
+    tm kill-session -t "$session" 2>/dev/null
+}
+stop_twice
+
+# Stopped and continued (as by Ctrl-Z and fg; the unit tests show the
+# terminal handed to the shell meanwhile): the game is drawn again, for the
+# size the terminal has by then.
+stop_and_continue() {
+    local session=suspend label="stopped, resized and continued"
+    start_game "$session" 80 30 "$pane_terminal"
+    wait_for 10 title_or_end "$session"
+    local pid
+    pid=$(game_file "$session" pid)
+    kill -s STOP "$pid"
+    tm resize-window -t "$session" -x 70 -y 20
+    tm resize-window -t "$session" -x 100 -y 40
+    tm send-keys -t "$session" abc  # typed while stopped: thrown away by the prompt
+    kill -s CONT "$pid"
+    wait_for 15 prompt_or_end "$session"
+    check "$label: the title shows" title_shown "$session"
+    check "$label: the prompt shows" prompt_shown "$session"
+    check "$label: no request to enlarge" no_enlarge_request "$session"
+    # Ctrl-Z where the game's process group has no shell to stop for: the
+    # terminal is taken again at once and the game goes on.
+    kill -s TSTP "$pid"
+    sleep 0.5
+    check "$label: after a Ctrl-Z no shell takes, the game's screen is back" \
+        wait_for 5 pane_flag_is "$session" alternate_on 1
+    check "$label: after a Ctrl-Z no shell takes, echo is off" wait_for 5 modes_now_without_echo "$session"
+    check "$label: after a Ctrl-Z no shell takes, the prompt shows" wait_for 5 prompt_shown "$session"
+    leave_game "$session"
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 0" status_of_is "$session" 0
+    check_left_clean "$session" "$label"
+    tm kill-session -t "$session" 2>/dev/null
+}
+stop_and_continue
 
 # Too small a terminal: a request to enlarge it, keys ignored meanwhile, and
 # the whole game once it is large enough.
@@ -292,5 +418,206 @@ unknown_terminal() {
     tm kill-session -t "$session" 2>/dev/null
 }
 unknown_terminal
+
+# The moment of a resize must not matter: during the title's fade it is
+# taken at the fade's next step, not left for a key that never comes.
+enlarge_during_fade() {
+    local session=grow label="70x20, enlarged during the fade"
+    start_game "$session" 70 20 "$pane_terminal"
+    check "$label: the terminal is asked to grow" wait_for 10 row_is "$session" 1 \
+        "Please enlarge the terminal to 80x30 (it is now 70x20)"
+    tm resize-window -t "$session" -x 80 -y 30
+    check "$label: the title shows while it fades in" wait_for 3 title_or_end "$session"
+    wait_for 15 prompt_or_end "$session"
+    check "$label: the prompt shows" prompt_shown "$session"
+    check "$label: the request is gone" no_enlarge_request "$session"
+    leave_game "$session"
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 0" status_of_is "$session" 0
+    check_left_clean "$session" "$label"
+    tm kill-session -t "$session" 2>/dev/null
+}
+enlarge_during_fade
+
+resize_burst() {
+    local session=burst label="a burst of resizes" size
+    start_game "$session" 80 30 "$pane_terminal"
+    wait_for 10 title_or_end "$session"
+    for size in 70x20 100x40 60x25 120x50 75x28 90x35 80x30; do
+        tm resize-window -t "$session" -x "${size%x*}" -y "${size#*x}"
+    done
+    wait_for 15 prompt_or_end "$session"
+    check "$label during the fade: the title shows" title_shown "$session"
+    check "$label during the fade: the prompt shows" prompt_shown "$session"
+    check "$label during the fade: no request to enlarge" no_enlarge_request "$session"
+    # While the prompt waits for its key.
+    tm resize-window -t "$session" -x 70 -y 20
+    check "$label: too small at the prompt, the terminal is asked to grow" wait_for 5 row_is "$session" 1 \
+        "Please enlarge the terminal to 80x30 (it is now 70x20)"
+    tm resize-window -t "$session" -x 100 -y 40
+    check "$label: large enough again, the prompt shows" wait_for 5 prompt_or_end "$session"
+    check "$label: large enough again, the title shows" title_shown "$session"
+    leave_game "$session"
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 0" status_of_is "$session" 0
+    check_left_clean "$session" "$label"
+    tm kill-session -t "$session" 2>/dev/null
+}
+resize_burst
+
+# LINES and COLUMNS left in the environment must not freeze the size. The
+# same game: Ctrl-S is an ordinary key, and keys typed after the answer do
+# not reach the shell.
+exported_size() {
+    local session=exported label="LINES=24 COLUMNS=80 exported in a 90x32 terminal"
+    game_prefix="env LINES=24 COLUMNS=80"
+    start_game "$session" 90 32 "$pane_terminal"
+    wait_for 10 title_or_end "$session"
+    check "$label: the title shows" title_shown "$session"
+    check "$label: no request to enlarge" no_enlarge_request "$session"
+    tm send-keys -t "$session" C-s
+    wait_for 15 prompt_or_end "$session"
+    check "Ctrl-S during the fade: the game goes on to its prompt" prompt_shown "$session"
+    check "Ctrl-S during the fade: it does not answer the prompt" [ ! -e "$work/$session/status" ]
+    tm send-keys -t "$session" x
+    wait_for 10 menu_or_end "$session"
+    tm send-keys -t "$session" 0 'echo typed ahead' Enter
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 0" status_of_is "$session" 0
+    check "keys typed after the answer do not reach the shell" nothing_left_for_the_shell "$session"
+    check_left_clean "$session" "$label"
+    tm kill-session -t "$session" 2>/dev/null
+}
+exported_size
+
+# A key press of several bytes is one key, and matches no option: at the main
+# menu (keys 0, 2, 3 and 4 here) Shift+Up (Esc [ 1 ; 2 A), Ctrl+Delete
+# (Esc [ 3 ; 5 ~), Alt+3 and an accented letter do nothing. TERM=screen
+# describes none of these sequences, so only the game's own decoding counts.
+one_key_each() {
+    local session=sequences label="Shift+Up, Ctrl+Delete, Alt+3 and an accented letter at the main menu"
+    start_game "$session" 80 30 screen
+    wait_for 10 title_or_end "$session"
+    wait_for 15 prompt_or_end "$session"
+    tm send-keys -t "$session" x
+    wait_for 10 menu_or_end "$session"
+    check "$label: the menu shows" menu_shown "$session"
+    tm send-keys -t "$session" S-Up C-DC M-3 $'\xc3\xa9'
+    sleep 1
+    check "$label: the menu still waits" row_is "$session" 9 "Select option:"
+    check "$label: the game goes on" [ ! -e "$work/$session/status" ]
+    tm send-keys -t "$session" 0 M-x C-Right
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 0" status_of_is "$session" 0
+    check "$label: nothing reaches the shell" nothing_left_for_the_shell "$session"
+    check_left_clean "$session" "$label"
+    tm kill-session -t "$session" 2>/dev/null
+}
+one_key_each
+
+# A paste is one key however long: during the fade it is thrown away whole,
+# at the prompt it answers it, and none of it reaches the shell.
+paste_whole() {
+    local session=paste label="a paste of 30000 characters and a command"
+    { head -c 30000 /dev/zero | tr '\0' x; printf '\necho pasted\n'; } >"$work/paste.txt"
+    tm load-buffer -b zempaste "$work/paste.txt"
+    start_game "$session" 80 30 "$pane_terminal"
+    wait_for 10 title_or_end "$session"
+    tm paste-buffer -p -b zempaste -t "$session"
+    wait_for 15 prompt_or_end "$session"
+    check "$label during the fade: the prompt shows" prompt_shown "$session"
+    sleep 1
+    check "$label during the fade: it does not answer the prompt" [ ! -e "$work/$session/status" ]
+    tm paste-buffer -p -b zempaste -t "$session"
+    check "$label at the prompt: it answers the prompt" wait_for 10 menu_or_end "$session"
+    check "$label at the prompt: the main menu shows" menu_shown "$session"
+    tm paste-buffer -p -b zempaste -t "$session"
+    sleep 1
+    check "$label at the menu: it matches no option" row_is "$session" 9 "Select option:"
+    tm send-keys -t "$session" 0
+    tm paste-buffer -p -b zempaste -t "$session"
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 0" status_of_is "$session" 0
+    check "$label: nothing reaches the shell" nothing_left_for_the_shell "$session"
+    check_left_clean "$session" "$label"
+    tm kill-session -t "$session" 2>/dev/null
+}
+paste_whole
+
+# Waiting must never spin, even on an input a crashed program left
+# non-blocking; an input that cannot be read at all ends the game at once.
+nonblocking_input() {
+    local session=nonblock label="input left non-blocking"
+    if [[ -z $nonblocking ]]; then
+        echo "skipped: $label (no helper given)"
+        return
+    fi
+    game_prefix=$nonblocking
+    start_game "$session" 80 30 "$pane_terminal"
+    wait_for 10 title_or_end "$session"
+    wait_for 15 prompt_or_end "$session"
+    check "$label: the prompt shows" prompt_shown "$session"
+    local pid before after
+    pid=$(game_file "$session" pid)
+    before=$(cpu_ticks "$pid")
+    sleep 2
+    after=$(cpu_ticks "$pid")
+    check "$label: the prompt waits without using the processor ($((after - before)) ticks in 2 s)" \
+        [ $((after - before)) -lt 20 ]
+    leave_game "$session"
+    check "$label: a key answers the prompt" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 0" status_of_is "$session" 0
+    check_left_clean "$session" "$label"
+    tm kill-session -t "$session" 2>/dev/null
+}
+nonblocking_input
+
+unreadable_input() {
+    local session=writeonly label="input open for writing only"
+    game_suffix="0>/dev/tty"
+    start_game "$session" 80 30 "$pane_terminal"
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 1" status_of_is "$session" 1
+    check "$label: the message says why" stderr_has "$session" "not open for reading"
+    check "$label: the terminal modes are as before" modes_unchanged "$session"
+    tm kill-session -t "$session" 2>/dev/null
+}
+unreadable_input
+
+too_large() {
+    local session=huge label="a terminal 40000 columns wide"
+    game_before="stty cols 40000"
+    start_game "$session" 80 30 "$pane_terminal"
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 1" status_of_is "$session" 1
+    check "$label: the message gives the size" stderr_has "$session" "zem: the terminal is too large: 40000x30"
+    check "$label: the terminal modes are as before" modes_unchanged "$session"
+    tm kill-session -t "$session" 2>/dev/null
+}
+too_large
+
+control_characters_in_the_type() {
+    local session=oddtype label="a terminal type with control characters"
+    start_game "$session" 80 30 $'zem-\e[31m-type'
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 1" status_of_is "$session" 1
+    check "$label: the message shows the type escaped" \
+        stderr_has "$session" 'zem: cannot use a terminal of type zem-\x1b[31m-type'
+    check "$label: the message holds no escape character" [ "$(tr -d -c '\033' <"$work/$session/stderr" | wc -c)" -eq 0 ]
+    tm kill-session -t "$session" 2>/dev/null
+}
+control_characters_in_the_type
+
+no_data_file() {
+    local session=nodata label="a game folder without its data file"
+    game_before="rm -f plyr.dat"
+    start_game "$session" 80 30 "$pane_terminal"
+    check "$label: the game ends before the title" wait_for 10 game_ended "$session"
+    check "$label: the exit status is 1" status_of_is "$session" 1
+    check "$label: the message names the file" [ "$(game_file "$session" stderr)" == "File not found: plyr.dat" ]
+    check "$label: the terminal modes are as before" modes_unchanged "$session"
+    tm kill-session -t "$session" 2>/dev/null
+}
+no_data_file
 
 summary

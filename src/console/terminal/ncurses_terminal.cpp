@@ -2,13 +2,21 @@
 
 #define NCURSES_NOMACROS  // no getch, erase, timeout ... macros over our names
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
+
+#include "console/escaped.h"
 
 namespace zem {
 
@@ -19,58 +27,6 @@ constexpr int kWhitePair = kWhite + 1;  // pair n + 1 draws colour n on black
 constexpr Rgb kFullWhite{63, 63, 63};
 // The colour that stands for each shade of the stepped fade.
 constexpr int kShadeColour[] = {0, Screen::kDarkGrey, Screen::kLightGrey, kWhite};
-
-// The PC's extended key codes, for the keys a PC keyboard has.
-struct PcKey {
-    int code;
-    char scan;
-};
-constexpr PcKey kPcKeys[] = {
-    {KEY_UP, 'H'}, {KEY_DOWN, 'P'}, {KEY_LEFT, 'K'}, {KEY_RIGHT, 'M'}, {KEY_HOME, 'G'}, {KEY_END, 'O'},
-    {KEY_PPAGE, 'I'}, {KEY_NPAGE, 'Q'}, {KEY_IC, 'R'}, {KEY_DC, 'S'}, {KEY_B2, 'L'}, {KEY_BTAB, '\x0f'},
-    {KEY_F(1), ';'}, {KEY_F(2), '<'}, {KEY_F(3), '='}, {KEY_F(4), '>'}, {KEY_F(5), '?'}, {KEY_F(6), '@'},
-    {KEY_F(7), 'A'}, {KEY_F(8), 'B'}, {KEY_F(9), 'C'}, {KEY_F(10), 'D'}, {KEY_F(11), '\x85'}, {KEY_F(12), '\x86'},
-};
-
-bool isPcScan(unsigned char byte) {
-    return std::any_of(std::begin(kPcKeys), std::end(kPcKeys),
-                       [byte](const PcKey& key) { return static_cast<unsigned char>(key.scan) == byte; });
-}
-
-// Every other curses key gets a second byte no PC key uses, counted from
-// KEY_MIN, so that all the keys curses defines stay apart; only the extras a
-// terminal adds past KEY_MAX can share a code among themselves.
-char otherKeyByte(int code) {
-    const int freeBytes = 256 - static_cast<int>(std::size(kPcKeys));
-    int wanted = (code - KEY_MIN) % freeBytes;
-    for (int byte = 0; byte < 256; ++byte) {
-        if (isPcScan(static_cast<unsigned char>(byte))) continue;
-        if (wanted-- == 0) return static_cast<char>(byte);
-    }
-    return '\xff';
-}
-
-std::string extendedKey(char second) { return std::string(1, '\0') + second; }
-
-std::string keyText(int code) {
-    switch (code) {
-        case '\r':
-        case '\n':
-        case KEY_ENTER:
-            return keys::kEnter;
-        case '\b':
-        case 127:
-        case KEY_BACKSPACE:
-            return keys::kBackspace;
-        default:
-            break;
-    }
-    if (code >= 0 && code <= 255) return std::string(1, static_cast<char>(code));
-    for (const PcKey& key : kPcKeys) {
-        if (key.code == code) return extendedKey(key.scan);
-    }
-    return extendedKey(otherKeyByte(code));
-}
 
 // The model's 0..63 per channel as curses' 0..1000.
 short cursesLevel(int level) { return static_cast<short>((std::clamp(level, 0, 63) * 1000 + 31) / 63); }
@@ -128,34 +84,94 @@ std::string withoutPadding(const std::string& text) {
     return result;
 }
 
+
 std::string terminalName() {
     const char* name = std::getenv("TERM");
-    return name == nullptr || *name == '\0' ? std::string("(not set)") : std::string(name);
+    return name == nullptr || *name == '\0' ? std::string("(not set)") : escapedText(name);
 }
+
+// Bracketed paste: the terminal marks a paste, so that it is one key.
+constexpr const char* kPasteOn = "\x1b[?2004h";
+constexpr const char* kPasteOff = "\x1b[?2004l";
+// How long Esc waits for the rest of a sequence before it is Esc alone.
+constexpr Micros kEscapeDelay{25'000};
+// A paste that has gone quiet this long without its end is over.
+constexpr Micros kPasteSilence{1'000'000};
+// How long a terminal has to answer the question for its colour 15.
+constexpr Micros kReplyWait{150'000};
+// The largest terminal the game takes: curses' limit on a side, and cells
+// far beyond any screen (curses would spend seconds and gigabytes on them).
+constexpr int kLargestSide = 32767;
+constexpr long long kLargestArea = 4'000'000;
+
+static_assert(sizeof(Screen::Cell) == 2 && std::has_unique_object_representations_v<Screen::Cell>,
+              "rows are compared byte for byte");
 
 }  // namespace
 
-NcursesTerminal::NcursesTerminal(Clock& clock) : clock_(clock) {
-    curses_ = newterm(nullptr, stdout, stdin);
-    if (curses_ == nullptr) throw std::runtime_error("cannot use a terminal of type " + terminalName());
+NcursesTerminal::NcursesTerminal(Clock& clock, TerminalEvents events, std::FILE* output, std::FILE* input)
+    : clock_(clock), events_(events), input_(fileno(input)), output_(fileno(output)), type_(terminalName()) {
+    const int flags = ::fcntl(input_, F_GETFL);
+    if (flags == -1 || (flags & O_ACCMODE) == O_WRONLY) {
+        throw std::runtime_error("cannot read the keyboard: standard input is not open for reading");
+    }
+    const Size size = realSize();
+    const auto tooLarge = [&size] {
+        return std::runtime_error("the terminal is too large: " + std::to_string(size.columns) + "x" +
+                                  std::to_string(size.lines) + " characters");
+    };
+    // Curses keeps every cell of the terminal in memory, and its sizes in a short.
+    const bool tooLong = size.lines > kLargestSide || size.columns > kLargestSide;
+    if (tooLong || static_cast<long long>(size.lines) * size.columns > kLargestArea) throw tooLarge();
+    if (events_.resizes != nullptr) seenResizes_ = *events_.resizes;
+    if (events_.continues != nullptr) seenContinues_ = *events_.continues;
+    // The size comes from the terminal itself: LINES and COLUMNS left in the
+    // environment by an earlier resize would freeze it.
+    use_env(FALSE);
+    use_tioctl(TRUE);
+    curses_ = newterm(nullptr, output, input);
+    if (curses_ == nullptr) throw std::runtime_error("cannot use a terminal of type " + type_);
     set_term(curses_);
     // Without cursor addressing (a "dumb" terminal) no screen can be drawn.
     if (capability("cup").empty()) {
         close();
-        throw std::runtime_error("cannot use a terminal of type " + terminalName() + ": it cannot place the cursor");
+        throw std::runtime_error("cannot use a terminal of type " + type_ + ": it cannot place the cursor");
     }
     cbreak();  // keeps Ctrl-C a signal, unlike raw mode
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
-    meta(stdscr, TRUE);
-    set_escdelay(25);
+    takeInput();
     curs_set(1);
     chooseColours();
+    send(kPasteOn);
     fitToSize();
 }
 
 NcursesTerminal::~NcursesTerminal() { close(); }
+
+// Bytes of the game's own, between two updates of curses (whose output is
+// sent by then), straight to the terminal.
+void NcursesTerminal::send(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(output_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// The game reads the keys itself, as they come: no flow
+// control (Ctrl-S is a key like any other) and a blocking read.
+void NcursesTerminal::takeInput() {
+    termios modes{};
+    if (::tcgetattr(input_, &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ISTRIP);
+        ::tcsetattr(input_, TCSANOW, &modes);
+        def_prog_mode();
+    }
+    inputFlags_ = ::fcntl(input_, F_GETFL);
+    if (inputFlags_ != -1 && (inputFlags_ & O_NONBLOCK) != 0) ::fcntl(input_, F_SETFL, inputFlags_ & ~O_NONBLOCK);
+}
 
 void NcursesTerminal::chooseColours() {
     if (!has_colors() || start_color() != OK) return;
@@ -170,13 +186,33 @@ void NcursesTerminal::chooseColours() {
     for (int colour = 0; colour < used; ++colour) {
         init_pair(static_cast<short>(colour + 1), static_cast<short>(colour), COLOR_BLACK);
     }
-    if (colours_ == Colours::Sixteen && can_change_color()) {
+    resetPalette_ = !capability("oc").empty();
+    // The palette is redefined only where it can be put back as it was.
+    if (colours_ == Colours::Sixteen && can_change_color() && (resetPalette_ || readOriginalWhite())) {
         fade_ = Fade::Redefine;
-        color_content(kWhite, &originalWhite_[0], &originalWhite_[1], &originalWhite_[2]);
     } else if (colours_ == Colours::Sixteen && COLORS >= 256) {
         fade_ = Fade::Nearest256;
     }
     wbkgdset(stdscr, ' ' | static_cast<chtype>(attributes(Screen::kLightGrey)));
+}
+
+// Asks the terminal for its colour 15; keys typed meanwhile are kept.
+bool NcursesTerminal::readOriginalWhite() {
+    static constexpr char kQuestion[] = "\x1b]4;15;?\x1b\\";
+    send(kQuestion);
+    decoder_.expectPaletteReport();
+    const Micros until = clock_.now() + kReplyWait;
+    while (!decoder_.paletteReport() && clock_.now() < until) {
+        if (!readInput(millisecondsUntil(until))) break;
+    }
+    if (!decoder_.paletteReport()) return false;
+    originalWhite_ = *decoder_.paletteReport();
+    return true;
+}
+
+// Colour 15 exactly as the terminal reported it.
+std::string NcursesTerminal::originalWhiteSequence() const {
+    return "\x1b]4;" + std::to_string(kWhite) + ";" + originalWhite_ + "\x1b\\";
 }
 
 unsigned long NcursesTerminal::attributes(int colour) const {
@@ -232,71 +268,147 @@ void NcursesTerminal::applyPalette(Rgb rgb) {
     }
 }
 
-bool NcursesTerminal::sizeChanged() const {
-    int lines = 0;
-    int columns = 0;
-    getmaxyx(stdscr, lines, columns);
-    return lines != lines_ || columns != columns_;
+// A redefined colour or colour pair recolours the cells on the terminal by
+// itself; the cells are written again only where their attributes change
+// (a stepped fade without 16 colours).
+void NcursesTerminal::showPalette(Rgb rgb) {
+    const unsigned long whiteBefore = glyph(Screen::Cell{'x', kWhite});
+    applyPalette(rgb);
+    shownPalette_ = rgb;
+    if (glyph(Screen::Cell{'x', kWhite}) == whiteBefore) return;
+    for (int row = 0; row < Screen::kRows; ++row) {
+        for (int column = 0; column < Screen::kColumns; ++column) {
+            const Screen::Cell& cell = cells_[row][column];
+            if ((cell.colour & 15) == kWhite) mvwaddch(stdscr, row, column, static_cast<chtype>(glyph(cell)));
+        }
+    }
+}
+
+NcursesTerminal::Size NcursesTerminal::realSize() const {
+    winsize window{};
+    if (::ioctl(output_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0) {
+        return {window.ws_row, window.ws_col};
+    }
+    if (curses_ != nullptr) return {LINES, COLS};
+    return {};
+}
+
+// A resize or a return from a stop, noted by the signal handlers, is taken
+// at the next present or key wait, whatever the game was doing meanwhile.
+void NcursesTerminal::takeSignals() {
+    if (events_.continues != nullptr && *events_.continues != seenContinues_) {
+        seenContinues_ = *events_.continues;
+        resume();
+    }
+    if (events_.resizes != nullptr && *events_.resizes != seenResizes_) {
+        seenResizes_ = *events_.resizes;
+        if (realSize() != size_) fitToSize();
+    }
+}
+
+// Back from Ctrl-Z: the shell had the terminal, so everything is set up and
+// drawn again (curses takes its own modes and screen back at the refresh).
+void NcursesTerminal::resume() {
+    endwin();
+    send(kPasteOn);
+    if (fade_ == Fade::Redefine) {
+        const std::string define = capability("initc");
+        const Rgb rgb = shownPalette_;
+        const char* text = define.empty() ? nullptr
+                                          : tiparm(define.c_str(), kWhite, cursesLevel(rgb.red),
+                                                   cursesLevel(rgb.green), cursesLevel(rgb.blue));
+        if (text != nullptr) send(withoutPadding(text));
+    }
+    fitToSize();
 }
 
 // Every change of size draws the whole screen anew, from the last model.
 void NcursesTerminal::fitToSize() {
-    getmaxyx(stdscr, lines_, columns_);
-    tooSmall_ = lines_ < Screen::kRows || columns_ < Screen::kColumns;
+    size_ = realSize();
+    const bool usable = size_.lines > 0 && size_.columns > 0 && size_.lines <= kLargestSide &&
+                        size_.columns <= kLargestSide &&
+                        static_cast<long long>(size_.lines) * size_.columns <= kLargestArea;
+    // A terminal grown past the limits keeps the last size curses could hold.
+    if (usable && (size_.lines != LINES || size_.columns != COLS)) resize_term(size_.lines, size_.columns);
+    size_ = {LINES, COLS};
+    tooSmall_ = size_.lines < Screen::kRows || size_.columns < Screen::kColumns;
     clearok(curscr, TRUE);
     werase(stdscr);
-    shownValid_ = false;
+    drawn_ = false;
     if (tooSmall_) {
         showEnlargeRequest();
-    } else {
-        drawChanges();
+    } else if (seenPresent_) {
+        drawAll();
     }
 }
 
 void NcursesTerminal::showEnlargeRequest() {
     const std::string request = "Please enlarge the terminal to " + std::to_string(Screen::kColumns) + "x" +
-                                std::to_string(Screen::kRows) + " (it is now " + std::to_string(columns_) + "x" +
-                                std::to_string(lines_) + ")";
+                                std::to_string(Screen::kRows) + " (it is now " + std::to_string(size_.columns) +
+                                "x" + std::to_string(size_.lines) + ")";
     wattrset(stdscr, static_cast<int>(attributes(Screen::kLightGrey)));
-    mvwaddnstr(stdscr, 0, 0, request.c_str(), columns_);
+    mvwaddnstr(stdscr, 0, 0, request.c_str(), size_.columns);
     wattrset(stdscr, A_NORMAL);
     wrefresh(stdscr);
 }
 
 void NcursesTerminal::present(const Screen& screen) {
     if (closed_) return;
-    model_ = screen;
-    if (sizeChanged()) {
-        fitToSize();
-    } else if (!tooSmall_) {
-        drawChanges();
-    }
-}
-
-void NcursesTerminal::drawChanges() {
-    const bool paletteChanged = model_.palette15() != shownPalette_;
-    if (paletteChanged) applyPalette(model_.palette15());
+    takeSignals();
+    seenPresent_ = true;
+    bool changed = false;
     for (int row = 0; row < Screen::kRows; ++row) {
-        for (int column = 0; column < Screen::kColumns; ++column) {
-            const Screen::Cell& cell = model_.cell(row + 1, column + 1);
-            Screen::Cell& shown = shown_[row][column];
-            const bool recoloured = paletteChanged && (cell.colour & 15) == kWhite;
-            if (shownValid_ && cell == shown && !recoloured) continue;
-            // The bottom-right cell reports an error for the cursor it cannot
-            // advance; the character is drawn all the same.
-            mvwaddch(stdscr, row, column, static_cast<chtype>(glyph(cell)));
-            shown = cell;
-        }
+        // A row's cells lie side by side, so a row is compared in one go.
+        const Screen::Cell* cells = &screen.cell(row + 1, 1);
+        Row& kept = cells_[static_cast<std::size_t>(row)];
+        if (std::memcmp(cells, kept.data(), sizeof(Row)) == 0) continue;
+        if (drawn_) drawRowChanges(row, cells);
+        std::memcpy(kept.data(), cells, sizeof(Row));
+        changed = true;
     }
-    shownValid_ = true;
-    shownPalette_ = model_.palette15();
+    palette_ = screen.palette15();
+    const int row = std::clamp(screen.row(), 1, Screen::kRows);
+    const int column = std::clamp(screen.column(), 1, Screen::kColumns);
+    const bool moved = row != cursorRow_ || column != cursorColumn_;
+    cursorRow_ = row;
+    cursorColumn_ = column;
+    if (tooSmall_) return;
+    if (!drawn_) {
+        drawAll();
+        return;
+    }
+    const bool recoloured = palette_ != shownPalette_;
+    if (recoloured) showPalette(palette_);
+    if (!changed && !recoloured && !moved) return;  // nothing to send
     placeCursor();
     wrefresh(stdscr);
 }
 
-void NcursesTerminal::placeCursor() {
-    wmove(stdscr, std::clamp(model_.row(), 1, Screen::kRows) - 1, std::clamp(model_.column(), 1, Screen::kColumns) - 1);
+void NcursesTerminal::drawRowChanges(int row, const Screen::Cell* cells) {
+    const Row& kept = cells_[static_cast<std::size_t>(row)];
+    for (int column = 0; column < Screen::kColumns; ++column) {
+        if (cells[column] == kept[static_cast<std::size_t>(column)]) continue;
+        // The bottom-right cell reports an error for the cursor it cannot
+        // advance; the character is drawn all the same.
+        mvwaddch(stdscr, row, column, static_cast<chtype>(glyph(cells[column])));
+    }
 }
+
+void NcursesTerminal::drawAll() {
+    showPalette(palette_);
+    for (int row = 0; row < Screen::kRows; ++row) {
+        chtype line[Screen::kColumns];
+        for (int column = 0; column < Screen::kColumns; ++column) {
+            line[column] = static_cast<chtype>(glyph(cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
+        }
+        mvwaddchnstr(stdscr, row, 0, line, Screen::kColumns);
+    }
+    drawn_ = true;
+    placeCursor();
+    wrefresh(stdscr);
+}
+
+void NcursesTerminal::placeCursor() { wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1); }
 
 int NcursesTerminal::millisecondsUntil(std::optional<Micros> deadline) const {
     if (!deadline) return -1;  // wait as long as it takes
@@ -306,49 +418,102 @@ int NcursesTerminal::millisecondsUntil(std::optional<Micros> deadline) const {
     return static_cast<int>(std::min<long long>((left + 999) / 1000, INT_MAX));
 }
 
-bool NcursesTerminal::inputClosed() const {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+// Waits up to the time given (-1: without end) for input or a signal's wake
+// call; feeds what arrives to the decoder. False when the time ran out.
+bool NcursesTerminal::readInput(int timeoutMs) {
+    pollfd waits[2] = {{input_, POLLIN, 0}, {events_.wake, POLLIN, 0}};
+    const int ready = ::poll(waits, events_.wake >= 0 ? 2 : 1, timeoutMs);
+    if (ready < 0) {
+        if (errno == EINTR) return true;
+        throw std::runtime_error("the terminal has gone away");
+    }
+    if (ready == 0) return false;
+    if (events_.wake >= 0 && (waits[1].revents & POLLIN) != 0) {
+        char sink[64];
+        while (::read(events_.wake, sink, sizeof sink) > 0) {
+        }
+    }
+    if ((waits[0].revents & POLLNVAL) != 0) throw std::runtime_error("the terminal has gone away");
+    if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return true;
+    char bytes[4096];
+    const ssize_t got = ::read(input_, bytes, sizeof bytes);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    // End of input or a read error: nobody is at the keyboard any more.
+    if (got <= 0) throw std::runtime_error("the terminal has gone away");
+    const bool wasHolding = decoder_.waitingForMore();
+    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+    lastInput_ = clock_.now();
+    if (!wasHolding && decoder_.waitingForMore()) heldSince_ = lastInput_;
+    return true;
 }
 
 std::optional<std::string> NcursesTerminal::readKey(std::optional<Micros> deadline) {
     if (closed_) return std::nullopt;
     for (;;) {
-        wtimeout(stdscr, millisecondsUntil(deadline));
-        const int code = wgetch(stdscr);
-        if (code == KEY_RESIZE) {
-            fitToSize();
+        takeSignals();
+        if (auto key = decoder_.next()) {
+            // Keys typed at the enlarge request are not meant for the game.
+            if (tooSmall_) continue;
+            return key;
+        }
+        const Micros now = clock_.now();
+        if (decoder_.waitingForMore() && now >= heldSince_ + kEscapeDelay) {
+            decoder_.expire();
             continue;
         }
-        if (code == ERR) {
-            if (deadline && clock_.now() >= *deadline) return std::nullopt;
-            if (inputClosed()) throw std::runtime_error("the terminal has gone away");
+        if (decoder_.inPaste() && now >= lastInput_ + kPasteSilence) {
+            decoder_.endPaste();
             continue;
         }
-        // Keys typed at the enlarge request are not meant for the game.
-        if (tooSmall_) continue;
-        return keyText(code);
+        std::optional<Micros> until = deadline;
+        if (decoder_.waitingForMore()) until = std::min(until.value_or(Micros::max()), heldSince_ + kEscapeDelay);
+        if (decoder_.inPaste()) until = std::min(until.value_or(Micros::max()), lastInput_ + kPasteSilence);
+        const bool expired = deadline && now >= *deadline;
+        if (!readInput(millisecondsUntil(until)) && expired) return std::nullopt;
+        if (expired && !decoder_.waitingForMore()) {
+            // Looked once more after the deadline: only a key already there counts.
+            if (auto key = decoder_.next(); key && !tooSmall_) return key;
+            return std::nullopt;
+        }
+    }
+}
+
+// Reads whatever has arrived, without waiting.
+void NcursesTerminal::drainInput() {
+    for (int rounds = 0; rounds < 1000; ++rounds) {
+        pollfd input{input_, POLLIN, 0};
+        if (::poll(&input, 1, 0) <= 0 || (input.revents & POLLIN) == 0) return;
+        if (!readInput(0)) return;
     }
 }
 
 void NcursesTerminal::discardWaiting() {
-    if (!closed_) flushinp();
+    if (closed_) return;
+    drainInput();
+    decoder_.discard();
+}
+
+// A paste still arriving when the game ends is read to its end, so that
+// none of it reaches the shell.
+void NcursesTerminal::finishPaste() {
+    const Micros until = clock_.now() + 2 * kPasteSilence;
+    try {
+        drainInput();
+        while (decoder_.inPaste() && clock_.now() < until) {
+            if (!readInput(millisecondsUntil(std::min(until, lastInput_ + kPasteSilence / 4)))) break;
+        }
+    } catch (const std::runtime_error&) {
+        // The terminal is gone: nothing more can arrive.
+    }
 }
 
 std::string NcursesTerminal::undoSequence() const {
     std::string undo;
     if (fade_ == Fade::Redefine) {
-        const std::string resetPalette = capability("oc");
-        const std::string defineColour = capability("initc");
-        if (!resetPalette.empty()) {
-            undo += resetPalette;
-        } else if (!defineColour.empty()) {
-            const char* define = tiparm(defineColour.c_str(), kWhite, originalWhite_[0], originalWhite_[1],
-                                        originalWhite_[2]);
-            if (define != nullptr) undo += define;
-        }
+        undo += resetPalette_ ? capability("oc") : originalWhiteSequence();
     }
     for (const char* name : {"op", "sgr0", "cnorm", "rmkx"}) undo += capability(name);
+    undo += kPasteOff;
     const std::string leaveAlternate = capability("rmcup");
     undo += leaveAlternate.empty() ? std::string("\r\n") : leaveAlternate;
     return withoutPadding(undo);
@@ -357,12 +522,23 @@ std::string NcursesTerminal::undoSequence() const {
 void NcursesTerminal::close() {
     if (closed_ || curses_ == nullptr) return;
     closed_ = true;
-    if (whiteRedefined_) init_color(kWhite, originalWhite_[0], originalWhite_[1], originalWhite_[2]);
+    finishPaste();
+    if (whiteRedefined_) {
+        if (resetPalette_) {
+            send(withoutPadding(capability("oc")));
+        } else {
+            send(originalWhiteSequence());
+        }
+    }
+    send(kPasteOff);
     wattrset(stdscr, A_NORMAL);
     curs_set(1);
     endwin();
     delscreen(curses_);
     curses_ = nullptr;
+    if (inputFlags_ != -1) ::fcntl(input_, F_SETFL, inputFlags_);
+    // What was typed into the game is not meant for the shell.
+    ::tcflush(input_, TCIFLUSH);
 }
 
 }  // namespace zem

@@ -1,0 +1,359 @@
+// The ncurses terminal on a pseudo-terminal: what it sends and what it reads,
+// without a terminal emulator. The test plays the terminal on the master side.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "console/screen.h"
+#include "console/system.h"
+#include "console/terminal/ncurses_terminal.h"
+
+// Curses keeps, and never frees, the start of a screen it could not set up
+// for an unknown terminal type; the leak checker of a sanitizer build is told
+// so (the game itself leaves right after such a failure).
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+
+namespace zem {
+namespace {
+
+std::string ext(unsigned char code) { return std::string(1, '\0') + static_cast<char>(code); }
+
+class Pty {
+public:
+    explicit Pty(int rows = 30, int columns = 80) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master_, 0);
+        EXPECT_EQ(::grantpt(master_), 0);
+        EXPECT_EQ(::unlockpt(master_), 0);
+        slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+        EXPECT_GE(slave_, 0);
+        resize(rows, columns);
+        output_ = ::fdopen(::dup(slave_), "w");
+        input_ = ::fdopen(::dup(slave_), "r");
+    }
+    ~Pty() {
+        std::fclose(output_);
+        std::fclose(input_);
+        ::close(slave_);
+        ::close(master_);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    void resize(int rows, int columns) {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        ::ioctl(master_, TIOCSWINSZ, &size);
+    }
+    void type(std::string_view bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Everything the program has sent, once it has been quiet for a while.
+    std::string sent(int quietMs = 30) {
+        std::string bytes;
+        for (;;) {
+            pollfd wait{master_, POLLIN, 0};
+            if (::poll(&wait, 1, quietMs) <= 0 || (wait.revents & POLLIN) == 0) return bytes;
+            char buffer[4096];
+            const ssize_t got = ::read(master_, buffer, sizeof buffer);
+            if (got <= 0) return bytes;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    termios modes() const {
+        termios t{};
+        ::tcgetattr(slave_, &t);
+        return t;
+    }
+    int slave() const { return slave_; }
+    std::FILE* output() const { return output_; }
+    std::FILE* input() const { return input_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::FILE* output_ = nullptr;
+    std::FILE* input_ = nullptr;
+};
+
+class TerminalOnPty : public ::testing::Test {
+protected:
+    TerminalOnPty() { ::setenv("TERM", "xterm-256color", 1); }
+
+    NcursesTerminal& start() {
+        terminal_.emplace(clock_, TerminalEvents{-1, &resizes_, &continues_}, pty_.output(), pty_.input());
+        return *terminal_;
+    }
+    static Screen titleLike() {
+        Screen screen;
+        screen.locate(1, 1);
+        screen.print("ZEM V3.0");
+        screen.locate(2, 1);
+        screen.setColour(Screen::kWhite);
+        screen.print("a line in white");
+        screen.locate(30, 1);
+        screen.setColour(Screen::kLightGrey);
+        screen.print(std::string(79, '-'));
+        return screen;
+    }
+
+    Pty pty_;
+    SteadyClock clock_;
+    volatile std::sig_atomic_t resizes_ = 0;
+    volatile std::sig_atomic_t continues_ = 0;
+    std::optional<NcursesTerminal> terminal_;
+};
+
+double cpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+TEST_F(TerminalOnPty, NothingIsSentBeforeTheFirstScreenNorWhenNothingChanged) {
+    NcursesTerminal& terminal = start();
+    const std::string setUp = pty_.sent();
+    EXPECT_EQ(setUp.find("\x1b[2J"), std::string::npos) << "no blank screen drawn before the game's first";
+    EXPECT_NE(setUp.find("\x1b[?2004h"), std::string::npos);
+    EXPECT_EQ(setUp.find("\x1b[1;24r"), std::string::npos) << "the size is the terminal's, not its type's";
+    Screen screen = titleLike();
+    terminal.present(screen);
+    const std::string first = pty_.sent();
+    EXPECT_NE(first.find("ZEM V3.0"), std::string::npos);
+    terminal.present(screen);
+    terminal.present(screen);
+    EXPECT_EQ(pty_.sent(), "");
+
+    // A fade step sends the new colour 15 and no cell.
+    screen.setPalette15(Rgb{10, 10, 10});
+    terminal.present(screen);
+    const std::string step = pty_.sent();
+    EXPECT_NE(step.find("\x1b]4;15;rgb:"), std::string::npos) << step;
+    EXPECT_EQ(step.find("white"), std::string::npos) << step;
+
+    // A changed cell sends little more than that cell.
+    screen.locate(5, 40);
+    screen.print("Q");
+    terminal.present(screen);
+    const std::string one = pty_.sent();
+    EXPECT_NE(one.find('Q'), std::string::npos);
+    EXPECT_LT(one.size(), 64u) << one;
+}
+
+TEST_F(TerminalOnPty, FlowControlAndNonBlockingInputAreOffForTheRunAndPutBack) {
+    termios before = pty_.modes();
+    before.c_iflag |= IXON;
+    ::tcsetattr(pty_.slave(), TCSANOW, &before);
+    const int flags = ::fcntl(pty_.slave(), F_GETFL);
+    ::fcntl(pty_.slave(), F_SETFL, flags | O_NONBLOCK);
+
+    NcursesTerminal& terminal = start();
+    EXPECT_EQ(pty_.modes().c_iflag & IXON, 0u);
+    EXPECT_EQ(::fcntl(pty_.slave(), F_GETFL) & O_NONBLOCK, 0);
+    // Waiting for a key sleeps: it does not spin on a read that never blocks.
+    const double cpuBefore = cpuSeconds();
+    EXPECT_EQ(terminal.readKey(clock_.now() + Micros{300'000}), std::nullopt);
+    EXPECT_LT(cpuSeconds() - cpuBefore, 0.05);
+    // Ctrl-S is a key like any other.
+    pty_.type("\x13");
+    EXPECT_EQ(terminal.readKey(clock_.now() + Micros{500'000}), "\x13");
+
+    terminal.close();
+    EXPECT_NE(pty_.modes().c_iflag & IXON, 0u);
+    EXPECT_NE(::fcntl(pty_.slave(), F_GETFL) & O_NONBLOCK, 0);
+}
+
+TEST_F(TerminalOnPty, EveryKeyPressIsOneKey) {
+    NcursesTerminal& terminal = start();
+    const auto key = [&] { return terminal.readKey(clock_.now() + Micros{500'000}); };
+    pty_.type("\x1b[1;5C\x1bx\xc3\xa9q");
+    EXPECT_EQ(key(), ext(0x74));
+    EXPECT_EQ(key(), ext(0x2d));
+    const std::optional<std::string> accented = key();
+    ASSERT_TRUE(accented);
+    EXPECT_EQ(accented->size(), 2u);
+    EXPECT_EQ((*accented)[0], '\0');
+    EXPECT_EQ(key(), "q");
+
+    // Esc alone is Esc, after the short delay and not much later.
+    pty_.type("\x1b");
+    const Micros typed = clock_.now();
+    EXPECT_EQ(key(), "\x1b");
+    const Micros waited = clock_.now() - typed;
+    EXPECT_GE(waited.count(), 20'000);
+    EXPECT_LT(waited.count(), 200'000);
+
+    // Written in two pieces, a sequence is still one key.
+    pty_.type("\x1b[1;");
+    EXPECT_EQ(terminal.readKey(clock_.now() + Micros{5'000}), std::nullopt);
+    pty_.type("2A");
+    EXPECT_EQ(key(), ext('H'));
+}
+
+TEST_F(TerminalOnPty, APasteIsOneKeyAndADiscardDropsItToItsEnd) {
+    NcursesTerminal& terminal = start();
+    EXPECT_NE(pty_.sent().find("\x1b[?2004h"), std::string::npos);
+    const auto key = [&] { return terminal.readKey(clock_.now() + Micros{500'000}); };
+    pty_.type("\x1b[200~some text\recho pasted\r\x1b[201~");
+    EXPECT_EQ(key(), keys::kPaste);
+
+    pty_.type("ab\x1b[200~half of a paste\r");
+    terminal.discardWaiting();
+    pty_.type("and the rest\recho pasted\r\x1b[201~z");
+    EXPECT_EQ(key(), "z");
+    EXPECT_EQ(terminal.readKey(clock_.now() + Micros{50'000}), std::nullopt);
+}
+
+TEST_F(TerminalOnPty, InputStillWaitingAtTheEndIsThrownAway) {
+    NcursesTerminal& terminal = start();
+    terminal.present(titleLike());
+    pty_.type("x\recho typed ahead\r");
+    EXPECT_EQ(terminal.readKey(clock_.now() + Micros{500'000}), "x");
+    terminal.close();
+    const std::string sent = pty_.sent();
+    EXPECT_NE(sent.find("\x1b[?2004l"), std::string::npos);
+    EXPECT_EQ(sent.find("\x1b[?1034h"), std::string::npos) << "meta mode is never switched on";
+    const int flags = ::fcntl(pty_.slave(), F_GETFL);
+    ::fcntl(pty_.slave(), F_SETFL, flags | O_NONBLOCK);
+    char left[64];
+    EXPECT_EQ(::read(pty_.slave(), left, sizeof left), -1);
+    ::fcntl(pty_.slave(), F_SETFL, flags);
+}
+
+TEST_F(TerminalOnPty, AResizeWhileTooSmallIsTakenAtTheNextPresent) {
+    pty_.resize(20, 70);
+    NcursesTerminal& terminal = start();
+    EXPECT_NE(pty_.sent().find("Please enlarge the terminal to 80x30 (it is now 70x20)"), std::string::npos);
+    const Screen screen = titleLike();
+    terminal.present(screen);
+    pty_.type("k");  // a key at the request is not for the game
+    EXPECT_EQ(terminal.readKey(clock_.now() + Micros{100'000}), std::nullopt);
+
+    // The size changes during a pause, when nobody reads a key.
+    pty_.resize(30, 80);
+    resizes_ = resizes_ + 1;
+    terminal.present(screen);
+    const std::string redrawn = pty_.sent();
+    EXPECT_NE(redrawn.find("ZEM V3.0"), std::string::npos);
+    EXPECT_NE(redrawn.find("a line in white"), std::string::npos);
+
+    // Several resizes between two presents: the last size counts.
+    pty_.resize(25, 75);
+    resizes_ = resizes_ + 1;
+    pty_.resize(40, 100);
+    resizes_ = resizes_ + 1;
+    terminal.present(screen);
+    EXPECT_NE(pty_.sent().find("ZEM V3.0"), std::string::npos);
+
+    // A key wait notices a resize too.
+    pty_.resize(20, 70);
+    resizes_ = resizes_ + 1;
+    EXPECT_EQ(terminal.readKey(clock_.now()), std::nullopt);
+    EXPECT_NE(pty_.sent().find("it is now 70x20"), std::string::npos);
+}
+
+TEST_F(TerminalOnPty, ABackFromAStopDrawsEverythingAgain) {
+    NcursesTerminal& terminal = start();
+    const Screen screen = titleLike();
+    terminal.present(screen);
+    pty_.sent();
+    continues_ = continues_ + 1;
+    terminal.present(screen);
+    const std::string again = pty_.sent();
+    EXPECT_NE(again.find("ZEM V3.0"), std::string::npos);
+    EXPECT_NE(again.find("\x1b[?2004h"), std::string::npos);
+}
+
+// rxvt-unicode can redefine its colours but has no way to reset them.
+TEST_F(TerminalOnPty, WithoutAPaletteResetColour15IsPutBackAsTheTerminalReportedIt) {
+    ::setenv("TERM", "rxvt-unicode", 1);
+    pty_.type("\x1b]4;15;rgb:8080/4040/2020\x1b\\");  // the answer, ready before the question
+    NcursesTerminal& terminal = start();
+    EXPECT_NE(pty_.sent().find("\x1b]4;15;?"), std::string::npos);
+    Screen screen = titleLike();
+    screen.setPalette15(Rgb{10, 10, 10});
+    terminal.present(screen);
+    EXPECT_NE(pty_.sent().find("\x1b]4;15;rgb:"), std::string::npos);
+    EXPECT_NE(terminal.undoSequence().find("\x1b]4;15;rgb:8080/4040/2020\x1b\\"), std::string::npos);
+    terminal.close();
+    const std::string last = pty_.sent();
+    EXPECT_NE(last.find("\x1b]4;15;rgb:8080/4040/2020\x1b\\"), std::string::npos) << last;
+}
+
+TEST_F(TerminalOnPty, AColourThatCannotBePutBackIsNeverRedefined) {
+    ::setenv("TERM", "rxvt-unicode", 1);
+    NcursesTerminal& terminal = start();  // nobody answers the question
+    Screen screen = titleLike();
+    std::string sent = pty_.sent();
+    for (int step = 1; step <= 63; ++step) {
+        screen.setPalette15(Rgb{step, step, step});
+        terminal.present(screen);
+        sent += pty_.sent(0);
+    }
+    EXPECT_EQ(terminal.undoSequence().find("\x1b]4;15;"), std::string::npos);
+    terminal.close();
+    sent += pty_.sent();
+    EXPECT_EQ(sent.find("\x1b]4;15;rgb"), std::string::npos);
+}
+
+TEST_F(TerminalOnPty, AnInputThatCannotBeReadIsRefused) {
+    std::FILE* writeOnly = ::fdopen(::open(::ttyname(pty_.slave()), O_WRONLY | O_NOCTTY), "w");
+    ASSERT_NE(writeOnly, nullptr);
+    try {
+        NcursesTerminal terminal(clock_, {}, pty_.output(), writeOnly);
+        ADD_FAILURE() << "a terminal whose keys cannot be read was taken";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("not open for reading"), std::string::npos) << error.what();
+    }
+    std::fclose(writeOnly);
+}
+
+TEST_F(TerminalOnPty, ATerminalTooLargeForCursesIsNamedBySize) {
+    const struct {
+        int rows, columns;
+        const char* named;
+    } cases[] = {{30, 40000, "too large: 40000x30 characters"}, {30000, 30000, "too large: 30000x30000 characters"}};
+    for (const auto& c : cases) {
+        pty_.resize(c.rows, c.columns);
+        try {
+            start();
+            ADD_FAILURE() << "a terminal of " << c.named << " was taken";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST_F(TerminalOnPty, ATerminalGrownTooLargeDuringTheGameKeepsItsLastSize) {
+    NcursesTerminal& terminal = start();
+    const Screen screen = titleLike();
+    terminal.present(screen);
+    pty_.sent();
+    pty_.resize(30000, 30000);
+    resizes_ = resizes_ + 1;
+    terminal.present(screen);
+    EXPECT_NE(pty_.sent().find("ZEM V3.0"), std::string::npos);
+}
+
+TEST_F(TerminalOnPty, ATerminalTypeIsNamedEscaped) {
+    ::setenv("TERM", "bad\x1b]0;x\a", 1);
+    try {
+        start();
+        ADD_FAILURE() << "an unknown terminal type was taken";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot use a terminal of type bad\\x1b]0;x\\x07");
+    }
+}
+
+}  // namespace
+}  // namespace zem
