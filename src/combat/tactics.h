@@ -3,12 +3,19 @@
 
 #include <string>
 
+#include "core/state.h"
+
 namespace zem {
 
 class Game;
 
 // "M" (attack), "A" (advance) or "C" (cast).
 std::string chooseComputerAction(Game& game);
+
+// The same rules for either combatant against the other (self 1 or 2): the
+// computer plays them as combatant 2; a test or a benchmark may let them play
+// combatant 1 as well.
+std::string chooseActionFor(Game& game, Int self);
 
 // A spell name the computer knows, or "Exit"; may give up its spell points.
 std::string chooseComputerSpell(Game& game);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
+#include <span>
 
 #include "console/status.h"
 #include "core/game.h"
@@ -23,13 +23,17 @@ std::string upper(std::string_view text) {
 }
 
 bool startsWithCommand(std::string_view script, std::string_view command) {
-    return upper(script.substr(0, 5)) == command;
+    if (script.size() < command.size()) return false;
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(script[i])) != command[i]) return false;
+    }
+    return true;
 }
 
 struct Script {
     Mode mode = Mode::Plain;
     bool pauseAfter = false;
-    std::string options;
+    std::string_view options;  // within the caller's script
 };
 
 Script readScript(std::string_view text) {
@@ -51,7 +55,7 @@ Script readScript(std::string_view text) {
         script.pauseAfter = true;
         text.remove_prefix(5);
     }
-    script.options = std::string(text);
+    script.options = text;
     return script;
 }
 
@@ -131,15 +135,24 @@ void eraseLastCharacter(Game& game, std::string& answer, const LineStart& start)
 
 void split(Game& game, std::string_view text) {
     GameState& state = game.state;
-    state.tokens.assign(kMaxTokens + 1, std::string{});
+    // The list is emptied in place once it has its full room, so that the
+    // pieces keep their storage from one prompt to the next.
+    if (state.tokens.size() != kMaxTokens + 1) {
+        state.tokens.assign(kMaxTokens + 1, std::string{});
+    } else {
+        // Only the pieces of the last split can hold anything.
+        for (int i = 0; i <= state.tokenCount && i <= kMaxTokens; ++i) state.tokens[static_cast<std::size_t>(i)].clear();
+    }
     state.tokenCount = 0;
-    std::string rest(text);
-    if (rest.empty() || rest.back() != '~') rest += '~';
+    // Every piece ends at a "~"; the text's own last "~" ends the last piece.
+    const std::string_view body = !text.empty() && text.back() == '~' ? text.substr(0, text.size() - 1) : text;
     std::size_t start = 0;
-    while (start < rest.size()) {
-        const std::size_t end = rest.find('~', start);
+    for (;;) {
+        std::size_t end = body.find('~', start);
+        if (end == std::string_view::npos) end = body.size();
         // Pieces beyond the list's room are dropped rather than overrun it.
-        if (state.tokenCount < kMaxTokens) state.tokens[++state.tokenCount] = rest.substr(start, end - start);
+        if (state.tokenCount < kMaxTokens) state.tokens[++state.tokenCount].assign(body.substr(start, end - start));
+        if (end == body.size()) break;
         start = end + 1;
     }
 }
@@ -152,8 +165,9 @@ std::string prompt(Game& game, std::string_view text) {
     if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
 
     split(game, script.options);
-    const std::vector<std::string> options(game.state.tokens.begin() + 1,
-                                           game.state.tokens.begin() + 1 + game.state.tokenCount);
+    // Nothing below splits again, so the options are read in place.
+    const auto first = game.state.tokens.begin() + 1;
+    const std::span<const std::string> options(first, first + game.state.tokenCount);
     std::string answer;
     for (;;) {
         std::string key = script.mode == Mode::TwoKey ? readTwoKeys(game) : waitForKey(game);
@@ -202,13 +216,29 @@ void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     if (keepLineOpen) text.remove_suffix(1);
     split(game, hotList);
     int nextHot = 1;
+    const auto hotPosition = [&] { return nextHot <= kMaxTokens ? numberValue(game.state.tokens[nextHot]) : 0.0; };
+    double hot = hotPosition();
+    // Characters of one colour are printed together.
+    std::size_t runStart = 0;
+    int runColour = Screen::kLightGrey;
+    const auto printRun = [&](std::size_t end) {
+        game.screen.setColour(runColour);
+        game.screen.print(text.substr(runStart, end - runStart));
+        runStart = end;
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const double hot = nextHot <= kMaxTokens ? numberValue(game.state.tokens[nextHot]) : 0.0;
         const bool highlighted = hot == static_cast<double>(i + 1);
-        if (highlighted) ++nextHot;
-        game.screen.setColour(highlighted ? Screen::kWhite : Screen::kLightGrey);
-        game.screen.print(text.substr(i, 1));
+        if (highlighted) {
+            ++nextHot;
+            hot = hotPosition();
+        }
+        const int colour = highlighted ? Screen::kWhite : Screen::kLightGrey;
+        if (colour != runColour) {
+            printRun(i);
+            runColour = colour;
+        }
     }
+    printRun(text.size());
     if (!keepLineOpen) game.screen.newLine();
     game.screen.setColour(Screen::kLightGrey);
 }

@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zem {
 
@@ -8,6 +9,7 @@ Screen::Screen() { reset(); }
 
 void Screen::reset() {
     for (auto& line : cells_) line.fill(Cell{});
+    written_.fill(false);
     top_ = 1;
     bottom_ = kRows;
     row_ = 1;
@@ -48,21 +50,27 @@ std::string Screen::rowText(int row) const {
     return text;
 }
 
-void Screen::putChar(char ch) {
-    if (column_ > kColumns) newLine();
-    at(row_, column_) = Cell{ch, colour_};
-    ++column_;
-}
-
+// Text is written a row's stretch at a time, through locals: a character
+// stored into a cell may alias any member, which would otherwise make every
+// character reload and store the cursor.
 void Screen::print(std::string_view text) {
-    for (char ch : text) putChar(ch);
+    while (!text.empty()) {
+        if (column_ > kColumns) newLine();
+        const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
+        const std::size_t n = std::min(room, text.size());
+        Cell* out = &at(row_, column_);
+        written_[static_cast<std::size_t>(row_ - 1)] = true;
+        const std::uint8_t colour = colour_;
+        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
+        column_ += static_cast<int>(n);
+        text.remove_prefix(n);
+    }
 }
 
 void Screen::printClipped(std::string_view text) {
-    for (char ch : text) {
-        if (column_ > kColumns) break;  // putChar would wrap here
-        putChar(ch);
-    }
+    if (column_ > kColumns) return;  // print would wrap here
+    const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
+    print(text.substr(0, std::min(room, text.size())));
 }
 
 void Screen::newLine() {
@@ -76,8 +84,12 @@ void Screen::newLine() {
 
 void Screen::scrollRegion() {
     ++scrolls_;
-    for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
+    for (int r = top_; r < bottom_; ++r) {
+        cells_[r - 1] = cells_[r];
+        written_[static_cast<std::size_t>(r - 1)] = written_[static_cast<std::size_t>(r)];
+    }
     cells_[bottom_ - 1].fill(Cell{});
+    written_[static_cast<std::size_t>(bottom_ - 1)] = false;
 }
 
 void Screen::setRegion(int top, int bottom) {
@@ -88,7 +100,18 @@ void Screen::setRegion(int top, int bottom) {
 }
 
 void Screen::clearRegion() {
-    for (int r = top_; r <= bottom_; ++r) cells_[r - 1].fill(Cell{});
+    // Copying one blank row is far quicker than filling cell by cell, and
+    // every turn of a battle clears the message area more than once.
+    static constexpr auto kBlankRow = [] {
+        std::array<Cell, kColumns> row{};
+        row.fill(Cell{});
+        return row;
+    }();
+    for (int r = top_; r <= bottom_; ++r) {
+        bool& written = written_[static_cast<std::size_t>(r - 1)];
+        if (written) std::memcpy(cells_[r - 1].data(), kBlankRow.data(), sizeof kBlankRow);
+        written = false;
+    }
     row_ = top_;
     column_ = 1;
 }

@@ -4,6 +4,7 @@
 // colour 15. Everything the game shows is written here; a terminal backend
 // presents it and tests read it.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -66,6 +67,19 @@ public:
     // Prints at the cursor without wrapping: what passes column 80 is dropped.
     void printClipped(std::string_view text);
     void newLine();
+    // Writes text at a place, pulled onto the screen as locate does, in the
+    // current colour, without moving the cursor or scrolling; what passes
+    // column 80 is dropped. The status panel is drawn this way, dozens of
+    // times a battle.
+    void writeAt(int row, int column, std::string_view text) {
+        row = std::clamp(row, 1, kRows);
+        column = std::clamp(column, 1, kColumns);
+        const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
+        Cell* out = &cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+        written_[static_cast<std::size_t>(row - 1)] = true;
+        const std::uint8_t colour = colour_;
+        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
+    }
 
     // Selects rows top to bottom as the active region and homes the cursor in it.
     void setRegion(int top, int bottom);
@@ -82,10 +96,12 @@ public:
 
 private:
     Cell& at(int row, int column);
-    void putChar(char ch);
     void scrollRegion();
 
     std::array<std::array<Cell, kColumns>, kRows> cells_{};
+    // Whether a row may hold anything but blanks: clearing a row that was
+    // never written to since it was last cleared is skipped.
+    std::array<bool, kRows> written_{};
     int row_ = 1;
     int column_ = 1;  // 81 while a wrap is pending after writing column 80
     long scrolls_ = 0;

@@ -1,10 +1,10 @@
 #include "console/status.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "core/game.h"
-#include "core/numtext.h"
 
 namespace zem {
 
@@ -23,16 +23,51 @@ struct PanelColumns {
 constexpr PanelColumns kPanel[3] = {{}, {17, 3, 23, 7, 27, 16, 23}, {64, 50, 70, 54, 74, 16, 7}};
 constexpr int kMarkerRow = 29;
 constexpr int kValueRow = 30;
-const std::string kHiddenValue = "      ";
-const std::string kMarkerBlank = "    ";
+constexpr std::string_view kHiddenValue = "      ";
+constexpr std::string_view kMarkerBlank = "    ";
 
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
 
-void printAt(Game& game, int row, int column, const std::string& text) {
-    game.screen.locate(row, column);
-    game.screen.printClipped(text);
-}
+void printAt(Game& game, int row, int column, std::string_view text) { game.screen.writeAt(row, column, text); }
+
+// Numbers are written into a small buffer of their own: the panel shows
+// four of them at every redraw and nothing here needs a string.
+class NumberBuffer {
+public:
+    // " 25/30 " or "-3/30 ".
+    static NumberBuffer points(Int value, Int maximum) {
+        NumberBuffer b;
+        b.addNumber(value);
+        b.add('/');
+        b.addDigits(maximum);
+        b.add(' ');
+        return b;
+    }
+    // " 25 " or "-3 ".
+    static NumberBuffer number(long long value) {
+        NumberBuffer b;
+        b.addNumber(value);
+        b.add(' ');
+        return b;
+    }
+    std::string_view view() const { return {text_, length_}; }
+
+private:
+    void add(char ch) { text_[length_++] = ch; }
+    void addDigits(long long value) {
+        length_ = static_cast<std::size_t>(std::to_chars(text_ + length_, text_ + kDigitRoom, value).ptr - text_);
+    }
+    void addNumber(long long value) {
+        if (value >= 0) add(' ');
+        addDigits(value);
+    }
+    // Two numbers of up to 20 characters each and three more characters;
+    // only the first length_ characters are ever read.
+    static constexpr std::size_t kDigitRoom = 44;
+    char text_[kDigitRoom + 4];
+    std::size_t length_ = 0;
+};
 
 // A value in the room it has: a value that does not fit loses its trailing
 // blank first and then its maximum, never a digit, since a cut figure reads
@@ -41,11 +76,15 @@ void printAt(Game& game, int row, int column, const std::string& text) {
 void printValue(Game& game, int column, int room, Int value, Int maximum) {
     static constexpr std::string_view kBlankRoom = "                       ";  // the widest room
     const auto size = static_cast<std::size_t>(room);
-    std::string text = pointsText(value, maximum);  // short enough to need no allocation
-    if (text.size() > size) text.pop_back();
-    if (text.size() > size) text = numberText(value);
+    const NumberBuffer points = NumberBuffer::points(value, maximum);
+    std::string_view text = points.view();
+    if (text.size() > size) text.remove_suffix(1);
+    // Without its maximum the value is where its slash was.
+    if (text.size() > size) text = text.substr(0, text.find('/'));
     printAt(game, kValueRow, column, text);
-    if (text.size() < size) game.screen.printClipped(kBlankRoom.substr(0, size - text.size()));
+    if (text.size() < size) {
+        printAt(game, kValueRow, column + static_cast<int>(text.size()), kBlankRoom.substr(0, size - text.size()));
+    }
 }
 
 void printName(Game& game, int who) {
@@ -53,8 +92,8 @@ void printName(Game& game, int who) {
     printAt(game, kMarkerRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
 }
 
-// Erases the change markers the code names; tells whether it erased any.
-bool eraseMarkers(Game& game, Int statusCode) {
+// Erases the change markers the code names.
+void eraseMarkers(Game& game, Int statusCode) {
     const bool all = statusCode == status::kEraseAll;
     const struct {
         Int code;
@@ -63,40 +102,35 @@ bool eraseMarkers(Game& game, Int statusCode) {
                    {status::kEraseHp2, kPanel[2].hpMarker},
                    {status::kEraseSp1, kPanel[1].spMarker},
                    {status::kEraseSp2, kPanel[2].spMarker}};
-    bool erased = false;
     for (const auto& marker : markers) {
-        if (!all && statusCode != marker.code) continue;
-        printAt(game, kMarkerRow, marker.column, kMarkerBlank);
-        erased = true;
+        if (all || statusCode == marker.code) printAt(game, kMarkerRow, marker.column, kMarkerBlank);
     }
-    return erased;
 }
 
 }  // namespace
 
 int centredColumn(int centre, std::size_t length) {
-    const long long column = roundHalfEven(centre - static_cast<double>(length) / 2.0);
+    // centre - length / 2, a half going to the even neighbour, in whole numbers.
+    const long long halfUp = (static_cast<long long>(std::min<std::size_t>(length, 1'000'000)) + 1) / 2;
+    long long column = centre - halfUp;
+    if (length % 2 == 1 && column % 2 != 0) ++column;
     return static_cast<int>(std::clamp<long long>(column, 1, 80));
 }
 
-std::string pointsText(Int value, Int maximum) {
-    return numberText(value) + "/" + std::to_string(maximum) + " ";
-}
+std::string pointsText(Int value, Int maximum) { return std::string(NumberBuffer::points(value, maximum).view()); }
 
 void drawStatus(Game& game, Int statusCode) {
     Screen& screen = game.screen;
     screen.setRegion(kPanelTop, kPanelBottom);
     if (statusCode == status::kFull) screen.clearRegion();
     for (int who = 1; who <= 2; ++who) {
-        printName(game, who);
         printAt(game, kValueRow, kPanel[who].hpMarker, "HP -");
         printAt(game, kValueRow, kPanel[who].spMarker, "SP -");
     }
-    // Long names reach under the markers; once these are erased the names are
-    // written again, so that every turn start shows them whole.
-    if (eraseMarkers(game, statusCode)) {
-        for (int who = 1; who <= 2; ++who) printName(game, who);
-    }
+    eraseMarkers(game, statusCode);
+    // Long names reach under the markers; written after the erasing, they
+    // show whole at every turn start.
+    for (int who = 1; who <= 2; ++who) printName(game, who);
     for (int who = 1; who <= 2; ++who) {
         const Combatant& c = game.fighter(who);
         const PanelColumns& at = kPanel[who];
@@ -129,7 +163,7 @@ void pause(Game& game, int thirds) {
     game.clock.waitUntil(deadline);
 }
 
-void printNumber(Game& game, long long value) { game.screen.print(numberText(value) + " "); }
+void printNumber(Game& game, long long value) { game.screen.print(NumberBuffer::number(value).view()); }
 
 void printLine(Game& game, const std::string& text) {
     game.screen.print(text);

@@ -86,7 +86,9 @@ TurnEnd endTurn(Game& game) {
     if (game.effectsOf(acting).depressRounds == 0) game.ops.effectUpkeep(game);
     resetToBase(game.fighter(acting));
     resetToBase(game.fighter(other(s)));
-    if (game.fighter(acting).hp == 0) {
+    // A battle decided during this turn is over already: after two players
+    // the winner stands unloaded at 0 and must not win a second time.
+    if (s.battleOver == 0 && game.fighter(acting).hp == 0) {
         game.ops.endBattle(game);
         s.battleOver = 0;
         return TurnEnd::BackToMenu;

@@ -1,3 +1,5 @@
+#include "combat/action_menu.h"
+#include "combat/end_battle.h"
 #include "console/statistics.h"
 #include "core/game.h"
 #include "core/initiative.h"
@@ -9,15 +11,6 @@
 
 namespace zem {
 
-namespace {
-
-// Stand-ins for the rooms of the game that are not written yet. They keep the
-// program whole without pretending to play.
-bool endGameAtOnce(Game&) { return true; }
-void markBattleOver(Game& game) { game.state.battleOver = 1; }
-
-}  // namespace
-
 Operations standardOperations() {
     Operations ops;
     ops.loadGameData = loadGameData;
@@ -27,9 +20,9 @@ Operations standardOperations() {
     ops.rollInitiative = rollInitiative;
     ops.applyEffects = applyEffects;
     ops.effectUpkeep = effectUpkeep;
-    ops.actionMenu = endGameAtOnce;
+    ops.actionMenu = actionMenu;
     ops.castSpell = castSpell;
-    ops.endBattle = markBattleOver;
+    ops.endBattle = endBattle;
     return ops;
 }
 

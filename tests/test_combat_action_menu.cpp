@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "combat/action_menu.h"
+#include "test_combat_rig.h"
+
+namespace zem {
+namespace {
+
+using test::CombatRig;
+
+struct ActionMenuTest : ::testing::Test {
+    CombatRig rig;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        test::giveTwoFighters(rig.game);
+        rig.game.ops.castSpell = [this](Game& g) { log.push_back("castSpell " + std::to_string(g.state.turnPlayer)); };
+        rig.game.ops.showStatistics = [this](Game&) { log.push_back("showStatistics"); };
+        rig.game.screen.locate(1, 1);
+    }
+    // The colour of every character of a row from column 1 on: '#' white, '.' grey.
+    std::string colours(int r, int length) const {
+        std::string out;
+        for (int c = 1; c <= length; ++c) out += rig.colourAt(r, c) == Screen::kWhite ? '#' : '.';
+        return out;
+    }
+    // The menu as the prompt showed it (the moment it first waited for a key).
+    const test::Snapshot& promptScreen() const { return rig.watch.atKeyWait.at(0); }
+};
+
+TEST_F(ActionMenuTest, ApartWithSpellPoints) {
+    rig.game.fighter(1).sp = 3;
+    rig.keys.press("p");
+    EXPECT_FALSE(actionMenu(rig.game));
+    const test::Snapshot& s = promptScreen();
+    EXPECT_EQ(s[1], "Player 1");
+    EXPECT_EQ(s[2], "");
+    EXPECT_EQ(s[3], "Missle Attack, Advance, Cast, Pass, Options");
+    EXPECT_EQ(s[4], "");
+    EXPECT_EQ(s[5], "Conan?");
+    EXPECT_EQ(colours(3, 44), "#..............#........#.....#.....#.......");
+    EXPECT_EQ(rig.row(5), "Conan? Pass");
+    EXPECT_EQ(rig.game.screen.row(), 6) << "the action's text ends the line";
+}
+
+TEST_F(ActionMenuTest, CloseWithoutSpellPoints) {
+    rig.game.state.range = 1;
+    rig.keys.press("p");
+    actionMenu(rig.game);
+    EXPECT_EQ(promptScreen()[3], "Melee Attack, Back Off, Pass, Options");
+    EXPECT_EQ(colours(3, 38), "#.............#.........#.....#.......");
+}
+
+TEST_F(ActionMenuTest, ThePromptWaitsRightAfterTheQuestionMark) {
+    rig.keys.press("p");
+    actionMenu(rig.game);
+    EXPECT_EQ(rig.text(5, 1, 11), "Conan? Pass");
+    ASSERT_FALSE(rig.clock.waits.empty());
+    EXPECT_EQ((rig.clock.waits.back().second - rig.clock.waits.back().first).count(), 666'667)
+        << "two thirds of a second after the text";
+}
+
+// Only the listed keys count, in either case; all others are ignored.
+TEST_F(ActionMenuTest, KeysOutsideTheListAreIgnored) {
+    struct Case {
+        Int range, sp;
+        std::string keys, shown;
+        Int rangeAfter;
+    };
+    const Case cases[] = {
+        {2, 0, "BcxA", "Conan? Advance", 1},   // apart: no Back Off; no Cast without points
+        {1, 0, "aAb", "Conan? Back Off", 2},   // close: no Advance
+        {2, 4, "b1c", "Conan? Cast", 2},       // Cast with points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        CombatRig fresh;
+        test::giveTwoFighters(fresh.game);
+        fresh.game.state.range = c.range;
+        fresh.game.fighter(1).sp = c.sp;
+        fresh.game.ops.castSpell = [](Game&) {};
+        fresh.keys.pressEach(c.keys);
+        EXPECT_FALSE(actionMenu(fresh.game));
+        EXPECT_EQ(fresh.row(5), c.shown);
+        EXPECT_EQ(fresh.game.state.range, c.rangeAfter);
+        EXPECT_EQ(fresh.keys.remaining(), 0u);
+    }
+}
+
+TEST_F(ActionMenuTest, TabChangesThePanelAndThePromptGoesOn) {
+    rig.keys.press("\t").press("p");
+    actionMenu(rig.game);
+    EXPECT_EQ(rig.game.fighter(1).statusShown, 0);
+    EXPECT_EQ(rig.row(5), "Conan? Pass");
+}
+
+TEST_F(ActionMenuTest, MissileAttackApartAndMeleeAttackCloseByWithItsBlank) {
+    rig.game.state.equipped[1][2] = EquippedWeapon{0, 0, 0, 0, 0, 0, 0};
+    rig.keys.press("m").press("x");
+    actionMenu(rig.game);
+    // The action's text stood there through its pause, before the attack cleared the screen.
+    EXPECT_EQ(rig.watch.atKeyWait.size(), 2u);
+    bool sawMissile = false;
+    for (const auto& shot : rig.display.shown) sawMissile |= shot[5] == "Conan? Missile Attack";
+    EXPECT_TRUE(sawMissile);
+    EXPECT_EQ(rig.row(1), "Player 1") << "the attack's own screen follows";
+
+    CombatRig close;
+    test::giveTwoFighters(close.game);
+    close.game.state.range = 1;
+    close.keys.press("M").press("x");
+    actionMenu(close.game);
+    bool sawMelee = false;
+    for (const auto& shot : close.display.shown) sawMelee |= shot[5] == "Conan? Melee Attack";
+    EXPECT_TRUE(sawMelee);
+    EXPECT_EQ(close.game.screen.rowText(28).substr(31, 16), "Press any key...");
+}
+
+// The blank after "Melee Attack" is printed: over an old line it shows.
+TEST_F(ActionMenuTest, TheMeleeTextKeepsItsTrailingBlank) {
+    rig.game.state.range = 1;
+    rig.game.screen.locate(5, 1);
+    rig.game.screen.print(std::string(30, 'X'));
+    rig.game.screen.locate(1, 1);
+    rig.keys.press("m").press("x");
+    actionMenu(rig.game);
+    bool seen = false;
+    for (const auto& shot : rig.display.shown) seen |= shot[5] == "Conan? Melee Attack XXXXXXXXXX";
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ActionMenuTest, CastGoesToTheSpells) {
+    rig.game.fighter(1).sp = 2;
+    rig.keys.press("c");
+    EXPECT_FALSE(actionMenu(rig.game));
+    EXPECT_EQ(rig.row(5), "Conan? Cast");
+    EXPECT_EQ(log, std::vector<std::string>{"castSpell 1"});
+}
+
+TEST_F(ActionMenuTest, TheComputerChoosesWithoutAKeyUnderItsOwnName) {
+    GameState& s = rig.game.state;
+    s.playerCount = 1;
+    s.turnPlayer = 2;
+    rig.game.nameOf(2) = "Computer";
+    rig.game.fighter(1).hp = 10;  // the computer is healthier and closes in
+    EXPECT_FALSE(actionMenu(rig.game));
+    EXPECT_EQ(rig.row(1), "Player 2");
+    EXPECT_EQ(rig.row(5), "Computer? Advance");
+    EXPECT_EQ(s.range, 1);
+    EXPECT_TRUE(rig.watch.atKeyWait.empty());
+}
+
+TEST_F(ActionMenuTest, PlayerTwoOfATwoPlayerGameUsesTheKeys) {
+    rig.game.state.turnPlayer = 2;
+    rig.game.fighter(1).hp = 10;
+    rig.keys.press("p");
+    actionMenu(rig.game);
+    EXPECT_EQ(rig.row(5), "Thog? Pass");
+    EXPECT_EQ(rig.game.state.range, 2);
+}
+
+// The Options submenu: every choice but "End Game" gives the same turn back.
+TEST_F(ActionMenuTest, OptionsScreen) {
+    rig.keys.press("o").press("9").press("4");
+    EXPECT_FALSE(actionMenu(rig.game));
+    ASSERT_EQ(rig.watch.atKeyWait.size(), 3u);  // the action, then the 9 that is ignored and the 4
+    const test::Snapshot& s = rig.watch.atKeyWait[1];
+    EXPECT_EQ(s[1], "Player 1 - Options");
+    EXPECT_EQ(s[2], "");
+    EXPECT_EQ(s[3], "1 - Change name");
+    EXPECT_EQ(s[4], "2 - View Stats");
+    EXPECT_EQ(s[5], "3 - End Game");
+    EXPECT_EQ(s[6], "4 - Exit");
+    EXPECT_EQ(s[7], "");
+    EXPECT_EQ(s[8], "Selection:");
+    for (int r = 3; r <= 6; ++r) EXPECT_EQ(colours(r, 3), "#..") << r;
+    EXPECT_EQ(rig.row(8), "Selection: 4");
+    EXPECT_EQ(rig.game.state.redoAction, 1);
+    EXPECT_TRUE(log.empty());
+    bool sawOptions = false;
+    for (const auto& shot : rig.display.shown) sawOptions |= shot[5] == "Conan? Options";
+    EXPECT_TRUE(sawOptions);
+}
+
+TEST_F(ActionMenuTest, OptionsEndGame) {
+    rig.keys.press("o").press("3");
+    EXPECT_TRUE(actionMenu(rig.game));
+    EXPECT_EQ(rig.game.state.redoAction, 0);
+}
+
+TEST_F(ActionMenuTest, OptionsViewStats) {
+    rig.keys.press("o").press("2");
+    EXPECT_FALSE(actionMenu(rig.game));
+    EXPECT_EQ(log, std::vector<std::string>{"showStatistics"});
+    EXPECT_EQ(rig.game.state.redoAction, 1);
+}
+
+TEST_F(ActionMenuTest, OptionsChangeName) {
+    rig.keys.press("o").press("1").pressEach("Zed").press("\r");
+    EXPECT_FALSE(actionMenu(rig.game));
+    EXPECT_EQ(rig.row(1), "Player 1 - Name Change");
+    EXPECT_EQ(rig.row(2), "");
+    EXPECT_EQ(rig.row(3), "Name? Zed");
+    EXPECT_EQ(rig.game.nameOf(1), "Zed");
+    EXPECT_EQ(rig.game.state.redoAction, 1);
+    // The next prompt carries the new name.
+    rig.game.screen.reset();
+    rig.game.screen.setRegion(1, 28);
+    rig.game.state.redoAction = 0;
+    rig.keys.press("p");
+    actionMenu(rig.game);
+    EXPECT_EQ(rig.row(5), "Zed? Pass");
+}
+
+}  // namespace
+}  // namespace zem
