@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "combat/action_menu.h"
 #include "combat/points.h"
 #include "console/system.h"
 #include "core/flow.h"
@@ -27,11 +28,12 @@ struct NoDisplay : Display {
 // A player hammering keys: any letter of the spell menu, a digit, a blank;
 // now and then a second key inside the two-key window.
 struct RandomKeys : KeySource {
+    explicit RandomKeys(std::string_view keys) : keys(keys) {}
+    std::string_view keys;
     std::mt19937 engine{11};
     std::optional<std::string> readKey(std::optional<Micros> deadline) override {
-        static constexpr std::string_view kKeys = "RCDLBSaiPeOhTvtfMunWkxE1234 ";
         if (deadline && engine() % 4 != 0) return std::nullopt;
-        return std::string(1, kKeys[engine() % kKeys.size()]);
+        return std::string(1, keys[engine() % keys.size()]);
     }
     void discardWaiting() override {}
 };
@@ -43,7 +45,7 @@ constexpr const char* kAllSpells =
 
 TEST(MagicSoak, SeededBattlesOfEverySpellEndAndKeepTheTurnsInOrder) {
     NoDisplay display;
-    RandomKeys keys;
+    RandomKeys keys("RCDLBSaiPeOhTvtfMunWkxE1234 ");
     JumpClock clock;
     SeededRandom random(2024);
     int battles = 0;
@@ -107,6 +109,60 @@ TEST(MagicSoak, SeededBattlesOfEverySpellEndAndKeepTheTurnsInOrder) {
     }
     EXPECT_EQ(problems, 0);
     EXPECT_GT(casts, 1000);
+}
+
+// One-player battles through the whole turn: initiative, the action menu
+// with its attacks and casts, the computer's choices, the end of battle. The
+// player presses keys at random (never Options); each battle must end.
+TEST(MagicSoak, OnePlayerBattlesWithSpellsOnBothSidesEnd) {
+    NoDisplay display;
+    RandomKeys keys("MABCPRDLSaiehTvtfMunWkxE1234 ");  // no O: the Options would ask for a name
+    JumpClock clock;
+    SeededRandom random(99);
+    Operations ops = standardOperations();
+    ops.showStatistics = [](Game&) {};
+    int actions = 0;
+    ops.actionMenu = [&](Game& g) {
+        if (++actions > 3000) throw std::runtime_error("a battle that does not end");
+        return actionMenu(g);
+    };
+    Game game(Services{display, keys, clock, random}, ops);
+    GameState& s = game.state;
+    s.classCount = 1;
+    s.itemCount[1] = 2;
+    s.classItems[1][1] = ClassItem{Name150("Dagger"), 1};
+    s.classItems[1][2] = ClassItem{Name150("Sling"), 2};
+    s.weaponCount = 2;
+    s.weapons[1] = WeaponRecord{{0, 4, 0, 4, 2, 0, 1}, Name150("Dagger")};
+    s.weapons[2] = WeaponRecord{{0, 4, 0, 4, 2, 0, 1}, Name150("Sling")};
+    s.playerCount = 1;
+    int wins[3] = {0, 0, 0};
+    for (int battle = 1; battle <= 200; ++battle) {
+        actions = 0;
+        game.nameOf(1) = "Merlin";
+        game.nameOf(2) = "Computer";
+        for (int who = 1; who <= 2; ++who) {
+            Combatant& c = game.fighter(who);
+            c.hp = 25;
+            c.sp = static_cast<Int>(5 + battle % 30);
+            c.toHit = 11;
+            c.toSave = 11;
+            c.toCast = static_cast<Int>(5 + battle % 10);
+            c.init = 10;
+            c.level = static_cast<Int>(1 + battle % 5);
+            c.classId = 1;
+            c.meleeWeapon = 1;
+            c.missileWeapon = 2;
+            c.expNext = 30000;
+            c.spells = kAllSpells;
+        }
+        setUpBattle(game);
+        ASSERT_NO_THROW(playBattle(game)) << "battle " << battle;
+        ++wins[s.turnPlayer];
+        for (int who = 1; who <= 2; ++who) EXPECT_GE(game.effectsOf(who).reflectCharge, 0) << "battle " << battle;
+    }
+    EXPECT_GT(wins[1], 0);
+    EXPECT_GT(wins[2], 0);
 }
 
 }  // namespace
