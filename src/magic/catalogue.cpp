@@ -86,39 +86,42 @@ EntryText entryText(const SpellEntry& entry) {
     return text;
 }
 
-// Lists the spells three to a row and returns the keys given to them.
-std::string listSpells(Game& game, const Combatant& caster) {
+// What a listing gave out: the used-key text and each entry's hot list
+// (empty for an entry not listed or left without a key).
+struct Listing {
     std::string usedKeys;
-    usedKeys.reserve(96);  // room for every key of a full menu
+    std::array<std::string, kCatalogueSize> hot;
+};
+
+// Lists the spells three to a row, giving each its key.
+void listSpells(Game& game, const Combatant& caster, Listing& listing) {
+    listing.usedKeys.reserve(96);  // room for every key of a full menu
     int row = kFirstListRow;
     int slot = 0;
-    for (const SpellEntry& entry : kSpellCatalogue) {
-        if (isExit(entry)) {
-            game.screen.locate(row, kListColumns[slot]);
-            menuLine(game, entry.name, hotKeyFor(usedKeys, entry.name));
+    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        const SpellEntry& entry = kSpellCatalogue[i];
+        const bool exit = isExit(entry);
+        if (!exit && !isListed(caster, entry)) continue;
+        game.screen.locate(row, kListColumns[slot]);
+        listing.hot[i] = hotKeyFor(listing.usedKeys, entry.name);
+        if (exit) {
+            menuLine(game, entry.name, listing.hot[i]);
             break;
         }
-        if (!isListed(caster, entry)) continue;
-        game.screen.locate(row, kListColumns[slot]);
-        const std::string hot = hotKeyFor(usedKeys, entry.name);
-        menuLine(game, entryText(entry), hot);
+        menuLine(game, entryText(entry), listing.hot[i]);
         if (++slot == 3) {
             slot = 0;
             ++row;
         }
     }
-    return usedKeys;
 }
 
-// Walks the listing again, giving the same keys, to find the spell answered.
-std::string spellAnswered(const Combatant& caster, std::string_view answer) {
-    std::string usedKeys;
-    for (const SpellEntry& entry : kSpellCatalogue) {
-        if (isExit(entry)) break;
-        if (!isListed(caster, entry)) continue;
-        const std::string hot = hotKeyFor(usedKeys, entry.name);
-        const std::string_view letters = keyLetters(entry.name, hot);
-        if (!letters.empty() && equalIgnoringCase(letters, answer)) return std::string(entry.name);
+// The first listed spell whose key letters are the answer; any other answer
+// leaves the menu.
+std::string spellAnswered(const Listing& listing, std::string_view answer) {
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        const std::string_view letters = keyLetters(kSpellCatalogue[i].name, listing.hot[i]);
+        if (!letters.empty() && equalIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
     }
     return "Exit";
 }
@@ -145,7 +148,8 @@ std::string chooseSpell(Game& game) {
     game.screen.newLine();
 
     const Combatant& caster = game.fighter(s.turnPlayer);
-    const std::string usedKeys = listSpells(game, caster);
+    Listing listing;
+    listSpells(game, caster, listing);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
@@ -153,8 +157,8 @@ std::string chooseSpell(Game& game) {
     const bool human = s.turnPlayer == 1 || s.playerCount == 2;
     if (!human) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
-    const std::string answer = prompt(game, "LNPZ!" + usedKeys + "~E");
-    return spellAnswered(caster, answer);
+    const std::string answer = prompt(game, "LNPZ!" + listing.usedKeys + "~E");
+    return spellAnswered(listing, answer);
 }
 
 }  // namespace zem
