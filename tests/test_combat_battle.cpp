@@ -285,3 +285,72 @@ TEST(WholeGame, ANewPlayerBeatsTheComputerAndTheMenuOffersTheNextBattle) {
 
 }  // namespace
 }  // namespace zem
+
+#include "combat/action_menu.h"
+#include "combat/tactics.h"
+#include "console/system.h"
+
+namespace zem {
+namespace {
+
+// Answers player 1's action prompt with the computer's own rules for it and
+// every other wait with a blank; keeps the winner of every result screen.
+class TacticsPlayer : public KeySource {
+public:
+    std::optional<std::string> readKey(std::optional<Micros> deadline) override {
+        if (deadline) return std::nullopt;  // no second key, no quick Tab
+        if (++keys > 10'000) throw std::runtime_error("a battle that does not end");
+        const std::string top = screen->rowText(1).substr(0, 13);
+        // The result's own wait prints nothing; an attack's wait after it does.
+        const bool silent = screen->rowText(28).find_first_not_of(' ') == std::string::npos;
+        if ((top == "Player 1 Wins" || top == "Player 2 Wins") && silent) winners.push_back(top);
+        return choice.empty() ? std::string(" ") : std::exchange(choice, std::string{});
+    }
+    void discardWaiting() override {}
+    const Screen* screen = nullptr;
+    std::string choice;
+    std::vector<std::string> winners;
+    long keys = 0;
+};
+
+// Hundreds of battles with the dice of a seeded generator: every one ends
+// with one winner, the loop comes back, and the points are whole again.
+TEST(WholeGame, SeededBattlesAlwaysEndWithOneWinner) {
+    struct NoDisplay : Display {
+        void present(const Screen&) override {}
+    } display;
+    test::FakeClock clock;
+    SeededRandom random(2026);
+    TacticsPlayer keys;
+    Operations ops = standardOperations();
+    ops.actionMenu = [&keys](Game& game) {
+        if (game.state.turnPlayer == 1) keys.choice = chooseActionFor(game, 1);
+        return actionMenu(game);
+    };
+    Game g(Services{display, keys, clock, random}, ops);
+    keys.screen = &g.screen;
+    stockTables(g.state);
+    g.state.playerCount = 1;
+    g.state.turnPlayer = 1;
+    int playerWins = 0;
+    for (int battle = 1; battle <= 300; ++battle) {
+        SCOPED_TRACE(battle);
+        enlist(g, 1, "Conan", 18);
+        enlist(g, 2, "Computer", 18);
+        g.fighter(1).exp = 50;
+        setUpBattle(g);
+        playBattle(g);
+        ASSERT_EQ(keys.winners.size(), static_cast<std::size_t>(battle)) << "one result screen a battle";
+        const bool won = keys.winners.back() == "Player 1 Wins";
+        playerWins += won ? 1 : 0;
+        EXPECT_EQ(g.state.battleOver, 0);
+        EXPECT_EQ(g.fighter(1).hp, g.fighter(1).maxHp);
+        EXPECT_EQ(g.fighter(2).hp, g.fighter(2).maxHp);
+        EXPECT_EQ(g.fighter(1).exp > 50, won) << "a win earns, a loss costs";
+    }
+    EXPECT_GT(playerWins, 30) << "the dice favour neither side for ever";
+    EXPECT_LT(playerWins, 270);
+}
+
+}  // namespace
+}  // namespace zem
