@@ -158,6 +158,10 @@ TEST(TerminalGuard, CtrlZHandsTheTerminalToTheShellAndFgTakesItBack) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // A group of its own under the test, as a shell gives a job: the
+        // kernel ignores Ctrl-Z in a group with no parent in its session
+        // (so does the test when it runs detached, as under CI).
+        ::setpgid(0, 0);
         TerminalGuard* guard = nullptr;
         becomeTheGame(pty, guard);
         const TerminalEvents events = guard->events();
