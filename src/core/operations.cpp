@@ -5,18 +5,11 @@
 #include "core/initiative.h"
 #include "core/title.h"
 #include "data/loader.h"
+#include "magic/cast_spell.h"
+#include "magic/effects.h"
 #include "menu/main_menu.h"
 
 namespace zem {
-
-namespace {
-
-// Stand-ins for the rooms of the game that are not written yet. They keep the
-// program whole without pretending to play.
-void noEffectsYet(Game&) {}
-void noSpellsYet(Game& game) { game.state.redoAction = 1; }
-
-}  // namespace
 
 Operations standardOperations() {
     Operations ops;
@@ -25,10 +18,10 @@ Operations standardOperations() {
     ops.mainMenu = mainMenu;
     ops.showStatistics = showStatistics;
     ops.rollInitiative = rollInitiative;
-    ops.applyEffects = noEffectsYet;
-    ops.effectUpkeep = noEffectsYet;
+    ops.applyEffects = applyEffects;
+    ops.effectUpkeep = effectUpkeep;
     ops.actionMenu = actionMenu;
-    ops.castSpell = noSpellsYet;
+    ops.castSpell = castSpell;
     ops.endBattle = endBattle;
     return ops;
 }

@@ -1,0 +1,171 @@
+#include "magic/cast_spell.h"
+
+#include "combat/points.h"
+#include "console/prompt.h"
+#include "console/status.h"
+#include "core/game.h"
+#include "core/numtext.h"
+#include "magic/casting.h"
+#include "magic/catalogue.h"
+#include "magic/spell_effects.h"
+
+namespace zem {
+
+namespace {
+
+Int caster(Game& game) { return game.state.turnPlayer; }
+Int target(Game& game) { return other(game.state); }
+
+bool takesEffect(CastResult result) { return result == CastResult::Perfect || result == CastResult::Cast; }
+
+// "Hits - 12", then the target loses the damage; returns what it lost.
+Int hitTarget(Game& game, Int damage) {
+    game.screen.print("Hits -");
+    pause(game, 2);
+    printNumber(game, damage);
+    game.screen.newLine();
+    changeHp(game, damage, target(game));
+    return damage;
+}
+
+void bolt(Game& game) {
+    const CastResult result = castRoll(game, true, 2, false);
+    if (!takesEffect(result)) return;
+    Int damage = rollFromTo(game, 1, 8);
+    if (result == CastResult::Perfect) damage = toInt(damage * 2LL);
+    hitTarget(game, damage);
+}
+
+void ballOfFire(Game& game) {
+    const CastResult result = castRoll(game, false, 7, false);
+    if (result == CastResult::Failed) return;
+    Int damage = rollFromTo(game, 1, 20);
+    if (result == CastResult::Perfect) damage = toInt(damage * 2LL);
+    if (result == CastResult::Saved) {
+        damage = toInt(halfToEven(damage));
+        // The note goes on the "Spell Saved" line, just after its 11 letters.
+        game.screen.locate(game.screen.row() - 1, 12);
+        sayLine(game, " - 1/2 damage");
+    }
+    hitTarget(game, damage);
+}
+
+void lightningStrike(Game& game) {
+    const CastResult result = castRoll(game, false, 7, false);
+    if (!takesEffect(result)) return;
+    Int damage = rollFromTo(game, 6, 20);
+    if (result == CastResult::Perfect) damage = rollFromTo(game, 11, 20);
+    hitTarget(game, damage);
+}
+
+void chainLightning(Game& game) {
+    const CastResult result = castRoll(game, false, 7, false);
+    if (!takesEffect(result)) return;
+    Int damage = rollFromTo(game, 4, 13);
+    Int charge = rollFromTo(game, 2, 8);
+    if (result == CastResult::Perfect) {
+        damage = toInt(damage + 2LL);
+        charge = rollFromTo(game, 5, 8);
+    }
+    game.effectsOf(target(game)).chainCharge = charge;
+    hitTarget(game, damage);
+}
+
+// The caster heals by what the target actually lost.
+void drain(Game& game) {
+    const CastResult result = castRoll(game, false, 6, false);
+    if (!takesEffect(result)) return;
+    Int damage = rollFromTo(game, 4, 9);
+    if (result == CastResult::Perfect) damage = rollFromTo(game, 5, 15);
+    Int healing = toInt(-static_cast<long long>(hitTarget(game, damage)));
+    changeHp(game, healing, caster(game));
+}
+
+// The caster gives up hit points (keeping at least 1) and the target loses
+// what the caster actually lost.
+void sacrifice(Game& game) {
+    const CastResult result = castRoll(game, true, 4, false);
+    if (!takesEffect(result)) return;
+    Int amount = rollFromTo(game, 6, 10);
+    const Int casterHp = game.fighter(caster(game)).hp;
+    if (casterHp - amount <= 0) amount = toInt(casterHp - 1LL);
+    changeHp(game, amount, caster(game));
+    changeHp(game, amount, target(game));
+}
+
+// Hit points into spell points.
+void transmute(Game& game) {
+    const CastResult result = castRoll(game, true, 1, false);
+    if (!takesEffect(result)) return;
+    const Int n = rollFromTo(game, 2, 10);
+    game.screen.print("Transmutes -");
+    pause(game, 2);
+    printNumber(game, n);
+    game.screen.newLine();
+    if (result == CastResult::Perfect) {
+        Int lost = toInt(halfToEven(n));
+        changeHp(game, lost, caster(game));
+        changeSp(game, toInt(-2LL * n), caster(game));
+    } else {
+        Int lost = n;
+        changeHp(game, lost, caster(game));
+        changeSp(game, toInt(-static_cast<long long>(lost)), caster(game));
+    }
+}
+
+void (*effectOf(std::string_view name))(Game&) {
+    for (const NamedEffect& spell : kImmediateSpells) {
+        if (spell.name == name) return spell.effect;
+    }
+    for (const NamedEffect& spell : kLingeringSpells) {
+        if (spell.name == name) return spell.effect;
+    }
+    return nullptr;
+}
+
+// The end of a reflection: the turn goes back to the combatant who cast the
+// spell and its mark is cleared.
+void endReflection(Game& game, Int spellCaster) {
+    GameState& s = game.state;
+    CombatEffects& marked = game.effectsOf(other(s));
+    if (marked.reflectCharge == -1) {
+        s.turnPlayer = other(s);
+        marked.reflectCharge = 0;
+        return;
+    }
+    // A reflected Reflect has put a fresh charge on its caster in place of
+    // the mark; the turn is handed back all the same, or the reflecting side
+    // would end this turn and the caster play the next one too. A battle that
+    // ended during the spell leaves the turn with its winner.
+    if (s.battleOver == 0) s.turnPlayer = spellCaster;
+}
+
+}  // namespace
+
+const std::array<NamedEffect, 7> kImmediateSpells{{
+    {"Bolt", bolt},
+    {"Ball Of Fire", ballOfFire},
+    {"Lightning Strike", lightningStrike},
+    {"Chain Lightning", chainLightning},
+    {"Drain", drain},
+    {"Sacrifice", sacrifice},
+    {"Transmute", transmute},
+}};
+
+void castSpell(Game& game) {
+    GameState& s = game.state;
+    const Int spellCaster = s.turnPlayer;
+    const std::string name = chooseSpell(game);
+    if (name == "Exit") {
+        s.redoAction = 1;  // the action menu comes back in the same turn
+        sayLine(game, name);
+        pause(game, 2);
+        return;
+    }
+    if (auto effect = effectOf(name)) effect(game);
+    prompt(game, "not=!");
+
+    endReflection(game, spellCaster);
+}
+
+}  // namespace zem

@@ -1,0 +1,175 @@
+#include "magic/casting.h"
+
+#include <string>
+
+#include "combat/points.h"
+#include "console/prompt.h"
+#include "console/status.h"
+#include "core/game.h"
+#include "core/numtext.h"
+#include "magic/spell_effects.h"
+
+namespace zem {
+
+Int rollFromTo(Game& game, Int low, Int high) { return rollBetween(game, toInt(low - 1LL), high); }
+
+void sayLine(Game& game, std::string_view text) {
+    game.screen.print(text);
+    game.screen.newLine();
+}
+
+namespace {
+
+constexpr Int kPerfectRoll = 20;
+
+void printPlayerHeader(Game& game, std::string_view after) {
+    game.screen.print("Player");
+    printNumber(game, game.state.turnPlayer);
+    sayLine(game, after);
+    game.screen.newLine();
+}
+
+// "Ann ToCast 12 - 15": the value to reach, then the roll after a pause.
+Int rollAgainst(Game& game, Int who, std::string_view what, Int value) {
+    game.screen.print(game.nameOf(who));
+    game.screen.print(what);
+    printNumber(game, value);
+    game.screen.print("-");
+    const Int roll = rollFromTo(game, 1, 20);
+    pause(game, 2);
+    printNumber(game, roll);
+    game.screen.newLine();
+    return roll;
+}
+
+// Turns the spell back: the combatant it was aimed at casts it on its caster.
+void reflectSpell(Game& game) {
+    GameState& s = game.state;
+    game.effectsOf(s.turnPlayer).reflectCharge = -1;
+    s.turnPlayer = other(s);
+    sayLine(game, "Spell Reflected");
+}
+
+}  // namespace
+
+CastResult castRoll(Game& game, bool noSave, Int cost, bool timed) {
+    GameState& s = game.state;
+    clearMessages(game);
+    printPlayerHeader(game, "");
+
+    const Int caster = s.turnPlayer;
+    const Int roll = rollAgainst(game, caster, " ToCast", game.fighter(caster).toCast);
+    if (roll == kPerfectRoll) {
+        sayLine(game, "Perfect Cast");
+        return CastResult::Perfect;
+    }
+    if (roll < game.fighter(caster).toCast) {
+        sayLine(game, "Spell Failed");
+        return CastResult::Failed;
+    }
+    sayLine(game, "Spell Cast");
+    if (game.fighter(caster).sp < cost) {
+        sayLine(game, "Not Enough SP");
+        return CastResult::Failed;
+    }
+    if (!timed) changeSp(game, cost, caster);
+
+    CombatEffects& mine = game.effectsOf(caster);
+    if (mine.spellDrainRounds > 0) {
+        sayLine(game, "Spell Drained");
+        if (timed) changeSp(game, cost, caster);
+        changeSp(game, toInt(-static_cast<long long>(cost)), other(s));
+        mine.spellDrainRounds = 0;
+        return CastResult::Failed;
+    }
+    if (mine.diffuseRounds > 0) {
+        sayLine(game, "Spell Diffused");
+        mine.diffuseRounds = 0;
+        return CastResult::Failed;
+    }
+    if (mine.backlashRounds > 0 && mine.immuneRounds == 0) backlashHit(game);
+    if (mine.reflectCharge > 0) reflectSpell(game);
+    if (!noSave && savingThrow(game)) return CastResult::Saved;
+    return CastResult::Cast;
+}
+
+bool savingThrow(Game& game) {
+    const Int target = other(game.state);
+    const Int toSave = game.fighter(target).toSave;
+    const Int roll = rollAgainst(game, target, " ToSave", toSave);
+    if (roll >= toSave || roll == kPerfectRoll) {
+        sayLine(game, "Spell Saved");
+        return true;
+    }
+    sayLine(game, "Save Failed");
+    return false;
+}
+
+void backlashHit(Game& game) {
+    pause(game, 2);
+    Int hurt = rollFromTo(game, 1, 6);
+    changeHp(game, hurt, game.state.turnPlayer);
+}
+
+namespace {
+
+constexpr Int kMostRounds = 4;
+
+// The rounds a reflecting combatant pays for: the last number of the offered
+// rounds ("1~2~3~" gives 3), none when nothing is affordable.
+Int lastOffered(const std::string& options) {
+    if (options.size() < 2) return 0;
+    return toInt(static_cast<long long>(numberValue(std::string_view(options).substr(options.size() - 2))));
+}
+
+// The computer keeps more than 5 spell points when it can, and casts at
+// least one round.
+Int computerRounds(Game& game, Int perRound, Int wanted, Int affordable) {
+    Int rounds = wanted > affordable ? affordable : wanted;
+    if (game.fighter(2).sp - static_cast<long long>(perRound) * rounds <= 5) --rounds;
+    return rounds < 1 ? Int{1} : rounds;
+}
+
+}  // namespace
+
+Int chooseRounds(Game& game, Int perRound, Int computerRoundsWanted) {
+    GameState& s = game.state;
+    const Int caster = s.turnPlayer;
+    pause(game, 2);
+    game.screen.setRegion(kMessageTop, kMessageBottom);
+    game.screen.clearRegion();
+    printPlayerHeader(game, "- Rounds");
+
+    std::string options;
+    Int affordable = 0;
+    for (Int n = 1; n <= kMostRounds; ++n) {
+        if (static_cast<long long>(perRound) * n <= game.fighter(caster).sp) {
+            options += static_cast<char>('0' + n);
+            options += '~';
+            affordable = n;
+        }
+    }
+    game.screen.print(game.nameOf(caster));
+    game.screen.print("?");
+
+    Int rounds = 0;
+    if (game.effectsOf(other(s)).reflectCharge == -1) {
+        rounds = lastOffered(options);
+        sayLine(game, std::to_string(rounds));
+    } else {
+        if (game.fighter(caster).statusShown > 1) {
+            game.screen.newLine();
+            sayLine(game, "(1RND:" + std::to_string(perRound) + "SP)");
+        }
+        if (caster == 2 && s.playerCount == 1) {
+            rounds = computerRounds(game, perRound, computerRoundsWanted, affordable);
+        } else if (!options.empty()) {
+            // A caster who cannot pay one round is never asked (no key could answer).
+            rounds = toInt(static_cast<long long>(numberValue(prompt(game, options))));
+        }
+    }
+    changeSp(game, toInt(static_cast<long long>(perRound) * rounds), caster);
+    return rounds;
+}
+
+}  // namespace zem

@@ -1,0 +1,164 @@
+#include "magic/catalogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "combat/tactics.h"
+#include "console/prompt.h"
+#include "console/status.h"
+#include "core/game.h"
+
+namespace zem {
+
+const std::array<SpellEntry, kCatalogueSize> kSpellCatalogue{{
+    {"Regeneration", "4"},  {"Chain Lightning", "7"}, {"Drain", "6"},        {"Leech", "6"},
+    {"Bolt", "2"},          {"Slow", "2-8"},          {"Backlash", "7"},     {"Lightning Strike", "7"},
+    {"Protection", "3-12"}, {"Spell Drain", "8"},     {"Ball Of Fire", "7"}, {"Shield", "2-8"},
+    {"Transmute", "1"},     {"Evade", "2-8"},         {"Stop", "9"},         {"Reflect", "10"},
+    {"Magic Flares", "9"},  {"Diffuse", "2-8"},       {"Immune", "2-8"},     {"Wind", "4"},
+    {"Sacrifice", "3"},     {"Fire Wall", "3-12"},    {"Depress", "4"},      {"Smoke", "3"},
+    {"Exit", " "},
+}};
+
+int costValue(std::string_view cost) {
+    int value = 0;
+    for (char ch : cost) {
+        if (!std::isdigit(static_cast<unsigned char>(ch))) break;
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
+
+namespace {
+
+constexpr int kFirstListRow = 3;
+constexpr int kListColumns[3] = {1, 26, 51};
+// The computer's choice is asked again only while it names a spell it does
+// not know; that cannot go on for long, and a computer that somehow keeps
+// doing so gives up casting like one that found nothing to cast.
+constexpr int kComputerChoiceLimit = 1000;
+
+bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
+
+// The menu lists a spell the caster knows and can pay the shown cost of.
+bool isListed(const Combatant& caster, const SpellEntry& entry) {
+    return knowsSpell(caster, entry.name) && costValue(entry.cost) <= caster.sp;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The letters of a name a hot list points at: "5" is one letter, "1~2" two.
+std::string_view keyLetters(std::string_view name, const std::string& hotList) {
+    if (hotList.empty()) return {};
+    const std::size_t first = static_cast<std::size_t>(std::stoi(hotList));
+    const std::size_t length = hotList.find('~') == std::string::npos ? 1 : 2;
+    if (first < 1 || first > name.size()) return {};
+    return name.substr(first - 1, length);
+}
+
+// "Slow (2-8)": the name and the cost the menu shows.
+struct EntryText {
+    std::array<char, 32> chars{};
+    std::size_t length = 0;
+    void add(std::string_view part) {
+        const std::size_t n = std::min(part.size(), chars.size() - length);
+        part.copy(chars.data() + length, n);
+        length += n;
+    }
+    operator std::string_view() const { return {chars.data(), length}; }  // NOLINT: a text to print
+};
+
+EntryText entryText(const SpellEntry& entry) {
+    EntryText text;
+    text.add(entry.name);
+    text.add(" (");
+    text.add(entry.cost);
+    text.add(")");
+    return text;
+}
+
+// What a listing gave out: the used-key text and each entry's hot list
+// (empty for an entry not listed or left without a key).
+struct Listing {
+    std::string usedKeys;
+    std::array<std::string, kCatalogueSize> hot;
+};
+
+// Lists the spells three to a row, giving each its key.
+void listSpells(Game& game, const Combatant& caster, Listing& listing) {
+    listing.usedKeys.reserve(96);  // room for every key of a full menu
+    int row = kFirstListRow;
+    int slot = 0;
+    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        const SpellEntry& entry = kSpellCatalogue[i];
+        const bool exit = isExit(entry);
+        if (!exit && !isListed(caster, entry)) continue;
+        game.screen.locate(row, kListColumns[slot]);
+        listing.hot[i] = hotKeyFor(listing.usedKeys, entry.name);
+        if (exit) {
+            menuLine(game, entry.name, listing.hot[i]);
+            break;
+        }
+        menuLine(game, entryText(entry), listing.hot[i]);
+        if (++slot == 3) {
+            slot = 0;
+            ++row;
+        }
+    }
+}
+
+// The first listed spell whose key letters are the answer; any other answer
+// leaves the menu.
+std::string spellAnswered(const Listing& listing, std::string_view answer) {
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        const std::string_view letters = keyLetters(kSpellCatalogue[i].name, listing.hot[i]);
+        if (!letters.empty() && equalIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
+    }
+    return "Exit";
+}
+
+std::string computerChoice(Game& game) {
+    pause(game, 2);
+    const Combatant& computer = game.fighter(2);
+    for (int asked = 0; asked < kComputerChoiceLimit; ++asked) {
+        std::string name = chooseComputerSpell(game);
+        if (name == "Exit" || knowsSpell(computer, name)) return name;
+    }
+    game.fighter(2).sp = 0;
+    return "Exit";
+}
+
+}  // namespace
+
+std::string chooseSpell(Game& game) {
+    GameState& s = game.state;
+    clearMessages(game);
+    game.screen.print("Player");
+    printNumber(game, s.turnPlayer);
+    game.screen.newLine();
+    game.screen.newLine();
+
+    const Combatant& caster = game.fighter(s.turnPlayer);
+    Listing listing;
+    listSpells(game, caster, listing);
+    game.screen.newLine();
+    game.screen.print(game.nameOf(s.turnPlayer));
+    game.screen.print("? ");
+
+    const bool human = s.turnPlayer == 1 || s.playerCount == 2;
+    if (!human) return computerChoice(game);
+    // Every listed spell's key, then E, which is always accepted.
+    const std::string answer = prompt(game, "LNPZ!" + listing.usedKeys + "~E");
+    return spellAnswered(listing, answer);
+}
+
+}  // namespace zem

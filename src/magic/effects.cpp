@@ -1,0 +1,100 @@
+#include "magic/effects.h"
+
+#include "combat/points.h"
+#include "core/game.h"
+#include "core/numtext.h"
+#include "magic/spell_effects.h"
+
+namespace zem {
+
+namespace {
+
+constexpr Int kClose = 1;
+constexpr Int kApart = 2;
+
+void raise(Int& value, long long by) { value = toInt(value + by); }
+
+// Apart, a Fire Wall's heat costs half its strength, halves going to even.
+Int plusHalf(Int value, Int strength) { return toInt(roundHalfEven(value + strength / 2.0)); }
+
+void countDown(Int& rounds) {
+    if (rounds > 0) --rounds;
+}
+
+}  // namespace
+
+void applyEffects(Game& game) {
+    GameState& s = game.state;
+    const Int t = s.turnPlayer;
+    const Int o = other(s);
+    Combatant& acting = game.fighter(t);
+    Combatant& opponent = game.fighter(o);
+    const CombatEffects& mine = game.effectsOf(t);
+    const CombatEffects& theirs = game.effectsOf(o);
+    Int lingering[3] = {0, 0, 0};
+
+    if (mine.windRounds > 0 && s.range == kApart) acting.toHit = 20;
+    if (mine.shieldStrength > 0) raise(acting.toSave, -mine.shieldStrength);
+    if (theirs.shieldStrength > 0) raise(opponent.toSave, -theirs.shieldStrength);
+    if (mine.evadeStrength > 0) raise(acting.toHit, mine.evadeStrength);
+    if (mine.slowStrength > 0) raise(acting.toHit, mine.slowStrength);
+    if (theirs.slowStrength > 0) raise(acting.toHit, -theirs.slowStrength);
+    if (mine.flaresRounds > 0) raise(lingering[t], rollFromTo(game, 1, 6));
+    if (mine.chainCharge > 0) {
+        // The jolt is saved against the other combatant's value.
+        const Int roll = rollFromTo(game, 1, 20);
+        if (roll < opponent.toSave && roll < 20) raise(lingering[t], mine.chainCharge);
+    }
+    if (theirs.fireWallRounds > 0) {
+        if (s.range == kClose) {
+            raise(acting.toHit, theirs.fireWallStrength);
+        } else {
+            acting.toHit = plusHalf(acting.toHit, theirs.fireWallStrength);
+        }
+    }
+    if (mine.fireWallRounds > 0) {
+        if (s.range == kClose) {
+            raise(lingering[t], rollFromTo(game, 1, 6));
+            raise(acting.toHit, mine.fireWallStrength);
+        } else {
+            acting.toHit = plusHalf(acting.toHit, mine.fireWallStrength);
+        }
+    }
+    if (mine.smokeRounds > 0) raise(acting.toHit, mine.smokeStrength);
+    if (mine.leechRounds > 0) changeSp(game, 1, t);
+    changeHp(game, lingering[1], 1);
+    changeHp(game, lingering[2], 2);
+}
+
+void effectUpkeep(Game& game) {
+    const Int t = game.state.turnPlayer;
+    Combatant& c = game.fighter(t);
+    CombatEffects& e = game.effectsOf(t);
+
+    if (e.slowRounds == 0 && e.slowStrength > 0) e.slowStrength = 0;
+    countDown(e.slowRounds);
+    if (e.evadeRounds == 0 && e.evadeStrength > 0) {
+        raise(c.toHit, -e.evadeStrength);
+        e.evadeStrength = 0;
+    }
+    countDown(e.evadeRounds);
+    if (e.shieldRounds == 0 && e.shieldStrength > 0) e.shieldStrength = 0;
+    countDown(e.shieldRounds);
+
+    for (Int* rounds : {&e.diffuseRounds, &e.immuneRounds, &e.backlashRounds, &e.fireWallRounds, &e.leechRounds,
+                        &e.chainCharge, &e.flaresRounds, &e.windRounds}) {
+        countDown(*rounds);
+    }
+
+    if (e.regenRounds == 0) e.regenAmount = 0;
+    countDown(e.regenRounds);
+    // Straight onto the hit points: no marker, no halving, no cap until the
+    // next change of this combatant's hit points.
+    raise(c.hp, e.regenAmount);
+
+    countDown(e.protectionRounds);
+    countDown(e.spellDrainRounds);
+    countDown(e.smokeRounds);
+}
+
+}  // namespace zem

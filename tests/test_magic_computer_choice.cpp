@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "combat/tactics.h"
+#include "test_magic_fixture.h"
+
+namespace zem {
+namespace {
+
+using test::MagicGame;
+
+// The computer (C, combatant 2) against the player (P, combatant 1): both at
+// 20 hit points and 10 spell points, close together, the player's toHit 11.
+struct Situation {
+    Combatant& p;
+    Combatant& c;
+    CombatEffects& pFx;
+    CombatEffects& cFx;
+    GameState& state;
+};
+
+struct ChoiceCase {
+    const char* what;
+    std::function<void(Situation&)> setUp;
+    std::vector<std::pair<int, int>> draws;  // (v, n): the draw of 1 to n gives v
+    const char* result;
+    std::size_t drawsMade;
+    int cSpAfter = -1;  // -1: unchanged
+};
+
+void prepare(MagicGame& h) {
+    h.game.state.playerCount = 1;
+    h.game.state.turnPlayer = 2;
+    h.game.state.range = 1;
+    for (int who = 1; who <= 2; ++who) {
+        h.game.fighter(who).hp = 20;
+        h.game.fighter(who).sp = 10;
+    }
+}
+
+TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
+    const ChoiceCase cases[] = {
+        {"without Transmute, a last spell point is given up", [](Situation& s) {
+             s.c.sp = 1;
+             s.c.spells = "Bolt";
+         },
+         {}, "Exit", 0, 0},
+        {"three points and Transmute known: Bolt", [](Situation& s) {
+             s.c.sp = 3;
+             s.c.spells = "Bolt Transmute";
+         },
+         {}, "Bolt", 0},
+        {"two points and ten hit points: Transmute", [](Situation& s) {
+             s.c.sp = 2;
+             s.c.spells = "Transmute";
+         },
+         {}, "Transmute", 0},
+        {"apart from a player without spell points: Wind", [](Situation& s) {
+             s.state.range = 2;
+             s.p.sp = 0;
+             s.c.sp = 4;
+             s.c.spells = "Wind";
+         },
+         {}, "Wind", 0},
+        {"damage, first choice: Ball Of Fire", [](Situation& s) {
+             s.c.sp = 8;
+             s.c.spells = "Ball Of Fire";
+         },
+         {{1, 4}, {1, 6}, {1, 5}}, "Ball Of Fire", 3},
+        {"a player without spell points turns the category to damage", [](Situation& s) {
+             s.p.sp = 0;
+             s.c.sp = 8;
+             s.c.spells = "Drain";
+         },
+         {{3, 4}, {5, 10}, {1, 6}, {5, 5}}, "Drain", 4},
+        {"... except on a 1 of 10", [](Situation& s) {
+             s.p.sp = 0;
+             s.p.toHit = 10;
+             s.c.spells = "Drain Smoke";
+         },
+         {{4, 4}, {1, 10}, {1, 6}}, "Smoke", 3},
+        {"Spell Drain on a 6 in category 2", [](Situation& s) {
+             s.c.sp = 7;
+             s.p.sp = 4;
+             s.c.spells = "Spell Drain";
+         },
+         {{2, 4}, {6, 6}}, "Spell Drain", 2},
+        {"a candidate of an abandoned try is chosen by a later try that sets none", [](Situation& s) {
+             s.c.sp = 9;
+             s.c.spells = "Backlash";
+             s.cFx.leechRounds = 1;
+             s.pFx.immuneRounds = 1;
+         },
+         {{2, 4}, {1, 6}, {2, 6}, {3, 4}, {1, 6}, {1, 4}, {2, 2}}, "Backlash", 7},
+        {"control, first choice: Stop", [](Situation& s) {
+             s.c.sp = 11;
+             s.c.spells = "Stop";
+         },
+         {{3, 4}, {1, 6}, {1, 4}}, "Stop", 3},
+        {"few spell points turn damage into the situational category: Sacrifice", [](Situation& s) {
+             s.c.hp = 30;
+             s.c.sp = 5;
+             s.c.spells = "Sacrifice";
+         },
+         {{1, 4}, {1, 6}}, "Sacrifice", 2},
+        {"situational: Fire Wall against a player without spell points", [](Situation& s) {
+             s.p.sp = 0;
+             s.c.sp = 9;
+             s.c.spells = "Fire Wall";
+         },
+         {{4, 4}, {1, 10}, {1, 6}}, "Fire Wall", 3},
+        {"situational: Bolt against a weak player", [](Situation& s) {
+             s.p.hp = 7;
+             s.c.sp = 3;
+             s.c.spells = "Bolt";
+         },
+         {{4, 4}, {1, 6}}, "Bolt", 2},
+        {"situational: Evade on a 2 though the player is slowed", [](Situation& s) {
+             s.p.toHit = 10;
+             s.pFx.slowRounds = 1;
+             s.c.spells = "Evade";
+         },
+         {{4, 4}, {1, 6}, {2, 3}}, "Evade", 3},
+        {"situational: a slowed player and no 2 abandon the try", [](Situation& s) {
+             s.p.toHit = 10;
+             s.pFx.slowRounds = 1;
+             s.c.spells = "Evade";
+         },
+         {{4, 4}, {1, 6}, {1, 3}, {4, 4}, {1, 6}, {2, 3}}, "Evade", 6},
+        {"Protection is never prepared by the situational category", [](Situation& s) {
+             s.p.hp = 30;
+             s.c.sp = 12;
+             s.c.spells = "Protection Drain";
+             s.cFx.regenAmount = 1;
+             s.pFx.slowRounds = 1;
+         },
+         {{4, 4}, {1, 6}, {1, 3}, {2, 4}, {1, 6}, {5, 6}, {1, 4}, {1, 6}, {5, 5}}, "Drain", 9},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MagicGame h;
+        prepare(h);
+        Situation s{h.game.fighter(1), h.game.fighter(2), h.game.effectsOf(1), h.game.effectsOf(2), h.game.state};
+        c.setUp(s);
+        for (const auto& [value, n] : c.draws) h.random.then((value - 0.5) / n);
+        const Int spBefore = h.bob().sp;
+        EXPECT_EQ(chooseComputerSpell(h.game), c.result);
+        EXPECT_EQ(h.random.draws, c.drawsMade);
+        EXPECT_EQ(h.bob().sp, c.cSpAfter < 0 ? spBefore : c.cSpAfter);
+    }
+}
+
+// Every try of these ends in the situational category (few spell points) and
+// is abandoned there (the player's toHit is above 10): three draws a try.
+struct FruitlessTries : ::testing::Test {
+    MagicGame h;
+    void SetUp() override {
+        prepare(h);
+        h.bob().sp = 5;
+        h.game.fighter(1).toHit = 15;
+    }
+    void drawTries(int tries) {
+        for (int i = 0; i < 3 * tries; ++i) h.random.then(0.0);
+    }
+};
+
+TEST_F(FruitlessTries, AThousandOfThemGiveUpCastingWithTheSpellPoints) {
+    drawTries(1000);
+    EXPECT_EQ(chooseComputerSpell(h.game), "Exit");
+    EXPECT_EQ(h.random.draws, 3000u);
+    EXPECT_EQ(h.bob().sp, 0);
+}
+
+TEST_F(FruitlessTries, AfterTwoHundredAndFiftyBoltIsOfferedToAWeakComputer) {
+    h.bob().spells = "Bolt";
+    h.bob().hp = 14;
+    drawTries(250);
+    EXPECT_EQ(chooseComputerSpell(h.game), "Bolt");
+    EXPECT_EQ(h.random.draws, 750u);
+}
+
+TEST_F(FruitlessTries, AfterTwoHundredAndFiftyTransmuteIsOfferedToAStrongOne) {
+    h.bob().spells = "Transmute";
+    drawTries(250);
+    EXPECT_EQ(chooseComputerSpell(h.game), "Transmute");
+    EXPECT_EQ(h.random.draws, 750u);
+    EXPECT_EQ(h.bob().sp, 5);
+}
+
+}  // namespace
+}  // namespace zem
