@@ -98,6 +98,9 @@ void unload(Game& game, int who) {
 }
 
 void beginNewGame(Game& game) {
+    // Rows 2 to 28 again: a Tab at the menu's question has left the battle's
+    // message area scrolling.
+    game.screen.setRegion(2, kMessageBottom);
     game.screen.clearRegion();
     game.screen.newLine();
     printLine(game, "Players?");

@@ -57,6 +57,9 @@ void loadDialog(Game& game) {
     GameState& s = game.state;
     const int who = s.loadedCount + 1;
     if (who < 1 || who > 2) return;
+    // A Tab at the menu's question leaves the battle's message area scrolling;
+    // the dialog belongs under the title row all the same.
+    game.screen.setRegion(2, kMessageBottom);
     game.screen.clearRegion();
     game.screen.print("Load" + numberText(who) + "P saved game");
     game.screen.newLine();
