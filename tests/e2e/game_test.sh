@@ -7,105 +7,19 @@
 #
 #   bash game_test.sh /path/to/zem /path/to/game-folder-with-plyr.dat
 #
-# Exit status 77 (skipped) when the folder holds no data file yet.
+# Exit status 77 (skipped) when the folder holds no data file yet, or the
+# build has not made its empty slot.
 
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-if [[ $# -ne 2 || ! -x $1 ]]; then
-    echo "usage: bash game_test.sh /path/to/zem /path/to/game-folder" >&2
-    exit 2
-fi
-zem=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-data=$2/plyr.dat
-if [[ ! -f $data ]]; then
-    echo "skipped: no data file at $data"
-    exit 77
-fi
-if ! command -v tmux >/dev/null 2>&1; then
-    if [[ ${CI:-} == true ]]; then
-        echo "FAIL tmux is installed (CI must have it)"
-        exit 1
-    fi
-    echo "skipped: the game checks need tmux"
-    exit 77
-fi
+read_game_arguments game_test.sh "$@"
+require_tmux game
+require_shipped_slot
+begin_checks game zem-game-e2e
+start_tmux_server
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok   $*"; }
-fail() { failed=$((failed + 1)); echo "FAIL $*"; }
-check() {
-    local description=$1
-    shift
-    if "$@"; then pass "$description"; else fail "$description"; fi
-}
-summary() {
-    echo "game: $passed passed, $failed failed"
-    [[ $failed -eq 0 ]]
-}
-
-work=$(mktemp -d)
-socket=zem-game-e2e-$$
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-pane_terminal=tmux-256color
-infocmp "$pane_terminal" >/dev/null 2>&1 || pane_terminal=screen-256color
-tm start-server \; set-option -s exit-empty off \; set-option -g default-terminal "$pane_terminal"
-
-wait_for() {  # wait_for SECONDS COMMAND...: polls every tenth of a second
-    local tenths=$(($1 * 10))
-    shift
-    while ((tenths-- > 0)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-screen_row() { tm capture-pane -p -t "$1" | sed -n "$2p"; }
-text_at() {  # text_at SESSION ROW COLUMN TEXT (1-based)
-    local line
-    line=$(screen_row "$1" "$2")
-    [[ ${line:$(($3 - 1)):${#4}} == "$4" ]]
-}
-row_is() { [[ $(screen_row "$1" "$2") == "$3" ]]; }
-row_has() { [[ $(screen_row "$1" "$2") == *"$3"* ]]; }
-char_at() { local line; line=$(screen_row "$1" "$2"); echo "${line:$(($3 - 1)):1}"; }
-
-# An empty slot as the game ships it: every item scrambled (each code raised
-# by 100), quoted, on a line of its own ending in CR LF.
-scrambled() {
-    local text=$1 i code out=""
-    for ((i = 0; i < ${#text}; i++)); do
-        printf -v code '%d' "'${text:i:1}"
-        printf -v out '%s\\%03o' "$out" $((code + 100))
-    done
-    printf "\"$out\"\r\n"
-}
-empty_slot() {
-    local blanks150 blanks300 i
-    printf -v blanks150 '%150s' ''
-    printf -v blanks300 '%300s' ''
-    scrambled ""
-    scrambled "$blanks150"
-    for i in 1 2 3 4 5 6 7 8 9; do scrambled " 0"; done
-    scrambled "$blanks300"
-    scrambled " 0"
-    scrambled " 0"
-}
-
-prepare_game_dir() {
-    mkdir -p "$1"
-    cp "$data" "$1/plyr.dat"
-    local k
-    for k in 1 2 3; do LC_ALL=C empty_slot >"$1/zem.sv$k"; done
-}
+prepare_game_dir() { fill_game_dir "$1" "$data"; }
 
 # start_game SESSION: zem in a pane of its own; the exit status is kept.
 start_game() {
@@ -201,7 +115,7 @@ check "new game: then the Computer's" wait_for 10 shown_or_end "$s" statistics_o
 check "new game: the game is still running" [ ! -e "$work/$s/status" ]
 check "new game: nothing on stderr" stderr_empty "$s"
 for k in 1 2 3; do
-    check "new game: slot $k is untouched" cmp -s "$work/$s/zem.sv$k" <(LC_ALL=C empty_slot)
+    check "new game: slot $k is untouched" cmp -s "$work/$s/zem.sv$k" "$(shipped_slot)"
 done
 tm kill-session -t "$s" 2>/dev/null
 

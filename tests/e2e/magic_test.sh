@@ -9,65 +9,16 @@
 # Exit status 77 (skipped) when the folder holds no data file yet.
 
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-if [[ $# -ne 2 || ! -x $1 ]]; then
-    echo "usage: bash magic_test.sh /path/to/zem /path/to/game-folder" >&2
-    exit 2
-fi
-zem=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-game=$2
-if [[ ! -f $game/plyr.dat ]]; then
-    echo "skipped: no data file at $game/plyr.dat"
-    exit 77
-fi
-if ! command -v tmux >/dev/null 2>&1; then
-    if [[ ${CI:-} == true ]]; then
-        echo "FAIL tmux is installed (CI must have it)"
-        exit 1
-    fi
-    echo "skipped: the magic checks need tmux"
-    exit 77
-fi
-
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok   $*"; }
-fail() { failed=$((failed + 1)); echo "FAIL $*"; }
-check() {
-    local description=$1
-    shift
-    if "$@"; then pass "$description"; else fail "$description"; fi
-}
-
-work=$(mktemp -d)
-socket=zem-magic-e2e-$$
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-pane_terminal=tmux-256color
-infocmp "$pane_terminal" >/dev/null 2>&1 || pane_terminal=screen-256color
-tm start-server \; set-option -s exit-empty off \; set-option -g default-terminal "$pane_terminal"
-
-wait_for() {  # wait_for SECONDS COMMAND...: polls every tenth of a second
-    local tenths=$(($1 * 10))
-    shift
-    while ((tenths-- > 0)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+read_game_arguments magic_test.sh "$@"
+require_tmux magic
+begin_checks magic zem-magic-e2e
+start_tmux_server
 
 s=magic
-screen_row() { tm capture-pane -p -t "$s" | sed -n "$1p"; }
-row_is() { [[ $(screen_row "$1") == "$2" ]]; }
-row_starts() { [[ $(screen_row "$1") == "$2"* ]]; }
-any_key_asked() { [[ $(screen_row 28) == *"Press any key..."* ]]; }
+row_starts() { [[ $(screen_row "$1" "$2") == "$3"* ]]; }
+any_key_asked() { [[ $(screen_row "$s" 28) == *"Press any key..."* ]]; }
 game_ended() { [[ -s $work/$s/status ]]; }
 
 mkdir -p "$work/$s"
@@ -78,24 +29,24 @@ tm new-session -d -s "$s" -x 80 -y 30 -c "$work/$s" "exec bash ./wrapper.sh"
 
 check "the title asks for a key" wait_for 20 any_key_asked
 tm send-keys -t "$s" x
-check "the main menu shows" wait_for 10 row_is 9 "Select option:"
+check "the main menu shows" wait_for 10 row_is "$s" 9 "Select option:"
 tm send-keys -t "$s" 3
-check "the number of players is asked" wait_for 10 row_is 3 "Players?"
+check "the number of players is asked" wait_for 10 row_is "$s" 3 "Players?"
 tm send-keys -t "$s" 1
-check "the name is asked" wait_for 10 row_is 3 "Name?"
+check "the name is asked" wait_for 10 row_is "$s" 3 "Name?"
 tm send-keys -t "$s" Merlin Enter
-check "the class is asked" wait_for 10 row_is 1 "Merlin - Class"
+check "the class is asked" wait_for 10 row_is "$s" 1 "Merlin - Class"
 tm send-keys -t "$s" w
 # Each weapon list: the first entry's hot key is its first letter.
 for list in "Melee Weapon" "Missile Weapon"; do
-    check "the $list is asked" wait_for 10 row_is 1 "Merlin - $list"
-    line=$(screen_row 4)
+    check "the $list is asked" wait_for 10 row_is "$s" 1 "Merlin - $list"
+    line=$(screen_row "$s" 4)
     tm send-keys -t "$s" "${line:1:1}"
 done
 
 # Through the statistics and every turn of the computer, up to Merlin's
 # first action prompt.
-merlin_to_act() { row_is 1 "Player 1" && row_starts 5 "Merlin?" && [[ $(screen_row 3) == *"Cast, "* ]]; }
+merlin_to_act() { row_is "$s" 1 "Player 1" && row_starts "$s" 5 "Merlin?" && [[ $(screen_row "$s" 3) == *"Cast, "* ]]; }
 reach_action() {
     local tries=200
     while ((tries-- > 0)); do
@@ -108,28 +59,27 @@ reach_action() {
 }
 check "Merlin's action prompt offers Cast" reach_action
 tm send-keys -t "$s" c
-spell_menu() { row_is 3 "Bolt (2)                 Transmute (1)            Exit" && row_starts 5 "Merlin?"; }
+spell_menu() { row_is "$s" 3 "Bolt (2)                 Transmute (1)            Exit" && row_starts "$s" 5 "Merlin?"; }
 check "the spell menu lists Bolt and Transmute with Exit from row 3" wait_for 10 spell_menu
 tm send-keys -t "$s" q  # no key of the menu; a second key within half a second would join it
 sleep 0.7
 tm send-keys -t "$s" e
-check "E leaves the menu: Exit after the question" wait_for 5 row_is 5 "Merlin? Exit"
+check "E leaves the menu: Exit after the question" wait_for 5 row_is "$s" 5 "Merlin? Exit"
 check "and the action prompt comes back" wait_for 5 merlin_to_act
 tm send-keys -t "$s" c
 check "the spell menu again" wait_for 10 spell_menu
 tm send-keys -t "$s" b
-check "Bolt's casting roll is shown" wait_for 5 row_starts 3 "Merlin ToCast"
+check "Bolt's casting roll is shown" wait_for 5 row_starts "$s" 3 "Merlin ToCast"
 check "the cast asks for a key" wait_for 5 any_key_asked
-outcome=$(screen_row 4)
+outcome=$(screen_row "$s" 4)
 case $outcome in
     "Perfect Cast" | "Spell Cast" | "Spell Failed") pass "the roll's outcome: $outcome" ;;
     *) fail "the roll's outcome is one of Perfect Cast, Spell Cast, Spell Failed: '$outcome'" ;;
 esac
 if [[ $outcome != "Spell Failed" ]]; then
-    check "a Bolt that goes off hits" row_starts 5 "Hits -"
+    check "a Bolt that goes off hits" row_starts "$s" 5 "Hits -"
 fi
 check "the game is still running" [ ! -e "$work/$s/status" ]
 check "nothing on stderr" [ ! -s "$work/$s/stderr" ]
 
-echo "magic: $passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+summary

@@ -6,41 +6,17 @@
 #   bash terminal_test.sh /path/to/zem [/path/to/zem_e2e_nonblocking]
 
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 if [[ $# -lt 1 || $# -gt 2 || ! -x $1 ]]; then
     echo "usage: bash terminal_test.sh /path/to/zem [/path/to/zem_e2e_nonblocking]" >&2
     exit 2
 fi
-zem=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+zem=$(absolute_path "$1")
 nonblocking=""
-if [[ $# -eq 2 ]]; then nonblocking=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); fi
+if [[ $# -eq 2 ]]; then nonblocking=$(absolute_path "$2"); fi
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok   $*"; }
-fail() { failed=$((failed + 1)); echo "FAIL $*"; }
-# check DESCRIPTION COMMAND...: one check, passed when the command succeeds.
-check() {
-    local description=$1
-    shift
-    if "$@"; then pass "$description"; else fail "$description"; fi
-}
-summary() {
-    echo "terminal: $passed passed, $failed failed"
-    [[ $failed -eq 0 ]]
-}
-
-work=$(mktemp -d)
-socket=zem-e2e-$$
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-socket_file=""
-cleanup() {
-    tm kill-server >/dev/null 2>&1
-    if [[ -n $socket_file ]]; then rm -f "$socket_file"; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP  # so that the cleanup runs then too
+begin_checks terminal zem-e2e
 
 # ---------------------------------------------------------------------------
 # The command line, before any terminal is touched.
@@ -106,45 +82,11 @@ if ! command -v tmux >/dev/null 2>&1; then
     exit
 fi
 
-# The terminal type tmux itself offers inside its panes.
-pane_terminal=tmux-256color
-infocmp "$pane_terminal" >/dev/null 2>&1 || pane_terminal=screen-256color
-
-# One server for all the games; it must not exit between them.
-tm start-server \; set-option -s exit-empty off \; set-option -g default-terminal "$pane_terminal"
-socket_file=$(tm display-message -p '#{socket_path}')
-
-# wait_for SECONDS COMMAND...: polls the command every tenth of a second.
-wait_for() {
-    local tenths=$(($1 * 10))
-    shift
-    while ((tenths-- > 0)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-screen_row() { tm capture-pane -p -t "$1" | sed -n "$2p"; }
-# text_at SESSION ROW COLUMN TEXT: the text stands there (both 1-based).
-text_at() {
-    local line
-    line=$(screen_row "$1" "$2")
-    [[ ${line:$(($3 - 1)):${#4}} == "$4" ]]
-}
-row_is() { [[ $(screen_row "$1" "$2") == "$3" ]]; }
+start_tmux_server
 
 # A game directory holds the game's data file and slots as the build ships
-# them (the shipped folder beside the binary: plyr.dat and an empty slot).
-shipped=$(dirname "$zem")/shipped
-prepare_game_dir() {
-    mkdir -p "$1"
-    if [[ -f $shipped/plyr.dat ]]; then cp "$shipped/plyr.dat" "$1/"; fi
-    local k
-    for k in 1 2 3; do
-        if [[ -f $shipped/empty-slot.sv ]]; then cp "$shipped/empty-slot.sv" "$1/zem.sv$k"; fi
-    done
-}
+# them.
+prepare_game_dir() { fill_game_dir "$1" "$(shipped_folder)/plyr.dat"; }
 
 # start_game SESSION WIDTH HEIGHT TERM: runs zem in a pane of its own, in a
 # directory of its own, between two recordings of the terminal modes. Set
