@@ -21,9 +21,9 @@ row_starts() { [[ $(screen_row "$1" "$2") == "$3"* ]]; }
 any_key_asked() { [[ $(screen_row "$s" 28) == *"Press any key..."* ]]; }
 game_ended() { [[ -s $work/$s/status ]]; }
 
-mkdir -p "$work/$s"
-cp "$game/plyr.dat" "$work/$s/"
-for k in 1 2 3; do cp "$game/zem.sv$k" "$work/$s/" 2>/dev/null; done
+# Empty slots as shipped: the characters saved in the player's own game
+# folder stay out of the test.
+fill_game_dir "$work/$s" "$game/plyr.dat"
 printf 'TERM=%q %q --seed 5 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$work/$s/wrapper.sh"
 tm new-session -d -s "$s" -x 80 -y 30 -c "$work/$s" "exec bash ./wrapper.sh"
 
