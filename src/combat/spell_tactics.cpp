@@ -22,8 +22,12 @@ int oneTo(Game& game, int n) { return static_cast<int>(randomBelow(game, n)) + 1
 // which an unlucky try leaves as an earlier try set it.
 class SpellChoice {
 public:
-    explicit SpellChoice(Game& game)
-        : game_(game), p_(game.fighter(1)), c_(game.fighter(2)), pe_(game.effectsOf(1)), ce_(game.effectsOf(2)) {}
+    SpellChoice(Game& game, Int self)
+        : game_(game),
+          p_(game.fighter(self == 1 ? 2 : 1)),
+          c_(game.fighter(self)),
+          pe_(game.effectsOf(self == 1 ? 2 : 1)),
+          ce_(game.effectsOf(self)) {}
 
     std::string choose() {
         for (;;) {
@@ -214,6 +218,8 @@ private:
 
 }  // namespace
 
-std::string chooseComputerSpell(Game& game) { return SpellChoice(game).choose(); }
+std::string chooseSpellFor(Game& game, Int self) { return SpellChoice(game, self).choose(); }
+
+std::string chooseComputerSpell(Game& game) { return chooseSpellFor(game, 2); }
 
 }  // namespace zem

@@ -172,10 +172,17 @@ struct GameState {
     Int lastSpMark = 0;
     Int classCount = 0;
     Int weaponCount = 0;
+
+    // Set only by a benchmark or a test that lets the computer's rules play
+    // combatant 1 as well; the game itself never sets it.
+    bool computerPlaysBoth = false;
 };
 
 // The combatant who is not acting.
 Int other(const GameState& state);
+
+// The computer chooses for this combatant: combatant 2 of a one-player game.
+bool computerPlays(const GameState& state, Int who);
 
 // A spell is known when its name occurs anywhere in the spell text (so a
 // combatant who knows "Spell Drain" also knows "Drain").

@@ -128,12 +128,13 @@ std::string spellAnswered(const Listing& listing, std::string_view answer) {
 
 std::string computerChoice(Game& game) {
     pause(game, 2);
-    const Combatant& computer = game.fighter(2);
+    const Int self = game.state.turnPlayer;
+    const Combatant& computer = game.fighter(self);
     for (int asked = 0; asked < kComputerChoiceLimit; ++asked) {
-        std::string name = chooseComputerSpell(game);
+        std::string name = chooseSpellFor(game, self);
         if (name == "Exit" || knowsSpell(computer, name)) return name;
     }
-    game.fighter(2).sp = 0;
+    game.fighter(self).sp = 0;
     return "Exit";
 }
 
@@ -154,7 +155,7 @@ std::string chooseSpell(Game& game) {
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
 
-    const bool human = s.turnPlayer == 1 || s.playerCount == 2;
+    const bool human = !computerPlays(s, s.turnPlayer);
     if (!human) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
     const std::string answer = prompt(game, "LNPZ!" + listing.usedKeys + "~E");
