@@ -1,6 +1,7 @@
 // The computer's choice of a spell: a loop of tries, each a fixed list of
 // rules over both fighters' points and counters with a few random draws.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +39,17 @@ public:
 private:
     using Result = std::optional<std::string_view>;
 
-    bool knows(std::string_view name) const { return knowsSpell(c_, name); }
-    Result offer(std::string_view name) const { return knows(name) ? Result{name} : std::nullopt; }
+    // The caster's spells do not change while it chooses, and the tries ask
+    // about the same few names again and again: each is looked up once.
+    bool knows(std::string_view name) {
+        for (std::size_t i = 0; i < knownCount_; ++i) {
+            if (known_[i].name == name) return known_[i].known;
+        }
+        const bool known = knowsSpell(c_, name);
+        if (knownCount_ < known_.size()) known_[knownCount_++] = Known{name, known};
+        return known;
+    }
+    Result offer(std::string_view name) { return knows(name) ? Result{name} : std::nullopt; }
     Result giveUp() {
         c_.sp = 0;
         return "Exit";
@@ -214,6 +224,12 @@ private:
     const CombatEffects& ce_;
     int tries_ = 0;
     std::string_view candidate_;
+    struct Known {
+        std::string_view name;
+        bool known = false;
+    };
+    std::array<Known, 32> known_{};
+    std::size_t knownCount_ = 0;
 };
 
 }  // namespace
