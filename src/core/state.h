@@ -146,6 +146,19 @@ inline constexpr int kMaxWeapons = 25;
 inline constexpr int kMaxSpellLevels = 15;
 inline constexpr int kMaxTokens = 100;
 
+// What the status panel was last drawn with, and the stamps its two rows
+// had afterwards: a redraw of the same over rows nothing has written to
+// since would change no cell, and the battle asks for dozens of those.
+struct StatusPanelMemo {
+    const void* screen = nullptr;  // the screen it was drawn on
+    Int code = 0;
+    int colour = 0;
+    std::array<std::string, 3> names{};
+    std::array<std::array<Int, 5>, 3> values{};  // hp, maxHp, sp, maxSp, statusShown
+    std::uint64_t markerRowStamp = 0;
+    std::uint64_t valueRowStamp = 0;
+};
+
 struct GameState {
     GameState();
 
@@ -176,6 +189,8 @@ struct GameState {
     // Set only by a benchmark or a test that lets the computer's rules play
     // combatant 1 as well; the game itself never sets it.
     bool computerPlaysBoth = false;
+
+    StatusPanelMemo statusPanel;
 };
 
 // The combatant who is not acting.

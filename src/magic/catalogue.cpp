@@ -43,7 +43,8 @@ bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
 
 // The menu lists a spell the caster knows and can pay the shown cost of.
 bool isListed(const Combatant& caster, const SpellEntry& entry) {
-    return knowsSpell(caster, entry.name) && costValue(entry.cost) <= caster.sp;
+    // The cost is the quicker question.
+    return costValue(entry.cost) <= caster.sp && knowsSpell(caster, entry.name);
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
