@@ -191,6 +191,9 @@ struct GameState {
     bool computerPlaysBoth = false;
 
     StatusPanelMemo statusPanel;
+    // The spell menu's used keys, kept between menus so that listing the
+    // spells needs no new memory once the game runs.
+    std::string spellMenuKeys;
 };
 
 // The combatant who is not acting.

@@ -90,12 +90,13 @@ EntryText entryText(const SpellEntry& entry) {
 // What a listing gave out: the used-key text and each entry's hot list
 // (empty for an entry not listed or left without a key).
 struct Listing {
-    std::string usedKeys;
+    std::string& usedKeys;
     std::array<std::string, kCatalogueSize> hot;
 };
 
 // Lists the spells three to a row, giving each its key.
 void listSpells(Game& game, const Combatant& caster, Listing& listing) {
+    listing.usedKeys.clear();
     listing.usedKeys.reserve(96);  // room for every key of a full menu
     int row = kFirstListRow;
     int slot = 0;
@@ -150,7 +151,7 @@ std::string chooseSpell(Game& game) {
     game.screen.newLine();
 
     const Combatant& caster = game.fighter(s.turnPlayer);
-    Listing listing;
+    Listing listing{s.spellMenuKeys, {}};
     listSpells(game, caster, listing);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
