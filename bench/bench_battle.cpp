@@ -3,6 +3,10 @@
 // answer combatant 1's prompts too. The clock is fake, so pauses cost
 // nothing; what is measured is the game's own work per battle.
 //
+// WholeBattlesWithWeapons uses two fighters with weapons only;
+// WholeBattlesWithSpellsByTacticsOnBothSides uses the shipped data file's
+// classes, and the computer's rules choose spells and rounds for both sides.
+//
 // Run: build/bench/zem_bench --benchmark_filter=Battle
 // It reports battles per second (items_per_second) on one thread, and the
 // memory allocations made per battle and per key once battles are running.
