@@ -3,11 +3,16 @@
 // answer combatant 1's prompts too. The clock is fake, so pauses cost
 // nothing; what is measured is the game's own work per battle.
 //
+// WholeBattlesWithWeapons uses two fighters with weapons only;
+// WholeBattlesWithSpellsByTacticsOnBothSides uses the shipped data file's
+// classes, and the computer's rules choose spells and rounds for both sides.
+//
 // Run: build/bench/zem_bench --benchmark_filter=Battle
 // It reports battles per second (items_per_second) on one thread, and the
 // memory allocations made per battle and per key once battles are running.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -17,6 +22,8 @@
 #include "console/system.h"
 #include "core/flow.h"
 #include "core/game.h"
+#include "data/character.h"
+#include "data/loader.h"
 
 namespace {
 
@@ -147,5 +154,73 @@ void WholeBattlesWithWeapons(benchmark::State& state) {
     state.counters["allocs_per_key"] = keys > 0 ? made / keys : 0.0;
 }
 BENCHMARK(WholeBattlesWithWeapons);
+
+// The shipped data file's classes, the computer's rules choosing actions,
+// spells and rounds for both combatants. The fighters are drawn once, as the
+// computer draws its opponents, and every battle starts a pair of them afresh.
+struct SpellArena {
+    static constexpr int kPairs = 16;
+    NoDisplay display;
+    JumpingClock clock;
+    TacticsKeys keys;
+    zem::SeededRandom random{42};
+    Game game{zem::Services{display, keys, clock, random}};
+    std::array<std::array<zem::Combatant, 2>, kPairs> pairs{};
+    int next = 0;
+    long long casts = 0;
+
+    SpellArena() {
+        game.ops.castSpell = [this, cast = game.ops.castSpell](Game& g) {
+            ++casts;
+            cast(g);
+        };
+        game.folder = ZEM_GAME_DIR;
+        zem::loadGameData(game);
+        game.state.playerCount = 1;
+        game.state.computerPlaysBoth = true;
+        for (auto& pair : pairs) {
+            for (auto& fighter : pair) {
+                game.fighter(1).level = 4;
+                zem::buildComputerOpponent(game);
+                fighter = game.fighter(2);
+                fighter.expNext = 30000;
+            }
+        }
+    }
+
+    void playOneBattle() {
+        const auto& pair = pairs[static_cast<std::size_t>(next)];
+        next = (next + 1) % kPairs;
+        game.fighter(1) = pair[0];
+        game.fighter(2) = pair[1];
+        game.state.effects = {};
+        game.nameOf(1) = "Merlin";
+        game.nameOf(2) = "Computer";
+        game.state.turnPlayer = 1;
+        zem::setUpBattle(game);
+        zem::playBattle(game);
+    }
+};
+
+void WholeBattlesWithSpellsByTacticsOnBothSides(benchmark::State& state) {
+    SpellArena arena;
+    for (int i = 0; i < 100; ++i) arena.playOneBattle();  // every buffer has its size by now
+    const long long allocationsBefore = allocations.load();
+    const long long keysBefore = arena.keys.keys;
+    const long long castsBefore = arena.casts;
+    long long battles = 0;
+    for (auto _ : state) {
+        arena.playOneBattle();
+        ++battles;
+    }
+    const double made = static_cast<double>(allocations.load() - allocationsBefore);
+    const double keys = static_cast<double>(arena.keys.keys - keysBefore);
+    state.SetItemsProcessed(battles);
+    state.counters["allocs_per_battle"] = made / static_cast<double>(battles);
+    state.counters["keys_per_battle"] = keys / static_cast<double>(battles);
+    state.counters["allocs_per_key"] = keys > 0 ? made / keys : 0.0;
+    state.counters["casts_per_battle"] = static_cast<double>(arena.casts - castsBefore) / static_cast<double>(battles);
+}
+BENCHMARK(WholeBattlesWithSpellsByTacticsOnBothSides);
 
 }  // namespace

@@ -42,7 +42,8 @@ std::string printActionLine(Game& game) {
 }
 
 std::string chooseAction(Game& game, const std::string& keyList) {
-    if (game.state.turnPlayer == 2 && game.state.playerCount == 1) return chooseComputerAction(game);
+    const Int acting = game.state.turnPlayer;
+    if (computerPlays(game.state, acting)) return chooseActionFor(game, acting);
     return prompt(game, keyList);
 }
 

@@ -1,6 +1,7 @@
 // The computer's choice of a spell: a loop of tries, each a fixed list of
 // rules over both fighters' points and counters with a few random draws.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,12 @@ int oneTo(Game& game, int n) { return static_cast<int>(randomBelow(game, n)) + 1
 // which an unlucky try leaves as an earlier try set it.
 class SpellChoice {
 public:
-    explicit SpellChoice(Game& game)
-        : game_(game), p_(game.fighter(1)), c_(game.fighter(2)), pe_(game.effectsOf(1)), ce_(game.effectsOf(2)) {}
+    SpellChoice(Game& game, Int self)
+        : game_(game),
+          p_(game.fighter(self == 1 ? 2 : 1)),
+          c_(game.fighter(self)),
+          pe_(game.effectsOf(self == 1 ? 2 : 1)),
+          ce_(game.effectsOf(self)) {}
 
     std::string choose() {
         for (;;) {
@@ -34,8 +39,17 @@ public:
 private:
     using Result = std::optional<std::string_view>;
 
-    bool knows(std::string_view name) const { return knowsSpell(c_, name); }
-    Result offer(std::string_view name) const { return knows(name) ? Result{name} : std::nullopt; }
+    // The caster's spells do not change while it chooses, and the tries ask
+    // about the same few names again and again: each is looked up once.
+    bool knows(std::string_view name) {
+        for (std::size_t i = 0; i < knownCount_; ++i) {
+            if (known_[i].name == name) return known_[i].known;
+        }
+        const bool known = knowsSpell(c_, name);
+        if (knownCount_ < known_.size()) known_[knownCount_++] = Known{name, known};
+        return known;
+    }
+    Result offer(std::string_view name) { return knows(name) ? Result{name} : std::nullopt; }
     Result giveUp() {
         c_.sp = 0;
         return "Exit";
@@ -210,10 +224,18 @@ private:
     const CombatEffects& ce_;
     int tries_ = 0;
     std::string_view candidate_;
+    struct Known {
+        std::string_view name;
+        bool known = false;
+    };
+    std::array<Known, 32> known_{};
+    std::size_t knownCount_ = 0;
 };
 
 }  // namespace
 
-std::string chooseComputerSpell(Game& game) { return SpellChoice(game).choose(); }
+std::string chooseSpellFor(Game& game, Int self) { return SpellChoice(game, self).choose(); }
+
+std::string chooseComputerSpell(Game& game) { return chooseSpellFor(game, 2); }
 
 }  // namespace zem

@@ -19,5 +19,7 @@ std::string chooseActionFor(Game& game, Int self);
 
 // A spell name the computer knows, or "Exit"; may give up its spell points.
 std::string chooseComputerSpell(Game& game);
+// The same rules choosing for either combatant (self 1 or 2).
+std::string chooseSpellFor(Game& game, Int self);
 
 }  // namespace zem

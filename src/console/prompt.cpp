@@ -249,15 +249,29 @@ std::string menuPrompt(Game& game, std::string_view text, std::string_view hotLi
 }
 
 std::string hotKeyFor(std::string& usedKeys, std::string_view name) {
+    // A key is free when no used key holds it, in either case; the menus
+    // ask this for letter after letter, so no upper-case copies are made.
+    const auto sameLetter = [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    };
     const auto isFree = [&](std::string_view keyText) {
-        return !keyText.empty() && upper(usedKeys).find(upper(keyText)) == std::string::npos;
+        if (keyText.empty()) return false;
+        const std::string_view used = usedKeys;
+        if (keyText.size() > used.size()) return true;
+        for (std::size_t at = 0; at + keyText.size() <= used.size(); ++at) {
+            bool found = true;
+            for (std::size_t k = 0; k < keyText.size() && found; ++k) found = sameLetter(used[at + k], keyText[k]);
+            if (found) return false;
+        }
+        return true;
     };
     const std::size_t length = name.size();
     for (std::size_t i = 1; i <= length; ++i) {
         if (name[i - 1] == ' ') ++i;  // the letter after a blank is taken instead
         if (i > length) break;
         if (isFree(name.substr(i - 1, 1))) {
-            usedKeys += "~" + std::string(name.substr(i - 1, 1));
+            usedKeys += '~';
+            usedKeys += name.substr(i - 1, 1);
             return std::to_string(i);
         }
     }
@@ -265,7 +279,8 @@ std::string hotKeyFor(std::string& usedKeys, std::string_view name) {
         if (name[i - 1] == ' ' || name[i] == ' ') ++i;
         if (i >= length) break;
         if (isFree(name.substr(i - 1, 2))) {
-            usedKeys += "~" + std::string(name.substr(i - 1, 2));
+            usedKeys += '~';
+            usedKeys += name.substr(i - 1, 2);
             return std::to_string(i) + "~" + std::to_string(i + 1);
         }
     }

@@ -10,6 +10,7 @@ Screen::Screen() { reset(); }
 void Screen::reset() {
     for (auto& line : cells_) line.fill(Cell{});
     written_.fill(false);
+    for (int r = 1; r <= kRows; ++r) stampRow(r);
     top_ = 1;
     bottom_ = kRows;
     row_ = 1;
@@ -60,6 +61,7 @@ void Screen::print(std::string_view text) {
         const std::size_t n = std::min(room, text.size());
         Cell* out = &at(row_, column_);
         written_[static_cast<std::size_t>(row_ - 1)] = true;
+        stampRow(row_);
         const std::uint8_t colour = colour_;
         for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
         column_ += static_cast<int>(n);
@@ -84,6 +86,7 @@ void Screen::newLine() {
 
 void Screen::scrollRegion() {
     ++scrolls_;
+    for (int r = top_; r <= bottom_; ++r) stampRow(r);
     for (int r = top_; r < bottom_; ++r) {
         cells_[r - 1] = cells_[r];
         written_[static_cast<std::size_t>(r - 1)] = written_[static_cast<std::size_t>(r)];
@@ -109,7 +112,10 @@ void Screen::clearRegion() {
     }();
     for (int r = top_; r <= bottom_; ++r) {
         bool& written = written_[static_cast<std::size_t>(r - 1)];
-        if (written) std::memcpy(cells_[r - 1].data(), kBlankRow.data(), sizeof kBlankRow);
+        if (written) {
+            std::memcpy(cells_[r - 1].data(), kBlankRow.data(), sizeof kBlankRow);
+            stampRow(r);
+        }
         written = false;
     }
     row_ = top_;

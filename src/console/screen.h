@@ -77,6 +77,7 @@ public:
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
         Cell* out = &cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
         written_[static_cast<std::size_t>(row - 1)] = true;
+        stampRow(row);
         const std::uint8_t colour = colour_;
         for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
     }
@@ -92,16 +93,22 @@ public:
     Rgb palette15() const { return palette15_; }
 
     const Cell& cell(int row, int column) const;
+    // Changes with every write to a row (row 1 to 30), so that a drawing
+    // can tell that a row still holds what it drew there.
+    std::uint64_t rowStamp(int row) const { return rowStamps_[static_cast<std::size_t>(std::clamp(row, 1, kRows) - 1)]; }
     std::string rowText(int row) const;  // the 80 characters of a row
 
 private:
     Cell& at(int row, int column);
+    void stampRow(int row) { rowStamps_[static_cast<std::size_t>(row - 1)] = ++stamps_; }
     void scrollRegion();
 
     std::array<std::array<Cell, kColumns>, kRows> cells_{};
     // Whether a row may hold anything but blanks: clearing a row that was
     // never written to since it was last cleared is skipped.
     std::array<bool, kRows> written_{};
+    std::array<std::uint64_t, kRows> rowStamps_{};
+    std::uint64_t stamps_ = 0;
     int row_ = 1;
     int column_ = 1;  // 81 while a wrap is pending after writing column 80
     long scrolls_ = 0;

@@ -119,8 +119,47 @@ int centredColumn(int centre, std::size_t length) {
 
 std::string pointsText(Int value, Int maximum) { return std::string(NumberBuffer::points(value, maximum).view()); }
 
+namespace {
+
+std::array<Int, 5> panelValues(const Combatant& c) { return {c.hp, c.maxHp, c.sp, c.maxSp, c.statusShown}; }
+
+bool panelUnchanged(Game& game, Int statusCode) {
+    const StatusPanelMemo& memo = game.state.statusPanel;
+    const Screen& screen = game.screen;
+    if (memo.screen != &screen || memo.code != statusCode || memo.colour != screen.colour()) return false;
+    if (memo.markerRowStamp != screen.rowStamp(kMarkerRow) || memo.valueRowStamp != screen.rowStamp(kValueRow)) {
+        return false;
+    }
+    for (int who = 1; who <= 2; ++who) {
+        const auto w = static_cast<std::size_t>(who);
+        if (memo.values[w] != panelValues(game.fighter(who)) || memo.names[w] != game.nameOf(who)) return false;
+    }
+    return true;
+}
+
+void rememberPanel(Game& game, Int statusCode) {
+    StatusPanelMemo& memo = game.state.statusPanel;
+    const Screen& screen = game.screen;
+    memo.screen = &screen;
+    memo.code = statusCode;
+    memo.colour = screen.colour();
+    for (int who = 1; who <= 2; ++who) {
+        const auto w = static_cast<std::size_t>(who);
+        memo.values[w] = panelValues(game.fighter(who));
+        memo.names[w] = game.nameOf(who);
+    }
+    memo.markerRowStamp = screen.rowStamp(kMarkerRow);
+    memo.valueRowStamp = screen.rowStamp(kValueRow);
+}
+
+}  // namespace
+
 void drawStatus(Game& game, Int statusCode) {
     Screen& screen = game.screen;
+    if (panelUnchanged(game, statusCode)) {
+        screen.setRegion(kMessageTop, kMessageBottom);
+        return;
+    }
     screen.setRegion(kPanelTop, kPanelBottom);
     if (statusCode == status::kFull) screen.clearRegion();
     for (int who = 1; who <= 2; ++who) {
@@ -145,6 +184,7 @@ void drawStatus(Game& game, Int statusCode) {
             printAt(game, kValueRow, at.spValue, kHiddenValue);
         }
     }
+    rememberPanel(game, statusCode);
     screen.setRegion(kMessageTop, kMessageBottom);
 }
 

@@ -22,6 +22,10 @@ GameState::GameState() : tokens(76) {}
 
 Int other(const GameState& state) { return state.turnPlayer == 1 ? 2 : 1; }
 
+bool computerPlays(const GameState& state, Int who) {
+    return (who == 2 && state.playerCount == 1) || state.computerPlaysBoth;
+}
+
 bool knowsSpell(const Combatant& combatant, std::string_view spellName) {
     return combatant.spells.full().find(spellName) != std::string::npos;
 }

@@ -146,6 +146,19 @@ inline constexpr int kMaxWeapons = 25;
 inline constexpr int kMaxSpellLevels = 15;
 inline constexpr int kMaxTokens = 100;
 
+// What the status panel was last drawn with, and the stamps its two rows
+// had afterwards: a redraw of the same over rows nothing has written to
+// since would change no cell, and the battle asks for dozens of those.
+struct StatusPanelMemo {
+    const void* screen = nullptr;  // the screen it was drawn on
+    Int code = 0;
+    int colour = 0;
+    std::array<std::string, 3> names{};
+    std::array<std::array<Int, 5>, 3> values{};  // hp, maxHp, sp, maxSp, statusShown
+    std::uint64_t markerRowStamp = 0;
+    std::uint64_t valueRowStamp = 0;
+};
+
 struct GameState {
     GameState();
 
@@ -172,10 +185,22 @@ struct GameState {
     Int lastSpMark = 0;
     Int classCount = 0;
     Int weaponCount = 0;
+
+    // Set only by a benchmark or a test that lets the computer's rules play
+    // combatant 1 as well; the game itself never sets it.
+    bool computerPlaysBoth = false;
+
+    StatusPanelMemo statusPanel;
+    // The spell menu's used keys, kept between menus so that listing the
+    // spells needs no new memory once the game runs.
+    std::string spellMenuKeys;
 };
 
 // The combatant who is not acting.
 Int other(const GameState& state);
+
+// The computer chooses for this combatant: combatant 2 of a one-player game.
+bool computerPlays(const GameState& state, Int who);
 
 // A spell is known when its name occurs anywhere in the spell text (so a
 // combatant who knows "Spell Drain" also knows "Drain").

@@ -126,7 +126,7 @@ Int lastOffered(const std::string& options) {
 // least one round.
 Int computerRounds(Game& game, Int perRound, Int wanted, Int affordable) {
     Int rounds = wanted > affordable ? affordable : wanted;
-    if (game.fighter(2).sp - static_cast<long long>(perRound) * rounds <= 5) --rounds;
+    if (game.fighter(game.state.turnPlayer).sp - static_cast<long long>(perRound) * rounds <= 5) --rounds;
     return rounds < 1 ? Int{1} : rounds;
 }
 
@@ -161,7 +161,7 @@ Int chooseRounds(Game& game, Int perRound, Int computerRoundsWanted) {
             game.screen.newLine();
             sayLine(game, "(1RND:" + std::to_string(perRound) + "SP)");
         }
-        if (caster == 2 && s.playerCount == 1) {
+        if (computerPlays(s, caster)) {
             rounds = computerRounds(game, perRound, computerRoundsWanted, affordable);
         } else if (!options.empty()) {
             // A caster who cannot pay one round is never asked (no key could answer).

@@ -43,7 +43,8 @@ bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
 
 // The menu lists a spell the caster knows and can pay the shown cost of.
 bool isListed(const Combatant& caster, const SpellEntry& entry) {
-    return knowsSpell(caster, entry.name) && costValue(entry.cost) <= caster.sp;
+    // The cost is the quicker question.
+    return costValue(entry.cost) <= caster.sp && knowsSpell(caster, entry.name);
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
@@ -89,12 +90,13 @@ EntryText entryText(const SpellEntry& entry) {
 // What a listing gave out: the used-key text and each entry's hot list
 // (empty for an entry not listed or left without a key).
 struct Listing {
-    std::string usedKeys;
+    std::string& usedKeys;
     std::array<std::string, kCatalogueSize> hot;
 };
 
 // Lists the spells three to a row, giving each its key.
 void listSpells(Game& game, const Combatant& caster, Listing& listing) {
+    listing.usedKeys.clear();
     listing.usedKeys.reserve(96);  // room for every key of a full menu
     int row = kFirstListRow;
     int slot = 0;
@@ -128,12 +130,13 @@ std::string spellAnswered(const Listing& listing, std::string_view answer) {
 
 std::string computerChoice(Game& game) {
     pause(game, 2);
-    const Combatant& computer = game.fighter(2);
+    const Int self = game.state.turnPlayer;
+    const Combatant& computer = game.fighter(self);
     for (int asked = 0; asked < kComputerChoiceLimit; ++asked) {
-        std::string name = chooseComputerSpell(game);
+        std::string name = chooseSpellFor(game, self);
         if (name == "Exit" || knowsSpell(computer, name)) return name;
     }
-    game.fighter(2).sp = 0;
+    game.fighter(self).sp = 0;
     return "Exit";
 }
 
@@ -148,13 +151,13 @@ std::string chooseSpell(Game& game) {
     game.screen.newLine();
 
     const Combatant& caster = game.fighter(s.turnPlayer);
-    Listing listing;
+    Listing listing{s.spellMenuKeys, {}};
     listSpells(game, caster, listing);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
 
-    const bool human = s.turnPlayer == 1 || s.playerCount == 2;
+    const bool human = !computerPlays(s, s.turnPlayer);
     if (!human) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
     const std::string answer = prompt(game, "LNPZ!" + listing.usedKeys + "~E");
