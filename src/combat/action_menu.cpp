@@ -12,14 +12,6 @@ namespace zem {
 
 namespace {
 
-// "Player 1 " and whatever follows it on the line.
-void printPlayerHeading(Game& game, std::string_view rest) {
-    game.screen.print("Player");
-    printNumber(game, game.state.turnPlayer);
-    game.screen.print(rest);
-    game.screen.newLine();
-}
-
 // Prints the one line of actions the distance and the spell points allow and
 // returns the keys that choose them.
 std::string printActionLine(Game& game) {
@@ -56,7 +48,7 @@ void announce(Game& game, std::string_view text) {
 
 void changeName(Game& game) {
     clearMessages(game);
-    printPlayerHeading(game, "- Name Change");
+    printPlayerLine(game, game.state.turnPlayer, "- Name Change");
     game.screen.newLine();
     game.screen.print("Name? ");
     game.nameOf(game.state.turnPlayer) = prompt(game, "line!");
@@ -65,7 +57,7 @@ void changeName(Game& game) {
 // True when the player ends the game; every other choice gives the turn back.
 bool optionsMenu(Game& game) {
     clearMessages(game);
-    printPlayerHeading(game, "- Options");
+    printPlayerLine(game, game.state.turnPlayer, "- Options");
     game.screen.newLine();
     menuLine(game, "1 - Change name", "1");
     menuLine(game, "2 - View Stats", "1");
@@ -85,7 +77,7 @@ bool optionsMenu(Game& game) {
 
 bool actionMenu(Game& game) {
     GameState& s = game.state;
-    printPlayerHeading(game, "");
+    printPlayerLine(game, game.state.turnPlayer);
     game.screen.newLine();
     const std::string keyList = printActionLine(game);
     game.screen.newLine();

@@ -49,9 +49,7 @@ Int swing(Game& game, const EquippedWeapon& weapon) {
 void resolveAttack(Game& game) {
     GameState& s = game.state;
     clearMessages(game);
-    game.screen.print("Player");
-    printNumber(game, s.turnPlayer);
-    game.screen.newLine();
+    printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
     const EquippedWeapon weapon = s.equipped[s.turnPlayer][s.range == 1 ? 1 : 2];

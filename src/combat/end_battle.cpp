@@ -125,10 +125,7 @@ void endBattle(Game& game) {
     const Int loser = winner == 1 ? 2 : 1;
 
     clearMessages(game);
-    game.screen.print("Player");
-    printNumber(game, winner);
-    game.screen.print("Wins");
-    game.screen.newLine();
+    printPlayerLine(game, winner, "Wins");
     game.screen.newLine();
 
     settleExperience(game, winner);

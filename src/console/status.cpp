@@ -205,9 +205,15 @@ void pause(Game& game, int thirds) {
 
 void printNumber(Game& game, long long value) { game.screen.print(NumberBuffer::number(value).view()); }
 
-void printLine(Game& game, const std::string& text) {
+void printLine(Game& game, std::string_view text) {
     game.screen.print(text);
     game.screen.newLine();
+}
+
+void printPlayerLine(Game& game, Int who, std::string_view rest) {
+    game.screen.print("Player");
+    printNumber(game, who);
+    printLine(game, rest);
 }
 
 }  // namespace zem

@@ -4,6 +4,7 @@
 // names, hit points and spell points.
 
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
 
@@ -46,6 +47,10 @@ void pause(Game& game, int thirds);
 void printNumber(Game& game, long long value);
 
 // Prints a text and ends the line.
-void printLine(Game& game, const std::string& text);
+void printLine(Game& game, std::string_view text);
+
+// "Player 1 " and what follows it, then the end of the line: the heading of
+// most battle screens.
+void printPlayerLine(Game& game, Int who, std::string_view rest = {});
 
 }  // namespace zem

@@ -45,7 +45,7 @@ void ballOfFire(Game& game) {
         damage = toInt(halfToEven(damage));
         // The note goes on the "Spell Saved" line, just after its 11 letters.
         game.screen.locate(game.screen.row() - 1, 12);
-        sayLine(game, " - 1/2 damage");
+        printLine(game, " - 1/2 damage");
     }
     hitTarget(game, damage);
 }
@@ -158,7 +158,7 @@ void castSpell(Game& game) {
     const std::string name = chooseSpell(game);
     if (name == "Exit") {
         s.redoAction = 1;  // the action menu comes back in the same turn
-        sayLine(game, name);
+        printLine(game, name);
         pause(game, 2);
         return;
     }

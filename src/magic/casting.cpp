@@ -13,19 +13,13 @@ namespace zem {
 
 Int rollFromTo(Game& game, Int low, Int high) { return rollBetween(game, toInt(low - 1LL), high); }
 
-void sayLine(Game& game, std::string_view text) {
-    game.screen.print(text);
-    game.screen.newLine();
-}
-
 namespace {
 
 constexpr Int kPerfectRoll = 20;
 
+// "Player 1 " and what follows, then an empty line.
 void printPlayerHeader(Game& game, std::string_view after) {
-    game.screen.print("Player");
-    printNumber(game, game.state.turnPlayer);
-    sayLine(game, after);
+    printPlayerLine(game, game.state.turnPlayer, after);
     game.screen.newLine();
 }
 
@@ -47,7 +41,7 @@ void reflectSpell(Game& game) {
     GameState& s = game.state;
     game.effectsOf(s.turnPlayer).reflectCharge = -1;
     s.turnPlayer = other(s);
-    sayLine(game, "Spell Reflected");
+    printLine(game, "Spell Reflected");
 }
 
 }  // namespace
@@ -60,30 +54,30 @@ CastResult castRoll(Game& game, bool noSave, Int cost, bool timed) {
     const Int caster = s.turnPlayer;
     const Int roll = rollAgainst(game, caster, " ToCast", game.fighter(caster).toCast);
     if (roll == kPerfectRoll) {
-        sayLine(game, "Perfect Cast");
+        printLine(game, "Perfect Cast");
         return CastResult::Perfect;
     }
     if (roll < game.fighter(caster).toCast) {
-        sayLine(game, "Spell Failed");
+        printLine(game, "Spell Failed");
         return CastResult::Failed;
     }
-    sayLine(game, "Spell Cast");
+    printLine(game, "Spell Cast");
     if (game.fighter(caster).sp < cost) {
-        sayLine(game, "Not Enough SP");
+        printLine(game, "Not Enough SP");
         return CastResult::Failed;
     }
     if (!timed) changeSp(game, cost, caster);
 
     CombatEffects& mine = game.effectsOf(caster);
     if (mine.spellDrainRounds > 0) {
-        sayLine(game, "Spell Drained");
+        printLine(game, "Spell Drained");
         if (timed) changeSp(game, cost, caster);
         changeSp(game, toInt(-static_cast<long long>(cost)), other(s));
         mine.spellDrainRounds = 0;
         return CastResult::Failed;
     }
     if (mine.diffuseRounds > 0) {
-        sayLine(game, "Spell Diffused");
+        printLine(game, "Spell Diffused");
         mine.diffuseRounds = 0;
         return CastResult::Failed;
     }
@@ -98,10 +92,10 @@ bool savingThrow(Game& game) {
     const Int toSave = game.fighter(target).toSave;
     const Int roll = rollAgainst(game, target, " ToSave", toSave);
     if (roll >= toSave || roll == kPerfectRoll) {
-        sayLine(game, "Spell Saved");
+        printLine(game, "Spell Saved");
         return true;
     }
-    sayLine(game, "Save Failed");
+    printLine(game, "Save Failed");
     return false;
 }
 
@@ -155,11 +149,11 @@ Int chooseRounds(Game& game, Int perRound, Int computerRoundsWanted) {
     Int rounds = 0;
     if (game.effectsOf(other(s)).reflectCharge == -1) {
         rounds = lastOffered(options);
-        sayLine(game, std::to_string(rounds));
+        printLine(game, std::to_string(rounds));
     } else {
         if (game.fighter(caster).statusShown > 1) {
             game.screen.newLine();
-            sayLine(game, "(1RND:" + std::to_string(perRound) + "SP)");
+            printLine(game, "(1RND:" + std::to_string(perRound) + "SP)");
         }
         if (computerPlays(s, caster)) {
             rounds = computerRounds(game, perRound, computerRoundsWanted, affordable);

@@ -145,9 +145,7 @@ std::string computerChoice(Game& game) {
 std::string chooseSpell(Game& game) {
     GameState& s = game.state;
     clearMessages(game);
-    game.screen.print("Player");
-    printNumber(game, s.turnPlayer);
-    game.screen.newLine();
+    printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
     const Combatant& caster = game.fighter(s.turnPlayer);

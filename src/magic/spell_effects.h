@@ -24,7 +24,4 @@ extern const std::array<NamedEffect, 17> kLingeringSpells;
 // A random whole number from low to high.
 Int rollFromTo(Game& game, Int low, Int high);
 
-// Prints a text and ends the line.
-void sayLine(Game& game, std::string_view text);
-
 }  // namespace zem
