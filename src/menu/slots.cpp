@@ -36,8 +36,7 @@ void saveDialog(Game& game, const SlotStorage& storage) {
     const int who = game.state.turnPlayer;
     if (!savable(game, who)) return;
     clearMessages(game);
-    game.screen.print("Player" + numberText(who) + " - Save");
-    game.screen.newLine();
+    printPlayerLine(game, static_cast<Int>(who), "- Save");
     game.screen.newLine();
     listSlots(game, SlotLineForm::Save);
     const int k = askSlot(game, "Save? ");
