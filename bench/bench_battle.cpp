@@ -136,9 +136,12 @@ struct Arena {
     }
 };
 
-void WholeBattlesWithWeapons(benchmark::State& state) {
-    Arena arena;
-    for (int i = 0; i < 100; ++i) arena.playOneBattle();  // every buffer has its size by now
+// Plays battles of an arena while the benchmark runs, after a warm-up that
+// gives every buffer its size, and reports allocations and keys per battle.
+template <typename Arena>
+long long timeBattles(benchmark::State& state, Arena& arena) {
+    for (int i = 0; i < 100; ++i) arena.playOneBattle();
+    if constexpr (requires { arena.casts; }) arena.casts = 0;
     const long long allocationsBefore = allocations.load();
     const long long keysBefore = arena.keys.keys;
     long long battles = 0;
@@ -152,6 +155,12 @@ void WholeBattlesWithWeapons(benchmark::State& state) {
     state.counters["allocs_per_battle"] = made / static_cast<double>(battles);
     state.counters["keys_per_battle"] = keys / static_cast<double>(battles);
     state.counters["allocs_per_key"] = keys > 0 ? made / keys : 0.0;
+    return battles;
+}
+
+void WholeBattlesWithWeapons(benchmark::State& state) {
+    Arena arena;
+    timeBattles(state, arena);
 }
 BENCHMARK(WholeBattlesWithWeapons);
 
@@ -204,22 +213,8 @@ struct SpellArena {
 
 void WholeBattlesWithSpellsByTacticsOnBothSides(benchmark::State& state) {
     SpellArena arena;
-    for (int i = 0; i < 100; ++i) arena.playOneBattle();  // every buffer has its size by now
-    const long long allocationsBefore = allocations.load();
-    const long long keysBefore = arena.keys.keys;
-    const long long castsBefore = arena.casts;
-    long long battles = 0;
-    for (auto _ : state) {
-        arena.playOneBattle();
-        ++battles;
-    }
-    const double made = static_cast<double>(allocations.load() - allocationsBefore);
-    const double keys = static_cast<double>(arena.keys.keys - keysBefore);
-    state.SetItemsProcessed(battles);
-    state.counters["allocs_per_battle"] = made / static_cast<double>(battles);
-    state.counters["keys_per_battle"] = keys / static_cast<double>(battles);
-    state.counters["allocs_per_key"] = keys > 0 ? made / keys : 0.0;
-    state.counters["casts_per_battle"] = static_cast<double>(arena.casts - castsBefore) / static_cast<double>(battles);
+    const long long battles = timeBattles(state, arena);
+    state.counters["casts_per_battle"] = static_cast<double>(arena.casts) / static_cast<double>(battles);
 }
 BENCHMARK(WholeBattlesWithSpellsByTacticsOnBothSides);
 
