@@ -140,6 +140,20 @@ std::vector<int> numbersOf(std::string_view parameters) {
 }
 
 // The key a finished CSI sequence stands for; empty for a report.
+// The cursor keys end both kinds of sequence with the same letter.
+std::optional<Named> cursorKey(char final) {
+    switch (final) {
+        case 'A': return Named::Up;
+        case 'B': return Named::Down;
+        case 'C': return Named::Right;
+        case 'D': return Named::Left;
+        case 'H': return Named::Home;
+        case 'F': return Named::End;
+        case 'E': return Named::Centre;
+        default: return std::nullopt;
+    }
+}
+
 std::optional<std::string> csiKey(std::string_view parameters, char final, std::string_view bytes) {
     const bool privateMarker = !parameters.empty() && parameters.front() >= '<' && parameters.front() <= '?';
     // SGR mouse reports and answers to terminal queries are not keys.
@@ -149,14 +163,8 @@ std::optional<std::string> csiKey(std::string_view parameters, char final, std::
     if ((final == 'I' || final == 'O') && parameters.empty()) return std::nullopt;  // focus
     const Modifier modifier = modifierOf(numbers.size() >= 2 ? numbers[1] : 1);
     const int first = numbers[0];
+    if (const auto named = cursorKey(final)) return namedKey(*named, modifier, bytes);
     switch (final) {
-        case 'A': return namedKey(Named::Up, modifier, bytes);
-        case 'B': return namedKey(Named::Down, modifier, bytes);
-        case 'C': return namedKey(Named::Right, modifier, bytes);
-        case 'D': return namedKey(Named::Left, modifier, bytes);
-        case 'H': return namedKey(Named::Home, modifier, bytes);
-        case 'F': return namedKey(Named::End, modifier, bytes);
-        case 'E': return namedKey(Named::Centre, modifier, bytes);
         case 'Z': return extended(0x0f);  // Shift+Tab
         case 'P':
         case 'Q':
@@ -193,14 +201,8 @@ std::optional<std::string> csiKey(std::string_view parameters, char final, std::
 // the numeric keypad, whose keys are the characters printed on them.
 std::string ss3Key(std::string_view parameters, char final, std::string_view bytes) {
     const Modifier modifier = modifierOf(parameters.empty() ? 1 : numbersOf(parameters).back());
+    if (const auto named = cursorKey(final)) return namedKey(*named, modifier, bytes);
     switch (final) {
-        case 'A': return namedKey(Named::Up, modifier, bytes);
-        case 'B': return namedKey(Named::Down, modifier, bytes);
-        case 'C': return namedKey(Named::Right, modifier, bytes);
-        case 'D': return namedKey(Named::Left, modifier, bytes);
-        case 'H': return namedKey(Named::Home, modifier, bytes);
-        case 'F': return namedKey(Named::End, modifier, bytes);
-        case 'E': return namedKey(Named::Centre, modifier, bytes);
         case 'P':
         case 'Q':
         case 'R':
