@@ -24,6 +24,7 @@
 #include "core/game.h"
 #include "data/character.h"
 #include "data/loader.h"
+#include "harness/headless.h"
 
 namespace {
 
@@ -52,18 +53,8 @@ using zem::Game;
 using zem::Int;
 using zem::Micros;
 
-struct NoDisplay : zem::Display {
-    void present(const zem::Screen&) override {}
-};
-
-// Time moves on only when the game waits, at once.
-struct JumpingClock : zem::Clock {
-    Micros now() override { return now_; }
-    void waitUntil(Micros deadline) override {
-        if (deadline > now_) now_ = deadline;
-    }
-    Micros now_{0};
-};
+using zem::test::JumpingClock;
+using zem::test::NoDisplay;
 
 // Answers the action prompt with the letter the tactics chose for player 1
 // and every other wait ("Press any key...", the end of a battle) with a blank.

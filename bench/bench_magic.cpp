@@ -10,17 +10,12 @@
 #include "core/game.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
+#include "harness/headless.h"
 
 namespace {
 
-struct JumpClock : zem::Clock {
-    zem::Micros t{0};
-    zem::Micros now() override { return t; }
-    void waitUntil(zem::Micros deadline) override { t = std::max(t, deadline); }
-};
-struct NoDisplay : zem::Display {
-    void present(const zem::Screen&) override {}
-};
+using zem::test::JumpingClock;
+using zem::test::NoDisplay;
 // Every key wait is answered at once.
 struct AnyKey : zem::KeySource {
     std::optional<std::string> readKey(std::optional<zem::Micros> deadline) override {
@@ -52,7 +47,7 @@ void restore(zem::Game& game) {
 void SpellCastingTurnsOfTheComputer(benchmark::State& state) {
     NoDisplay display;
     AnyKey keys;
-    JumpClock clock;
+    JumpingClock clock;
     zem::SeededRandom random(7);
     zem::Operations ops;
     ops.endBattle = [](zem::Game& g) { g.state.battleOver = 1; };
@@ -97,7 +92,7 @@ struct RandomKeys : zem::KeySource {
 void WholeBattlesWithSpellsOnBothSides(benchmark::State& state) {
     NoDisplay display;
     RandomKeys keys;
-    JumpClock clock;
+    JumpingClock clock;
     zem::SeededRandom random(5);
     zem::Operations ops = zem::standardOperations();
     ops.showStatistics = [](zem::Game&) {};

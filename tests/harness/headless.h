@@ -29,6 +29,21 @@ private:
     Micros now_{0};
 };
 
+// Time that jumps to every deadline at once and keeps no log: for
+// benchmarks, which must not allocate while a battle runs.
+struct JumpingClock : Clock {
+    Micros now() override { return now_; }
+    void waitUntil(Micros deadline) override {
+        if (deadline > now_) now_ = deadline;
+    }
+    Micros now_{0};
+};
+
+// A display that shows nothing.
+struct NoDisplay : Display {
+    void present(const Screen&) override {}
+};
+
 // Thrown when the game waits for a key the script does not hold: the test
 // fails with a message instead of waiting for ever.
 class ScriptExhausted : public std::runtime_error {
