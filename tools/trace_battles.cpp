@@ -1,0 +1,90 @@
+// Replays the benchmarks' battles and prints one digest of everything they
+// showed: every screen presented (characters, colours, cursor), every random
+// draw and every key. A change meant only to make battles faster must leave
+// the digests as they were.
+//
+// Run: build/tools/zem_trace [battles]   (default 2000 of each kind)
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "arenas.h"
+#include "console/screen.h"
+
+namespace {
+
+// FNV-1a over bytes, 64 bits.
+struct Digest {
+    std::uint64_t value = 14695981039346656037ULL;
+    void add(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            value ^= bytes[i];
+            value *= 1099511628211ULL;
+        }
+    }
+    template <typename T>
+    void addValue(const T& v) {
+        add(&v, sizeof v);
+    }
+};
+
+struct DigestDisplay : zem::Display {
+    void present(const zem::Screen& screen) override {
+        for (int row = 1; row <= zem::Screen::kRows; ++row) {
+            for (int column = 1; column <= zem::Screen::kColumns; ++column) {
+                const zem::Screen::Cell& cell = screen.cell(row, column);
+                digest.addValue(cell.ch);
+                digest.addValue(cell.colour);
+            }
+        }
+        const zem::Screen::Cursor cursor = screen.cursor();
+        digest.addValue(cursor.row);
+        digest.addValue(cursor.column);
+        ++presents;
+    }
+    Digest digest;
+    long long presents = 0;
+};
+
+// A generator of its own, so that the digest does not change with the game's.
+struct SplitMixRandom : zem::RandomSource {
+    explicit SplitMixRandom(std::uint64_t seed) : state(seed) {}
+    double fraction() override {
+        std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        z ^= z >> 31;
+        const double f = static_cast<double>(z >> 11) * 0x1.0p-53;
+        digest.addValue(f);
+        return f;
+    }
+    Digest digest;
+    std::uint64_t state;
+};
+
+template <typename ArenaT>
+void replay(const char* kind, long long battles) {
+    Digest digest;
+    ArenaT arena;
+    for (long long i = 0; i < battles; ++i) {
+        arena.playOneBattle();
+        digest.addValue(arena.game.fighter(1).hp);
+        digest.addValue(arena.game.fighter(2).hp);
+    }
+    digest.addValue(arena.keys.keys);
+    digest.addValue(arena.display.digest.value);
+    digest.addValue(arena.random.digest.value);
+    std::printf("%s: %016llx (%lld presents, %lld keys)\n", kind, static_cast<unsigned long long>(digest.value),
+                arena.display.presents, arena.keys.keys);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long long battles = argc > 1 ? std::atoll(argv[1]) : 2000;
+    replay<zem::arenas::Arena<DigestDisplay, SplitMixRandom>>("weapons", battles);
+    replay<zem::arenas::SpellArena<DigestDisplay, SplitMixRandom>>("spells", battles);
+    return 0;
+}
