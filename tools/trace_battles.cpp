@@ -4,6 +4,11 @@
 // the digests as they were.
 //
 // Run: build/tools/zem_trace [battles]   (default 2000 of each kind)
+//
+// With --plain weapons|spells N it only plays N battles of one kind as the
+// benchmarks do (no digest, the game's own generator), for counting
+// instructions: run it under callgrind with N and with 0 and divide the
+// difference by N.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +16,7 @@
 
 #include "arenas.h"
 #include "console/screen.h"
+#include "console/system.h"
 
 namespace {
 
@@ -82,7 +88,23 @@ void replay(const char* kind, long long battles) {
 
 }  // namespace
 
+template <typename ArenaT>
+void playPlain(long long battles) {
+    ArenaT arena;
+    for (long long i = 0; i < battles; ++i) arena.playOneBattle();
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--plain") {
+        const long long battles = std::atoll(argv[3]);
+        using zem::test::NoDisplay;
+        if (std::string(argv[2]) == "weapons") {
+            playPlain<zem::arenas::Arena<NoDisplay, zem::SeededRandom>>(battles);
+        } else {
+            playPlain<zem::arenas::SpellArena<NoDisplay, zem::SeededRandom>>(battles);
+        }
+        return 0;
+    }
     const long long battles = argc > 1 ? std::atoll(argv[1]) : 2000;
     replay<zem::arenas::Arena<DigestDisplay, SplitMixRandom>>("weapons", battles);
     replay<zem::arenas::SpellArena<DigestDisplay, SplitMixRandom>>("spells", battles);
