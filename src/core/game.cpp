@@ -1,7 +1,5 @@
 #include "core/game.h"
 
-#include <cmath>
-
 namespace zem {
 
 Game::Game(Services services) : Game(services, standardOperations()) {}
@@ -18,14 +16,5 @@ Combatant& Game::fighter(int who) { return state.combatant.at(static_cast<std::s
 CombatEffects& Game::effectsOf(int who) { return state.effects.at(static_cast<std::size_t>(who)); }
 
 std::string& Game::nameOf(int who) { return state.names.at(static_cast<std::size_t>(who)); }
-
-long long randomBelow(Game& game, long long n) {
-    return static_cast<long long>(std::floor(game.random.fraction() * static_cast<double>(n)));
-}
-
-Int rollBetween(Game& game, Int lo, Int hi) {
-    if (lo == 0 && hi == 0) return 0;
-    return toInt(randomBelow(game, static_cast<long long>(hi) - lo) + lo + 1LL);
-}
 
 }  // namespace zem
