@@ -46,13 +46,16 @@ public:
           p_(game.fighter(self == 1 ? 2 : 1)),
           c_(game.fighter(self)),
           pe_(game.effectsOf(self == 1 ? 2 : 1)),
-          ce_(game.effectsOf(self)) {}
+          ce_(game.effectsOf(self)),
+          suffering_(ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0) {}
 
     std::string choose() {
-        for (;;) {
-            const Spell spell = oneTry();
-            if (spell != NoSpell) return std::string(kSpellNames[spell]);
+        Spell spell = firstRules();
+        while (spell == NoSpell) {
+            spell = drawnRules();
+            if (spell == NoSpell) spell = nextTry();
         }
+        return std::string(kSpellNames[spell]);
     }
 
 private:
@@ -71,19 +74,14 @@ private:
         return Exit;
     }
 
-    Spell oneTry() {
-        ++tries_;
-        const bool knowsTransmute = knows(Transmute);
-        if (!knowsTransmute && c_.sp == 1) return giveUp();
-        if (tries_ > kOfferFallbacksAfter) {
-            if ((c_.hp < 15 && c_.sp > 1) || (!knowsTransmute && c_.sp > 1)) {
-                if (knows(Bolt)) return Bolt;
-            } else if (c_.hp > 5) {
-                if (knows(Transmute)) return Transmute;
-            }
-        }
-        if (tries_ > kGiveUpAfter) return giveUp();
-        if (c_.sp == 3 && knowsTransmute) {
+    // The rules of a try before its draws read only points, counters and the
+    // caster's spells, which no try changes: what they decide they decide on
+    // the first try, so later tries go without them.
+    Spell firstRules() {
+        tries_ = 1;
+        knowsTransmute_ = knows(Transmute);
+        if (!knowsTransmute_ && c_.sp == 1) return giveUp();
+        if (c_.sp == 3 && knowsTransmute_) {
             if (knows(Bolt)) return Bolt;
         }
         if (c_.sp > 0 && c_.sp <= 2 && c_.hp > 9) {
@@ -92,7 +90,23 @@ private:
         if (game_.state.range == 2 && pe_.windRounds == 0 && p_.sp == 0 && c_.sp > 3) {
             if (knows(Wind)) return Wind;
         }
+        return NoSpell;
+    }
 
+    Spell nextTry() {
+        ++tries_;
+        if (tries_ > kOfferFallbacksAfter) {
+            if ((c_.hp < 15 && c_.sp > 1) || (!knowsTransmute_ && c_.sp > 1)) {
+                if (knows(Bolt)) return Bolt;
+            } else if (c_.hp > 5) {
+                if (knows(Transmute)) return Transmute;
+            }
+        }
+        if (tries_ > kGiveUpAfter) return giveUp();
+        return NoSpell;
+    }
+
+    Spell drawnRules() {
         int category = oneTo(game_, 4);
         if (category == 1 && c_.sp < 6 && p_.hp > 10) category = 4;
         if (p_.sp <= 0 && oneTo(game_, 10) != 1) category = 1;
@@ -101,119 +115,140 @@ private:
             if (knows(SpellDrain)) return SpellDrain;
         }
 
-        bool abandoned = false;
+        int j = 0;
         switch (category) {
-            case 1: abandoned = !damage(); break;
-            case 2: abandoned = !hindrance(); break;
-            case 3: abandoned = !control(); break;
-            default: {
-                const Spell situational = situation(abandoned);
-                if (situational != NoSpell) return situational;
+            case 1: j = oneTo(game_, 5); break;
+            case 2: j = oneTo(game_, 6); break;
+            case 3:
+                j = oneTo(game_, 4);
+                if (suffering_) j = 4 + oneTo(game_, 2);
                 break;
-            }
+            default:
+                if (!outrightChecked_) {
+                    outrightChecked_ = true;
+                    if (const Spell outright = situationOutright(); outright != NoSpell) return outright;
+                }
+                j = oneTo(game_, 3);
+                break;
         }
-        if (abandoned) return NoSpell;
+        const Step step = stepFor(category, j);
+        if (step.candidate != NoSpell) candidate_ = step.candidate;
+        if (step.abandoned) return NoSpell;
         if (candidate_ != NoSpell && knows(candidate_)) return candidate_;
         return NoSpell;
     }
 
+    // What a category's rules make of their draw: the candidate they set
+    // (NoSpell: the earlier one stays) and whether they abandon the try. The
+    // rules read nothing a try changes, so each draw is worked out once.
+    struct Step {
+        Spell candidate = NoSpell;
+        bool abandoned = false;
+        bool workedOut = false;
+    };
+    Step stepFor(int category, int j) {
+        Step& step = steps_[static_cast<std::size_t>(category - 1)][static_cast<std::size_t>(j)];
+        if (!step.workedOut) {
+            step.workedOut = true;
+            switch (category) {
+                case 1: step.abandoned = !damage(j, step.candidate); break;
+                case 2: step.abandoned = !hindrance(j, step.candidate); break;
+                case 3: step.abandoned = !control(j, step.candidate); break;
+                default: step.abandoned = !situation(j, step.candidate); break;
+            }
+        }
+        return step;
+    }
+
     // Each category returns false when it abandons the try.
-    bool damage() {
-        int j = oneTo(game_, 5);
+    bool damage(int j, Spell& candidate) const {
         if (j == 1) {
             if (c_.sp < 8) j = 3;
-            else candidate_ = BallOfFire;
+            else candidate = BallOfFire;
         }
         if (j == 2 && pe_.flaresRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 9) j = 3;
-            else candidate_ = MagicFlares;
+            else candidate = MagicFlares;
         }
         if (j == 3) {
             if (c_.sp < 8) return false;
-            candidate_ = LightningStrike;
+            candidate = LightningStrike;
         }
         if (j == 4 && pe_.chainCharge > 0) j = 5;
         if (j == 4) {
             if (c_.sp < 8) j = 5;
-            else candidate_ = ChainLightning;
+            else candidate = ChainLightning;
         }
         if (j == 5 && c_.sp < 7) return false;
-        if (j == 5) candidate_ = Drain;
+        if (j == 5) candidate = Drain;
         return true;
     }
 
-    bool hindrance() {
-        int j = oneTo(game_, 6);
+    bool hindrance(int j, Spell& candidate) const {
         if (j == 1 && pe_.reflectCharge > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 12) j = 2;
-            else candidate_ = Reflect;
+            else candidate = Reflect;
         }
         if (j == 2 && pe_.backlashRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 8) j = 3;
-            else candidate_ = Backlash;
+            else candidate = Backlash;
         }
         if ((j == 3 && pe_.leechRounds > 0) || p_.sp <= 0) ++j;
         if (j == 3) {
             if (c_.sp < 8) j = 4;
-            else candidate_ = Leech;
+            else candidate = Leech;
         }
         if ((j == 4 && pe_.diffuseRounds > 0) || c_.sp <= 9) return false;
         if (j == 4) {
             if (p_.sp <= 2) return false;
-            candidate_ = Diffuse;
+            candidate = Diffuse;
         }
         if (j == 5 && ce_.regenAmount > 0) j = 6;
-        if (j == 5 && c_.sp > 6) candidate_ = Regeneration;
+        if (j == 5 && c_.sp > 6) candidate = Regeneration;
         if (j == 6 && ce_.protectionRounds > 0) return false;
-        if (j == 6 && c_.sp > 12) candidate_ = Protection;
+        if (j == 6 && c_.sp > 12) candidate = Protection;
         return true;
     }
 
-    bool control() {
-        int j = oneTo(game_, 4);
-        const bool suffering =
-            ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0;
-        if (suffering) {
-            j = 4 + oneTo(game_, 2);
-        } else if (c_.sp < 10) {
-            return false;
-        }
+    // j is the second draw (5 or 6) when the caster suffers.
+    bool control(int j, Spell& candidate) const {
+        if (!suffering_ && c_.sp < 10) return false;
         if (p_.hp - c_.hp > 15) return false;
         if (j == 1 && pe_.stopRounds > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 11) j = 2;
-            else candidate_ = Stop;
+            else candidate = Stop;
         }
         if (j == 2 && ce_.shieldRounds > 0) j = 3;
         if (j == 2) {
             if (p_.sp < 10) j = 3;
-            else candidate_ = Shield;
+            else candidate = Shield;
         }
         if (j == 3 && pe_.slowRounds > 0) j = 4;
         if (j == 3) {
             if (p_.sp > 0) return false;
-            candidate_ = Slow;
+            candidate = Slow;
         }
         if (j == 4 && pe_.evadeRounds > 0) j = 5;
         if (j == 4) {
             if (p_.sp > 0) return false;
-            candidate_ = Evade;
+            candidate = Evade;
         }
         if (j == 5 && pe_.depressRounds > 0) j = 6;
         if (j == 5) {
             if (c_.sp < 5) j = 6;
-            else candidate_ = Depress;
+            else candidate = Depress;
         }
         if (j == 6 && pe_.immuneRounds > 0) j = 7;
-        if (j == 6) candidate_ = Immune;
+        if (j == 6) candidate = Immune;
         return true;
     }
 
-    // Returns a spell chosen outright; sets `abandoned` when the try ends.
-    Spell situation(bool& abandoned) {
+    // The situational category's spells chosen outright, before its draw.
+    Spell situationOutright() {
         if (knows(Smoke) && pe_.smokeRounds == 0 && p_.toHit <= 10) return Smoke;
         if (c_.hp - p_.hp >= 10 && c_.sp > 3) {
             if (knows(Sacrifice)) return Sacrifice;
@@ -224,13 +259,13 @@ private:
         if (p_.hp < 8 && c_.sp > 2) {
             if (knows(Bolt)) return Bolt;
         }
-        const int r = oneTo(game_, 3);
-        if ((r != 2 && pe_.slowRounds > 0) || pe_.evadeRounds > 0 || p_.toHit > 10) {
-            abandoned = true;
-            return NoSpell;
-        }
-        candidate_ = Evade;
         return NoSpell;
+    }
+
+    bool situation(int r, Spell& candidate) const {
+        if ((r != 2 && pe_.slowRounds > 0) || pe_.evadeRounds > 0 || p_.toHit > 10) return false;
+        candidate = Evade;
+        return true;
     }
 
     Game& game_;
@@ -238,10 +273,14 @@ private:
     Combatant& c_;
     const CombatEffects& pe_;
     const CombatEffects& ce_;
+    const bool suffering_;  // under Leech, Chain Lightning, Magic Flares or Backlash
     int tries_ = 0;
+    bool knowsTransmute_ = false;
+    bool outrightChecked_ = false;
     Spell candidate_ = NoSpell;
     std::uint32_t asked_ = 0;  // the spells looked up, one bit each
     std::uint32_t known_ = 0;  // those of them the caster knows
+    std::array<std::array<Step, 7>, 4> steps_{};  // by category and draw
 };
 
 }  // namespace
