@@ -11,10 +11,4 @@ Game::Game(Services services, Operations operations)
       clock(services.clock),
       random(services.random) {}
 
-Combatant& Game::fighter(int who) { return state.combatant.at(static_cast<std::size_t>(who)); }
-
-CombatEffects& Game::effectsOf(int who) { return state.effects.at(static_cast<std::size_t>(who)); }
-
-std::string& Game::nameOf(int who) { return state.names.at(static_cast<std::size_t>(who)); }
-
 }  // namespace zem

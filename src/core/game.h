@@ -59,9 +59,11 @@ public:
     Clock& clock;
     RandomSource& random;
 
-    Combatant& fighter(int who);          // 1 or 2
-    CombatEffects& effectsOf(int who);    // 1 or 2
-    std::string& nameOf(int who);         // 1 or 2
+    // Asked for at almost every step of a turn, so inline; a number other
+    // than 0, 1 or 2 still throws.
+    Combatant& fighter(int who) { return state.combatant.at(static_cast<std::size_t>(who)); }        // 1 or 2
+    CombatEffects& effectsOf(int who) { return state.effects.at(static_cast<std::size_t>(who)); }    // 1 or 2
+    std::string& nameOf(int who) { return state.names.at(static_cast<std::size_t>(who)); }           // 1 or 2
 };
 
 // Leaving the program on purpose (the exit option), with its exit status.
