@@ -131,31 +131,34 @@ private:
                 j = oneTo(game_, 3);
                 break;
         }
-        const Step step = stepFor(category, j);
-        if (step.candidate != NoSpell) candidate_ = step.candidate;
-        if (step.abandoned) return NoSpell;
+        const std::uint8_t step = stepFor(category, j);
+        if (const auto set = static_cast<Spell>(step & kCandidate); set != NoSpell) candidate_ = set;
+        if ((step & kAbandons) != 0) return NoSpell;
         if (candidate_ != NoSpell && knows(candidate_)) return candidate_;
         return NoSpell;
     }
 
-    // What a category's rules make of their draw: the candidate they set
-    // (NoSpell: the earlier one stays) and whether they abandon the try. The
-    // rules read nothing a try changes, so each draw is worked out once.
-    struct Step {
-        Spell candidate = NoSpell;
-        bool abandoned = false;
-        bool workedOut = false;
-    };
-    Step stepFor(int category, int j) {
-        Step& step = steps_[static_cast<std::size_t>(category - 1)][static_cast<std::size_t>(j)];
-        if (!step.workedOut) {
-            step.workedOut = true;
+    // What a category's rules make of their draw, in a byte: the candidate
+    // they set (NoSpell: the earlier one stays) and whether they abandon the
+    // try. The rules read nothing a try changes, so each draw of a category
+    // is worked out once a choice.
+    static constexpr std::uint8_t kCandidate = 0x1f;
+    static constexpr std::uint8_t kAbandons = 0x20;
+    static constexpr std::uint8_t kWorkedOut = 0x40;
+    static_assert(NoSpell <= kCandidate);
+
+    std::uint8_t stepFor(int category, int j) {
+        std::uint8_t& step = steps_[static_cast<std::size_t>(category * 8 + j)];
+        if (step == 0) {
+            Spell candidate = NoSpell;
+            bool kept = true;
             switch (category) {
-                case 1: step.abandoned = !damage(j, step.candidate); break;
-                case 2: step.abandoned = !hindrance(j, step.candidate); break;
-                case 3: step.abandoned = !control(j, step.candidate); break;
-                default: step.abandoned = !situation(j, step.candidate); break;
+                case 1: kept = damage(j, candidate); break;
+                case 2: kept = hindrance(j, candidate); break;
+                case 3: kept = control(j, candidate); break;
+                default: kept = situation(j, candidate); break;
             }
+            step = static_cast<std::uint8_t>(kWorkedOut | (kept ? 0 : kAbandons) | candidate);
         }
         return step;
     }
@@ -280,7 +283,7 @@ private:
     Spell candidate_ = NoSpell;
     std::uint32_t asked_ = 0;  // the spells looked up, one bit each
     std::uint32_t known_ = 0;  // those of them the caster knows
-    std::array<std::array<Step, 7>, 4> steps_{};  // by category and draw
+    std::array<std::uint8_t, 5 * 8> steps_{};  // by category (1 to 4) and draw (1 to 6)
 };
 
 }  // namespace
