@@ -251,6 +251,7 @@ private:
     }
 
     // The situational category's spells chosen outright, before its draw.
+    // Like the rules before a try's draws, they decide the first time or never.
     Spell situationOutright() {
         if (knows(Smoke) && pe_.smokeRounds == 0 && p_.toHit <= 10) return Smoke;
         if (c_.hp - p_.hp >= 10 && c_.sp > 3) {
@@ -279,7 +280,7 @@ private:
     const bool suffering_;  // under Leech, Chain Lightning, Magic Flares or Backlash
     int tries_ = 0;
     bool knowsTransmute_ = false;
-    bool outrightChecked_ = false;
+    bool outrightChecked_ = false;  // situationOutright asked and declined
     Spell candidate_ = NoSpell;
     std::uint32_t asked_ = 0;  // the spells looked up, one bit each
     std::uint32_t known_ = 0;  // those of them the caster knows
