@@ -95,6 +95,15 @@ TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
              s.pFx.immuneRounds = 1;
          },
          {{2, 4}, {1, 6}, {2, 6}, {3, 4}, {1, 6}, {1, 4}, {2, 2}}, "Backlash", 7},
+        {"a draw met again sets its candidate again, though its try is abandoned", [](Situation& s) {
+             s.c.sp = 9;
+             s.c.spells = "Backlash";
+             s.cFx.leechRounds = 1;
+             s.pFx.immuneRounds = 1;
+         },
+         // Backlash and abandoned; Drain (unknown) kept; Backlash again; a try that sets none.
+         {{2, 4}, {1, 6}, {2, 6}, {1, 4}, {1, 6}, {5, 5}, {2, 4}, {1, 6}, {2, 6}, {3, 4}, {1, 6}, {1, 4}, {2, 2}},
+         "Backlash", 13},
         {"control, first choice: Stop", [](Situation& s) {
              s.c.sp = 11;
              s.c.spells = "Stop";
@@ -151,6 +160,23 @@ TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
         EXPECT_EQ(h.random.draws, c.drawsMade);
         EXPECT_EQ(h.bob().sp, c.cSpAfter < 0 ? spBefore : c.cSpAfter);
     }
+}
+
+// What the rules made of a draw in one choice does not carry into the next:
+// the same draws mean something else once the points have changed.
+TEST(ComputerSpellChoice, EachChoiceWorksOutItsDrawsAfresh) {
+    MagicGame h;
+    prepare(h);
+    h.bob().spells = "Ball Of Fire Drain";
+    h.bob().sp = 8;
+    for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {1, 5}}) h.random.then((value - 0.5) / n);
+    EXPECT_EQ(chooseComputerSpell(h.game), "Ball Of Fire");
+    h.bob().sp = 7;  // too few for Ball Of Fire: the same draws abandon the try
+    for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {1, 5}, {1, 4}, {1, 6}, {5, 5}}) {
+        h.random.then((value - 0.5) / n);
+    }
+    EXPECT_EQ(chooseComputerSpell(h.game), "Drain");
+    EXPECT_EQ(h.random.draws, 9u);
 }
 
 // Every try of these ends in the situational category (few spell points) and

@@ -52,12 +52,32 @@ TEST(RollBetween, DrawsFromLowPlusOneToHigh) {
     } cases[] = {
         {10, 14, 0.0, 11}, {10, 14, 0.999, 14}, {0, 0, 0.7, 0},  {20, 20, 0.5, 21},
         {19, 20, 0.3, 20}, {0, 8, 0.5, 5},     {-3, 3, 0.0, -2}, {0, 20, 0.95, 20},
+        {5, 2, 0.5, 4},  // a high bound below the low one rounds down from -1.5
     };
     for (const Case& c : cases) {
         test::HeadlessGame h;
         if (!(c.lo == 0 && c.hi == 0)) h.random.then(c.fraction);
         EXPECT_EQ(rollBetween(h.game, c.lo, c.hi), c.expected) << c.lo << "~" << c.hi << " at " << c.fraction;
         EXPECT_EQ(h.random.draws, c.lo == 0 && c.hi == 0 ? 0u : 1u);
+    }
+}
+
+// The whole part rounds down, also below zero, where cutting off the
+// fraction would round up.
+TEST(RandomBelow, TakesTheWholePartRoundedDown) {
+    struct Case {
+        double fraction;
+        long long n;
+        long long expected;
+    } cases[] = {
+        {0.0, 6, 0},   {0.5, 6, 3},   {0.999999, 6, 5}, {0.7, 1, 0},    {0.5, 0, 0},
+        {0.0, -3, 0},  {0.1, -3, -1}, {0.5, -3, -2},    {0.9, -3, -3},  {0.25, 40000, 10000},
+    };
+    for (const Case& c : cases) {
+        test::HeadlessGame h;
+        h.random.then(c.fraction);
+        EXPECT_EQ(randomBelow(h.game, c.n), c.expected) << c.fraction << " times " << c.n;
+        EXPECT_EQ(h.random.draws, 1u);
     }
 }
 

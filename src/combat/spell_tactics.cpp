@@ -2,7 +2,7 @@
 // rules over both fighters' points and counters with a few random draws.
 
 #include <array>
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +16,24 @@ namespace {
 constexpr int kOfferFallbacksAfter = 250;
 constexpr int kGiveUpAfter = 1000;
 
+// The spells the tactics can name. A try works with these numbers and only
+// the finished choice becomes a name.
+enum Spell : std::uint8_t {
+    Transmute, Bolt, Wind, SpellDrain, BallOfFire, MagicFlares, LightningStrike, ChainLightning,
+    Drain, Reflect, Backlash, Leech, Diffuse, Regeneration, Protection, Stop,
+    Shield, Slow, Evade, Depress, Immune, Smoke, Sacrifice, FireWall,
+    Exit,     // casting given up
+    NoSpell,  // no choice yet
+};
+
+constexpr std::array<std::string_view, NoSpell + 1> kSpellNames{
+    "Transmute", "Bolt", "Wind", "Spell Drain", "Ball Of Fire", "Magic Flares", "Lightning Strike",
+    "Chain Lightning", "Drain", "Reflect", "Backlash", "Leech", "Diffuse", "Regeneration", "Protection",
+    "Stop", "Shield", "Slow", "Evade", "Depress", "Immune", "Smoke", "Sacrifice", "Fire Wall",
+    "Exit", "",
+};
+static_assert(Exit < 32, "the known spells are bits of one word");
+
 // A random whole number from 1 to n.
 int oneTo(Game& game, int n) { return static_cast<int>(randomBelow(game, n)) + 1; }
 
@@ -28,193 +46,230 @@ public:
           p_(game.fighter(self == 1 ? 2 : 1)),
           c_(game.fighter(self)),
           pe_(game.effectsOf(self == 1 ? 2 : 1)),
-          ce_(game.effectsOf(self)) {}
+          ce_(game.effectsOf(self)),
+          suffering_(ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0) {}
 
     std::string choose() {
-        for (;;) {
-            if (auto name = oneTry()) return std::string(*name);
+        Spell spell = firstRules();
+        while (spell == NoSpell) {
+            spell = drawnRules();
+            if (spell == NoSpell) spell = nextTry();
         }
+        return std::string(kSpellNames[spell]);
     }
 
 private:
-    using Result = std::optional<std::string_view>;
-
     // The caster's spells do not change while it chooses, and the tries ask
-    // about the same few names again and again: each is looked up once.
-    bool knows(std::string_view name) {
-        for (std::size_t i = 0; i < knownCount_; ++i) {
-            if (known_[i].name == name) return known_[i].known;
+    // about the same few spells again and again: each is looked up once.
+    bool knows(Spell spell) {
+        const std::uint32_t bit = std::uint32_t{1} << spell;
+        if ((asked_ & bit) == 0) {
+            asked_ |= bit;
+            if (knowsSpell(c_, kSpellNames[spell])) known_ |= bit;
         }
-        const bool known = knowsSpell(c_, name);
-        if (knownCount_ < known_.size()) known_[knownCount_++] = Known{name, known};
-        return known;
+        return (known_ & bit) != 0;
     }
-    Result offer(std::string_view name) { return knows(name) ? Result{name} : std::nullopt; }
-    Result giveUp() {
+    Spell giveUp() {
         c_.sp = 0;
-        return "Exit";
+        return Exit;
     }
 
-    Result oneTry() {
+    // The rules of a try before its draws read only points, counters and the
+    // caster's spells, which no try changes: what they decide they decide on
+    // the first try, so later tries go without them.
+    Spell firstRules() {
+        tries_ = 1;
+        knowsTransmute_ = knows(Transmute);
+        if (!knowsTransmute_ && c_.sp == 1) return giveUp();
+        if (c_.sp == 3 && knowsTransmute_) {
+            if (knows(Bolt)) return Bolt;
+        }
+        if (c_.sp > 0 && c_.sp <= 2 && c_.hp > 9) {
+            if (knows(Transmute)) return Transmute;
+        }
+        if (game_.state.range == 2 && pe_.windRounds == 0 && p_.sp == 0 && c_.sp > 3) {
+            if (knows(Wind)) return Wind;
+        }
+        return NoSpell;
+    }
+
+    Spell nextTry() {
         ++tries_;
-        const bool knowsTransmute = knows("Transmute");
-        if (!knowsTransmute && c_.sp == 1) return giveUp();
         if (tries_ > kOfferFallbacksAfter) {
-            if ((c_.hp < 15 && c_.sp > 1) || (!knowsTransmute && c_.sp > 1)) {
-                if (auto name = offer("Bolt")) return name;
+            if ((c_.hp < 15 && c_.sp > 1) || (!knowsTransmute_ && c_.sp > 1)) {
+                if (knows(Bolt)) return Bolt;
             } else if (c_.hp > 5) {
-                if (auto name = offer("Transmute")) return name;
+                if (knows(Transmute)) return Transmute;
             }
         }
         if (tries_ > kGiveUpAfter) return giveUp();
-        if (c_.sp == 3 && knowsTransmute) {
-            if (auto name = offer("Bolt")) return name;
-        }
-        if (c_.sp > 0 && c_.sp <= 2 && c_.hp > 9) {
-            if (auto name = offer("Transmute")) return name;
-        }
-        if (game_.state.range == 2 && pe_.windRounds == 0 && p_.sp == 0 && c_.sp > 3) {
-            if (auto name = offer("Wind")) return name;
-        }
+        return NoSpell;
+    }
 
+    Spell drawnRules() {
         int category = oneTo(game_, 4);
         if (category == 1 && c_.sp < 6 && p_.hp > 10) category = 4;
         if (p_.sp <= 0 && oneTo(game_, 10) != 1) category = 1;
         const int s = oneTo(game_, 6);
         if (category == 2 && s == 6 && pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6) {
-            if (auto name = offer("Spell Drain")) return name;
+            if (knows(SpellDrain)) return SpellDrain;
         }
 
-        bool abandoned = false;
+        int j = 0;
         switch (category) {
-            case 1: abandoned = !damage(); break;
-            case 2: abandoned = !hindrance(); break;
-            case 3: abandoned = !control(); break;
-            default: {
-                const Result situational = situation(abandoned);
-                if (situational) return situational;
+            case 1: j = oneTo(game_, 5); break;
+            case 2: j = oneTo(game_, 6); break;
+            case 3:
+                j = oneTo(game_, 4);
+                if (suffering_) j = 4 + oneTo(game_, 2);
                 break;
-            }
+            default:
+                if (!outrightChecked_) {
+                    outrightChecked_ = true;
+                    if (const Spell outright = situationOutright(); outright != NoSpell) return outright;
+                }
+                j = oneTo(game_, 3);
+                break;
         }
-        if (abandoned) return std::nullopt;
-        if (!candidate_.empty() && knows(candidate_)) return candidate_;
-        return std::nullopt;
+        const std::uint8_t step = stepFor(category, j);
+        if (const auto set = static_cast<Spell>(step & kCandidate); set != NoSpell) candidate_ = set;
+        if ((step & kAbandons) != 0) return NoSpell;
+        if (candidate_ != NoSpell && knows(candidate_)) return candidate_;
+        return NoSpell;
+    }
+
+    // What a category's rules make of their draw, in a byte: the candidate
+    // they set (NoSpell: the earlier one stays) and whether they abandon the
+    // try. The rules read nothing a try changes, so each draw of a category
+    // is worked out once a choice.
+    static constexpr std::uint8_t kCandidate = 0x1f;
+    static constexpr std::uint8_t kAbandons = 0x20;
+    static constexpr std::uint8_t kWorkedOut = 0x40;
+    static_assert(NoSpell <= kCandidate);
+
+    std::uint8_t stepFor(int category, int j) {
+        std::uint8_t& step = steps_[static_cast<std::size_t>(category * 8 + j)];
+        if (step == 0) {
+            Spell candidate = NoSpell;
+            bool kept = true;
+            switch (category) {
+                case 1: kept = damage(j, candidate); break;
+                case 2: kept = hindrance(j, candidate); break;
+                case 3: kept = control(j, candidate); break;
+                default: kept = situation(j, candidate); break;
+            }
+            step = static_cast<std::uint8_t>(kWorkedOut | (kept ? 0 : kAbandons) | candidate);
+        }
+        return step;
     }
 
     // Each category returns false when it abandons the try.
-    bool damage() {
-        int j = oneTo(game_, 5);
+    bool damage(int j, Spell& candidate) const {
         if (j == 1) {
             if (c_.sp < 8) j = 3;
-            else candidate_ = "Ball Of Fire";
+            else candidate = BallOfFire;
         }
         if (j == 2 && pe_.flaresRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 9) j = 3;
-            else candidate_ = "Magic Flares";
+            else candidate = MagicFlares;
         }
         if (j == 3) {
             if (c_.sp < 8) return false;
-            candidate_ = "Lightning Strike";
+            candidate = LightningStrike;
         }
         if (j == 4 && pe_.chainCharge > 0) j = 5;
         if (j == 4) {
             if (c_.sp < 8) j = 5;
-            else candidate_ = "Chain Lightning";
+            else candidate = ChainLightning;
         }
         if (j == 5 && c_.sp < 7) return false;
-        if (j == 5) candidate_ = "Drain";
+        if (j == 5) candidate = Drain;
         return true;
     }
 
-    bool hindrance() {
-        int j = oneTo(game_, 6);
+    bool hindrance(int j, Spell& candidate) const {
         if (j == 1 && pe_.reflectCharge > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 12) j = 2;
-            else candidate_ = "Reflect";
+            else candidate = Reflect;
         }
         if (j == 2 && pe_.backlashRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 8) j = 3;
-            else candidate_ = "Backlash";
+            else candidate = Backlash;
         }
         if ((j == 3 && pe_.leechRounds > 0) || p_.sp <= 0) ++j;
         if (j == 3) {
             if (c_.sp < 8) j = 4;
-            else candidate_ = "Leech";
+            else candidate = Leech;
         }
         if ((j == 4 && pe_.diffuseRounds > 0) || c_.sp <= 9) return false;
         if (j == 4) {
             if (p_.sp <= 2) return false;
-            candidate_ = "Diffuse";
+            candidate = Diffuse;
         }
         if (j == 5 && ce_.regenAmount > 0) j = 6;
-        if (j == 5 && c_.sp > 6) candidate_ = "Regeneration";
+        if (j == 5 && c_.sp > 6) candidate = Regeneration;
         if (j == 6 && ce_.protectionRounds > 0) return false;
-        if (j == 6 && c_.sp > 12) candidate_ = "Protection";
+        if (j == 6 && c_.sp > 12) candidate = Protection;
         return true;
     }
 
-    bool control() {
-        int j = oneTo(game_, 4);
-        const bool suffering =
-            ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0;
-        if (suffering) {
-            j = 4 + oneTo(game_, 2);
-        } else if (c_.sp < 10) {
-            return false;
-        }
+    // j is the second draw (5 or 6) when the caster suffers.
+    bool control(int j, Spell& candidate) const {
+        if (!suffering_ && c_.sp < 10) return false;
         if (p_.hp - c_.hp > 15) return false;
         if (j == 1 && pe_.stopRounds > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 11) j = 2;
-            else candidate_ = "Stop";
+            else candidate = Stop;
         }
         if (j == 2 && ce_.shieldRounds > 0) j = 3;
         if (j == 2) {
             if (p_.sp < 10) j = 3;
-            else candidate_ = "Shield";
+            else candidate = Shield;
         }
         if (j == 3 && pe_.slowRounds > 0) j = 4;
         if (j == 3) {
             if (p_.sp > 0) return false;
-            candidate_ = "Slow";
+            candidate = Slow;
         }
         if (j == 4 && pe_.evadeRounds > 0) j = 5;
         if (j == 4) {
             if (p_.sp > 0) return false;
-            candidate_ = "Evade";
+            candidate = Evade;
         }
         if (j == 5 && pe_.depressRounds > 0) j = 6;
         if (j == 5) {
             if (c_.sp < 5) j = 6;
-            else candidate_ = "Depress";
+            else candidate = Depress;
         }
         if (j == 6 && pe_.immuneRounds > 0) j = 7;
-        if (j == 6) candidate_ = "Immune";
+        if (j == 6) candidate = Immune;
         return true;
     }
 
-    // Returns a spell chosen outright; sets `abandoned` when the try ends.
-    Result situation(bool& abandoned) {
-        if (knows("Smoke") && pe_.smokeRounds == 0 && p_.toHit <= 10) return "Smoke";
+    // The situational category's spells chosen outright, before its draw.
+    // Like the rules before a try's draws, they decide the first time or never.
+    Spell situationOutright() {
+        if (knows(Smoke) && pe_.smokeRounds == 0 && p_.toHit <= 10) return Smoke;
         if (c_.hp - p_.hp >= 10 && c_.sp > 3) {
-            if (auto name = offer("Sacrifice")) return name;
+            if (knows(Sacrifice)) return Sacrifice;
         }
         if (p_.sp == 0 && c_.sp > 8) {
-            if (auto name = offer("Fire Wall")) return name;
+            if (knows(FireWall)) return FireWall;
         }
         if (p_.hp < 8 && c_.sp > 2) {
-            if (auto name = offer("Bolt")) return name;
+            if (knows(Bolt)) return Bolt;
         }
-        const int r = oneTo(game_, 3);
-        if ((r != 2 && pe_.slowRounds > 0) || pe_.evadeRounds > 0 || p_.toHit > 10) {
-            abandoned = true;
-            return std::nullopt;
-        }
-        candidate_ = "Evade";
-        return std::nullopt;
+        return NoSpell;
+    }
+
+    bool situation(int r, Spell& candidate) const {
+        if ((r != 2 && pe_.slowRounds > 0) || pe_.evadeRounds > 0 || p_.toHit > 10) return false;
+        candidate = Evade;
+        return true;
     }
 
     Game& game_;
@@ -222,14 +277,14 @@ private:
     Combatant& c_;
     const CombatEffects& pe_;
     const CombatEffects& ce_;
+    const bool suffering_;  // under Leech, Chain Lightning, Magic Flares or Backlash
     int tries_ = 0;
-    std::string_view candidate_;
-    struct Known {
-        std::string_view name;
-        bool known = false;
-    };
-    std::array<Known, 32> known_{};
-    std::size_t knownCount_ = 0;
+    bool knowsTransmute_ = false;
+    bool outrightChecked_ = false;  // situationOutright asked and declined
+    Spell candidate_ = NoSpell;
+    std::uint32_t asked_ = 0;  // the spells looked up, one bit each
+    std::uint32_t known_ = 0;  // those of them the caster knows
+    std::array<std::uint8_t, 5 * 8> steps_{};  // by category (1 to 4) and draw (1 to 6)
 };
 
 }  // namespace

@@ -10,22 +10,22 @@ std::string chooseActionFor(Game& game, Int self) {
     const CombatEffects& mine = game.effectsOf(self);
     const int lead = static_cast<int>(p.hp) - c.hp;  // how far the opponent is ahead
 
-    std::string letter;
-    if (c.sp > 0) letter = "C";
-    if (c.sp <= 0 || (c.hp < 7 && c.sp == 1)) letter = "M";
-    if (lead > 10 && c.sp == 1 && c.hp > 4) letter = "C";
+    // The letter stays a character until it is returned: no text per rule.
+    char letter = c.sp > 0 ? 'C' : 'M';
+    if (c.hp < 7 && c.sp == 1) letter = 'M';
+    if (lead > 10 && c.sp == 1 && c.hp > 4) letter = 'C';
     // Too far to swing: close in when the wind pushes or when healthier.
-    if (letter == "M" && c.hp > 5 && game.state.range == 2 && (mine.windRounds > 0 || c.hp > p.hp)) letter = "A";
-    if (letter == "C") {
+    if (letter == 'M' && c.hp > 5 && game.state.range == 2 && (mine.windRounds > 0 || c.hp > p.hp)) letter = 'A';
+    if (letter == 'C') {
         // A good fighter that is not ahead usually prefers its weapon.
         if (c.toHit <= 10) {
             const long long r = randomBelow(game, 6) + 1;
-            if (r != 3 && c.hp <= p.hp) letter = "M";
+            if (r != 3 && c.hp <= p.hp) letter = 'M';
         }
         // One point buys nothing but Transmute.
-        if (!knowsSpell(c, "Transmute") && c.sp == 1) letter = "M";
+        if (c.sp == 1 && !knowsSpell(c, "Transmute")) letter = 'M';
     }
-    return letter;
+    return std::string(1, letter);
 }
 
 std::string chooseComputerAction(Game& game) { return chooseActionFor(game, 2); }

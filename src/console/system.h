@@ -2,7 +2,6 @@
 // The real clock and random generator.
 
 #include <cstdint>
-#include <random>
 
 #include "console/platform.h"
 
@@ -19,13 +18,15 @@ private:
     Micros origin_;
 };
 
+// A small, fast generator (a Weyl sequence mixed through one wide multiply):
+// the computer's tactics draw thousands of fractions a battle.
 class SeededRandom : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed);
     double fraction() override;
 
 private:
-    std::mt19937_64 engine_;
+    std::uint64_t state_;
 };
 
 // A seed from the time of start-up.

@@ -3,6 +3,7 @@
 // was given. Every game operation takes a Game&, so several games can run side
 // by side (tests do) and none of them touches a global.
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -58,9 +59,11 @@ public:
     Clock& clock;
     RandomSource& random;
 
-    Combatant& fighter(int who);          // 1 or 2
-    CombatEffects& effectsOf(int who);    // 1 or 2
-    std::string& nameOf(int who);         // 1 or 2
+    // Asked for at almost every step of a turn, so inline; a number other
+    // than 0, 1 or 2 still throws.
+    Combatant& fighter(int who) { return state.combatant.at(static_cast<std::size_t>(who)); }        // 1 or 2
+    CombatEffects& effectsOf(int who) { return state.effects.at(static_cast<std::size_t>(who)); }    // 1 or 2
+    std::string& nameOf(int who) { return state.names.at(static_cast<std::size_t>(who)); }           // 1 or 2
 };
 
 // Leaving the program on purpose (the exit option), with its exit status.
@@ -76,9 +79,18 @@ public:
 };
 
 // A random whole number from 0 to n - 1 (the whole part of a fraction times n).
-long long randomBelow(Game& game, long long n);
+// The tactics draw thousands of these a battle, so they are inline, and only a
+// negative product (a negative n) pays for rounding down.
+inline long long randomBelow(Game& game, long long n) {
+    const double product = game.random.fraction() * static_cast<double>(n);
+    if (product >= 0.0) return static_cast<long long>(product);
+    return static_cast<long long>(std::floor(product));
+}
 
 // A random whole number from lo + 1 to hi; 0 when both bounds are 0.
-Int rollBetween(Game& game, Int lo, Int hi);
+inline Int rollBetween(Game& game, Int lo, Int hi) {
+    if (lo == 0 && hi == 0) return 0;
+    return toInt(randomBelow(game, static_cast<long long>(hi) - lo) + lo + 1LL);
+}
 
 }  // namespace zem
