@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <optional>
 #include <span>
 
 #include "console/status.h"
@@ -211,36 +213,77 @@ std::string prompt(Game& game, std::string_view text) {
     return answer;
 }
 
+namespace {
+
+// The hot positions of a menu line, read from the hot list one at a time
+// where it stands, as the split list would hold them: a piece that is not
+// there, or one past the list's room, reads as 0.
+class HotPositions {
+public:
+    explicit HotPositions(std::string_view list) : rest_(list) {}
+
+    double next() {
+        if (done_ || taken_ == kMaxTokens) return 0.0;
+        ++taken_;
+        const std::size_t end = rest_.find('~');
+        const std::string_view piece = rest_.substr(0, end);
+        if (end == std::string_view::npos) {
+            done_ = true;
+        } else {
+            rest_.remove_prefix(end + 1);
+        }
+        return numberValue(piece);
+    }
+
+private:
+    std::string_view rest_;
+    int taken_ = 0;
+    bool done_ = false;
+};
+
+// The character index a hot position lights, or none when no character at or
+// after `from` has that position: then neither it nor any later one is reached.
+std::optional<std::size_t> litIndex(double position, std::size_t from, std::size_t length) {
+    if (!(position >= static_cast<double>(from + 1) && position <= static_cast<double>(length))) return std::nullopt;
+    if (position != std::floor(position)) return std::nullopt;
+    return static_cast<std::size_t>(position) - 1;
+}
+
+}  // namespace
+
 void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     const bool keepLineOpen = !text.empty() && text.back() == ';';
     if (keepLineOpen) text.remove_suffix(1);
-    split(game, hotList);
-    int nextHot = 1;
-    const auto hotPosition = [&] { return nextHot <= kMaxTokens ? numberValue(game.state.tokens[nextHot]) : 0.0; };
-    double hot = hotPosition();
-    // Characters of one colour are printed together.
+    // Characters of one colour are printed together: each hot character
+    // closes a light grey stretch, and hot neighbours share one white run.
+    Screen& screen = game.screen;
     std::size_t runStart = 0;
+    std::size_t done = 0;  // characters given their colour
     int runColour = Screen::kLightGrey;
-    const auto printRun = [&](std::size_t end) {
-        game.screen.setColour(runColour);
-        game.screen.print(text.substr(runStart, end - runStart));
-        runStart = end;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool highlighted = hot == static_cast<double>(i + 1);
-        if (highlighted) {
-            ++nextHot;
-            hot = hotPosition();
-        }
-        const int colour = highlighted ? Screen::kWhite : Screen::kLightGrey;
+    const auto paint = [&](std::size_t end, int colour) {
+        if (end == done) return;
         if (colour != runColour) {
-            printRun(i);
+            if (done > runStart) {
+                screen.setColour(runColour);
+                screen.print(text.substr(runStart, done - runStart));
+            }
+            runStart = done;
             runColour = colour;
         }
+        done = end;
+    };
+    HotPositions hot(hotList);
+    while (const auto lit = litIndex(hot.next(), done, text.size())) {
+        paint(*lit, Screen::kLightGrey);
+        paint(*lit + 1, Screen::kWhite);
     }
-    printRun(text.size());
-    if (!keepLineOpen) game.screen.newLine();
-    game.screen.setColour(Screen::kLightGrey);
+    paint(text.size(), Screen::kLightGrey);
+    if (done > runStart) {
+        screen.setColour(runColour);
+        screen.print(text.substr(runStart, done - runStart));
+    }
+    if (!keepLineOpen) screen.newLine();
+    screen.setColour(Screen::kLightGrey);
 }
 
 std::string menuPrompt(Game& game, std::string_view text, std::string_view hotList, std::string_view script) {

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "console/prompt.h"
+#include "core/numtext.h"
+#include "harness/headless.h"
+
+namespace zem {
+namespace {
+
+using test::HeadlessGame;
+
+// Which characters of a menu line came out white, row after row.
+std::string whites(const HeadlessGame& h, std::size_t length) {
+    std::string result;
+    for (std::size_t i = 0; i < length; ++i) {
+        const int row = 1 + static_cast<int>(i / 80);
+        const int column = 1 + static_cast<int>(i % 80);
+        result += h.colourAt(row, column) == 15 ? 'W' : '.';
+    }
+    return result;
+}
+
+// The highlight rule spelt out with the split list: each character is white
+// when its position is the number value of the next unused piece.
+std::string splitListWhites(Game& game, std::string_view text, std::string_view hotList) {
+    split(game, hotList);
+    std::string result;
+    int next = 1;
+    const auto value = [&] { return next <= kMaxTokens ? numberValue(game.state.tokens[next]) : 0.0; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool hot = value() == static_cast<double>(i + 1);
+        if (hot) ++next;
+        result += hot ? 'W' : '.';
+    }
+    return result;
+}
+
+TEST(MenuLineHotList, ReadsEveryKindOfPosition) {
+    struct Case {
+        std::string text, hot, highlights;
+    } cases[] = {
+        {"Melee Attack, Back Off, ", "1~15", "W.............W........."},
+        {"abcd", "1~2", "WW.."},          {"abcd", "3~4", "..WW"},     {"abcd", "2~9", ".W.."},
+        {"abcd", "9~2", "...."},          {"abcd", "", "...."},        {"abcd", "~2", "...."},
+        {"abcd", "1~", "W..."},           {"abcd", "1~~3", "W..."},    {"abcd", "2.0", ".W.."},
+        {"abcd", "1.5~3", "...."},        {"abcd", " 3", "..W."},      {"abcd", "+2~-3", ".W.."},
+        {"abcd", "2~2", ".W.."},          {"abcd", "4", "...W"},       {"abcd", "5", "...."},
+        {"abcd", "0~1", "...."},          {"", "1", ""},               {"Cast, ;", "7", "......"},
+        {"Cast, ;", "1~6", "W....W"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        menuLine(h.game, c.text, c.hot);
+        EXPECT_EQ(whites(h, c.highlights.size()), c.highlights) << c.text << " / " << c.hot;
+        EXPECT_EQ(h.game.screen.colour(), 7) << c.text << " / " << c.hot;
+    }
+}
+
+TEST(MenuLineHotList, LightsAtMostAHundredPositions) {
+    std::string text(110, 'x');
+    std::string hot;
+    for (int i = 1; i <= 110; ++i) hot += std::to_string(i) + "~";
+    HeadlessGame h;
+    menuLine(h.game, text, hot);
+    EXPECT_EQ(whites(h, 110), std::string(100, 'W') + std::string(10, '.'));
+    EXPECT_EQ(h.row(2), std::string(30, 'x'));
+}
+
+// Random texts and hot lists, the odd ones included, light the same
+// characters as the rule read through the split list.
+TEST(MenuLineHotList, AgreesWithTheSplitListOnRandomLists) {
+    std::mt19937 random(7);
+    const std::string pieces[] = {"", " ", "x", "0", "1.5", "-2", "+3", "07", "2.0", "~"};
+    for (int round = 0; round < 2000; ++round) {
+        const std::size_t length = random() % 40;
+        std::string hot;
+        const int count = static_cast<int>(random() % 8);
+        int position = 0;
+        for (int n = 0; n < count; ++n) {
+            if (n > 0) hot += '~';
+            if (random() % 4 == 0) {
+                hot += pieces[random() % std::size(pieces)];
+            } else {
+                position += 1 + static_cast<int>(random() % 6);
+                hot += std::to_string(position);
+            }
+        }
+        if (random() % 3 == 0) hot += '~';
+        const std::string text(length, 'a');
+        HeadlessGame h;
+        menuLine(h.game, text, hot);
+        HeadlessGame reference;
+        EXPECT_EQ(whites(h, length), splitListWhites(reference.game, text, hot)) << "hot list " << hot;
+    }
+}
+
+}  // namespace
+}  // namespace zem
