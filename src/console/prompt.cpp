@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <optional>
-#include <span>
 
 #include "console/status.h"
 #include "core/game.h"
@@ -18,19 +16,59 @@ enum class Mode { Plain, Case, Print, NotEqual, Line, TwoKey };
 
 constexpr Micros kSecondKeyWindow{500'000};
 
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& ch : result) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return result;
+// The game runs in the C locale, where only a to z have capitals.
+constexpr char capital(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (capital(a[i]) != capital(b[i])) return false;
+    }
+    return true;
+}
+
+void appendCapitals(std::string& answer, std::string_view key) {
+    for (char ch : key) answer += capital(ch);
 }
 
 bool startsWithCommand(std::string_view script, std::string_view command) {
     if (script.size() < command.size()) return false;
     for (std::size_t i = 0; i < command.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(script[i])) != command[i]) return false;
+        if (capital(script[i]) != command[i]) return false;
     }
     return true;
 }
+
+// The accepted keys of a script, read where they stand with the rules of the
+// split list: pieces end at each "~", the text's own last "~" ends the last
+// piece, and pieces beyond the list's room are dropped.
+class OptionList {
+public:
+    explicit OptionList(std::string_view text)
+        : body_(!text.empty() && text.back() == '~' ? text.substr(0, text.size() - 1) : text) {
+        count_ = 1;
+        for (char ch : body_) {
+            if (ch == '~' && count_ < kMaxTokens) ++count_;
+        }
+    }
+
+    std::size_t size() const { return count_; }
+
+    // Calls `visit` with each piece in order.
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        std::string_view rest = body_;
+        for (std::size_t n = 0; n < count_; ++n) {
+            const std::size_t end = rest.find('~');
+            visit(rest.substr(0, end));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+    }
+
+private:
+    std::string_view body_;
+    std::size_t count_ = 0;
+};
 
 struct Script {
     Mode mode = Mode::Plain;
@@ -166,10 +204,7 @@ std::string prompt(Game& game, std::string_view text) {
 
     if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
 
-    split(game, script.options);
-    // Nothing below splits again, so the options are read in place.
-    const auto first = game.state.tokens.begin() + 1;
-    const std::span<const std::string> options(first, first + game.state.tokenCount);
+    const OptionList options(script.options);
     std::string answer;
     for (;;) {
         std::string key = script.mode == Mode::TwoKey ? readTwoKeys(game) : waitForKey(game);
@@ -185,7 +220,7 @@ std::string prompt(Game& game, std::string_view text) {
         if (script.mode == Mode::Line && (!isPrintable(key) || answer.size() >= kMaxLineLength)) key.clear();
 
         std::size_t mismatches = 0;
-        for (const std::string& option : options) {
+        options.forEach([&](std::string_view option) {
             if (script.mode == Mode::Line) answer += key;
             if (script.mode == Mode::NotEqual) {
                 if (option != key && !key.empty()) ++mismatches;
@@ -194,11 +229,11 @@ std::string prompt(Game& game, std::string_view text) {
                     answer += key;
                     key.clear();
                 }
-            } else if (upper(key) == upper(option)) {
-                answer += upper(key);
+            } else if (sameIgnoringCase(key, option)) {
+                appendCapitals(answer, key);
                 key.clear();
             }
-        }
+        });
         if (mismatches == options.size()) {
             answer += key;
             break;
@@ -214,6 +249,17 @@ std::string prompt(Game& game, std::string_view text) {
 }
 
 namespace {
+
+// The number value of a hot position; the usual plain digits are read here.
+double positionValue(std::string_view piece) {
+    if (piece.empty() || piece.size() > 4) return numberValue(piece);
+    int value = 0;
+    for (char ch : piece) {
+        if (ch < '0' || ch > '9') return numberValue(piece);
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
 
 // The hot positions of a menu line, read from the hot list one at a time
 // where it stands, as the split list would hold them: a piece that is not
@@ -232,7 +278,7 @@ public:
         } else {
             rest_.remove_prefix(end + 1);
         }
-        return numberValue(piece);
+        return positionValue(piece);
     }
 
 private:
@@ -245,8 +291,9 @@ private:
 // after `from` has that position: then neither it nor any later one is reached.
 std::optional<std::size_t> litIndex(double position, std::size_t from, std::size_t length) {
     if (!(position >= static_cast<double>(from + 1) && position <= static_cast<double>(length))) return std::nullopt;
-    if (position != std::floor(position)) return std::nullopt;
-    return static_cast<std::size_t>(position) - 1;
+    const auto whole = static_cast<std::size_t>(position);
+    if (static_cast<double>(whole) != position) return std::nullopt;
+    return whole - 1;
 }
 
 }  // namespace
@@ -291,43 +338,65 @@ std::string menuPrompt(Game& game, std::string_view text, std::string_view hotLi
     return prompt(game, script);
 }
 
-std::string hotKeyFor(std::string& usedKeys, std::string_view name) {
-    // A key is free when no used key holds it, in either case; the menus
-    // ask this for letter after letter, so no upper-case copies are made.
-    const auto sameLetter = [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-    };
-    const auto isFree = [&](std::string_view keyText) {
-        if (keyText.empty()) return false;
-        const std::string_view used = usedKeys;
-        if (keyText.size() > used.size()) return true;
-        for (std::size_t at = 0; at + keyText.size() <= used.size(); ++at) {
-            bool found = true;
-            for (std::size_t k = 0; k < keyText.size() && found; ++k) found = sameLetter(used[at + k], keyText[k]);
-            if (found) return false;
-        }
-        return true;
-    };
+namespace {
+
+// A key is free when no used key holds it, in either case.
+bool isFreeKey(std::string_view usedKeys, std::string_view keyText) {
+    if (keyText.empty()) return false;
+    if (keyText.size() > usedKeys.size()) return true;
+    const char first = capital(keyText[0]);
+    for (std::size_t at = 0; at + keyText.size() <= usedKeys.size(); ++at) {
+        if (capital(usedKeys[at]) != first) continue;
+        bool found = true;
+        for (std::size_t k = 1; k < keyText.size() && found; ++k) found = capital(usedKeys[at + k]) == capital(keyText[k]);
+        if (found) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HotKey freeHotKey(std::string_view usedKeys, std::string_view name) {
     const std::size_t length = name.size();
     for (std::size_t i = 1; i <= length; ++i) {
         if (name[i - 1] == ' ') ++i;  // the letter after a blank is taken instead
         if (i > length) break;
-        if (isFree(name.substr(i - 1, 1))) {
-            usedKeys += '~';
-            usedKeys += name.substr(i - 1, 1);
-            return std::to_string(i);
-        }
+        if (isFreeKey(usedKeys, name.substr(i - 1, 1))) return {i, 1};
     }
     for (std::size_t i = 1; i < length; ++i) {
         if (name[i - 1] == ' ' || name[i] == ' ') ++i;
         if (i >= length) break;
-        if (isFree(name.substr(i - 1, 2))) {
-            usedKeys += '~';
-            usedKeys += name.substr(i - 1, 2);
-            return std::to_string(i) + "~" + std::to_string(i + 1);
-        }
+        if (isFreeKey(usedKeys, name.substr(i - 1, 2))) return {i, 2};
     }
     return {};
+}
+
+std::string_view HotList::of(HotKey key) {
+    length_ = 0;
+    const auto add = [&](std::size_t position) {
+        char digits[20];
+        std::size_t n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + position % 10);
+            position /= 10;
+        } while (position > 0);
+        while (n > 0 && length_ < chars_.size()) chars_[length_++] = digits[--n];
+    };
+    if (key.length >= 1) add(key.position);
+    if (key.length == 2 && length_ < chars_.size()) {
+        chars_[length_++] = '~';
+        add(key.position + 1);
+    }
+    return {chars_.data(), length_};
+}
+
+std::string hotKeyFor(std::string& usedKeys, std::string_view name) {
+    const HotKey key = freeHotKey(usedKeys, name);
+    if (key.length == 0) return {};
+    usedKeys += '~';
+    usedKeys += name.substr(key.position - 1, key.length);
+    HotList hotList;
+    return std::string(hotList.of(key));
 }
 
 void toggleStatus(Game& game) {

@@ -159,6 +159,14 @@ struct StatusPanelMemo {
     std::uint64_t valueRowStamp = 0;
 };
 
+// The catalogue entries a spell text holds, one bit each, with the text
+// they were found in: a text changed since must be read anew.
+struct KnownSpellsMemo {
+    std::array<char, SpellText::size()> text{};
+    std::uint32_t known = 0;
+    bool filled = false;
+};
+
 struct GameState {
     GameState();
 
@@ -194,6 +202,9 @@ struct GameState {
     // The spell menu's used keys, kept between menus so that listing the
     // spells needs no new memory once the game runs.
     std::string spellMenuKeys;
+
+    // What the spell menu last found each combatant (1 and 2) to know.
+    std::array<KnownSpellsMemo, 3> knownSpells{};
 };
 
 // The combatant who is not acting.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "combat/tactics.h"
@@ -41,10 +42,19 @@ constexpr int kComputerChoiceLimit = 1000;
 
 bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
 
-// The menu lists a spell the caster knows and can pay the shown cost of.
-bool isListed(const Combatant& caster, const SpellEntry& entry) {
-    // The cost is the quicker question.
-    return costValue(entry.cost) <= caster.sp && knowsSpell(caster, entry.name);
+// One bit per catalogue entry the caster knows. What was found is kept with
+// the spell text it was found in, and found anew once that text changes.
+std::uint32_t knownSpells(GameState& state, Int who, const Combatant& caster) {
+    KnownSpellsMemo& memo = state.knownSpells[static_cast<std::size_t>(who)];
+    const std::string& text = caster.spells.full();
+    if (memo.filled && std::string_view(memo.text.data(), memo.text.size()) == text) return memo.known;
+    memo.known = 0;
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        if (knowsSpell(caster, kSpellCatalogue[i].name)) memo.known |= std::uint32_t{1} << i;
+    }
+    text.copy(memo.text.data(), memo.text.size());
+    memo.filled = true;
+    return memo.known;
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
@@ -55,15 +65,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
-}
-
-// The letters of a name a hot list points at: "5" is one letter, "1~2" two.
-std::string_view keyLetters(std::string_view name, const std::string& hotList) {
-    if (hotList.empty()) return {};
-    const std::size_t first = static_cast<std::size_t>(std::stoi(hotList));
-    const std::size_t length = hotList.find('~') == std::string::npos ? 1 : 2;
-    if (first < 1 || first > name.size()) return {};
-    return name.substr(first - 1, length);
 }
 
 // "Slow (2-8)": the name and the cost the menu shows.
@@ -87,30 +88,62 @@ EntryText entryText(const SpellEntry& entry) {
     return text;
 }
 
-// What a listing gave out: the used-key text and each entry's hot list
-// (empty for an entry not listed or left without a key).
+// What a listing gave out: the used-key text and each entry's key (none for
+// an entry not listed or left without a key).
 struct Listing {
     std::string& usedKeys;
-    std::array<std::string, kCatalogueSize> hot;
+    std::array<HotKey, kCatalogueSize> keys{};
 };
 
+// The menu's prompt script: "LNPZ!", the used keys and "~E". A full menu's
+// keys take 75 characters.
+class MenuScript {
+public:
+    explicit MenuScript(std::string_view usedKeys) {
+        add("LNPZ!");
+        add(usedKeys);
+        add("~E");
+    }
+    operator std::string_view() const { return {chars_.data(), length_}; }  // NOLINT: a script to run
+
+private:
+    void add(std::string_view part) {
+        const std::size_t n = std::min(part.size(), chars_.size() - length_);
+        part.copy(chars_.data() + length_, n);
+        length_ += n;
+    }
+    std::array<char, 128> chars_{};
+    std::size_t length_ = 0;
+};
+
+MenuScript menuScript(std::string_view usedKeys) { return MenuScript(usedKeys); }
+
 // Lists the spells three to a row, giving each its key.
-void listSpells(Game& game, const Combatant& caster, Listing& listing) {
+void listSpells(Game& game, Int who, Listing& listing) {
+    const Combatant& caster = game.fighter(who);
+    const std::uint32_t known = knownSpells(game.state, who, caster);
     listing.usedKeys.clear();
     listing.usedKeys.reserve(96);  // room for every key of a full menu
+    HotList hotList;
     int row = kFirstListRow;
     int slot = 0;
     for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
         const SpellEntry& entry = kSpellCatalogue[i];
         const bool exit = isExit(entry);
-        if (!exit && !isListed(caster, entry)) continue;
+        // The cost is the quicker question.
+        if (!exit && (costValue(entry.cost) > caster.sp || (known >> i & 1) == 0)) continue;
         game.screen.locate(row, kListColumns[slot]);
-        listing.hot[i] = hotKeyFor(listing.usedKeys, entry.name);
+        const HotKey key = freeHotKey(listing.usedKeys, entry.name);
+        listing.keys[i] = key;
+        if (key.length > 0) {
+            listing.usedKeys += '~';
+            listing.usedKeys += entry.name.substr(key.position - 1, key.length);
+        }
         if (exit) {
-            menuLine(game, entry.name, listing.hot[i]);
+            menuLine(game, entry.name, hotList.of(key));
             break;
         }
-        menuLine(game, entryText(entry), listing.hot[i]);
+        menuLine(game, entryText(entry), hotList.of(key));
         if (++slot == 3) {
             slot = 0;
             ++row;
@@ -122,8 +155,10 @@ void listSpells(Game& game, const Combatant& caster, Listing& listing) {
 // leaves the menu.
 std::string spellAnswered(const Listing& listing, std::string_view answer) {
     for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        const std::string_view letters = keyLetters(kSpellCatalogue[i].name, listing.hot[i]);
-        if (!letters.empty() && equalIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
+        const HotKey key = listing.keys[i];
+        if (key.length == 0) continue;
+        const std::string_view letters = kSpellCatalogue[i].name.substr(key.position - 1, key.length);
+        if (equalIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
     }
     return "Exit";
 }
@@ -148,9 +183,8 @@ std::string chooseSpell(Game& game) {
     printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
-    const Combatant& caster = game.fighter(s.turnPlayer);
-    Listing listing{s.spellMenuKeys, {}};
-    listSpells(game, caster, listing);
+    Listing listing{s.spellMenuKeys};
+    listSpells(game, s.turnPlayer, listing);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
@@ -158,7 +192,7 @@ std::string chooseSpell(Game& game) {
     const bool human = !computerPlays(s, s.turnPlayer);
     if (!human) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
-    const std::string answer = prompt(game, "LNPZ!" + listing.usedKeys + "~E");
+    const std::string answer = prompt(game, menuScript(listing.usedKeys));
     return spellAnswered(listing, answer);
 }
 
