@@ -12,25 +12,6 @@
 
 namespace zem {
 
-const std::array<SpellEntry, kCatalogueSize> kSpellCatalogue{{
-    {"Regeneration", "4"},  {"Chain Lightning", "7"}, {"Drain", "6"},        {"Leech", "6"},
-    {"Bolt", "2"},          {"Slow", "2-8"},          {"Backlash", "7"},     {"Lightning Strike", "7"},
-    {"Protection", "3-12"}, {"Spell Drain", "8"},     {"Ball Of Fire", "7"}, {"Shield", "2-8"},
-    {"Transmute", "1"},     {"Evade", "2-8"},         {"Stop", "9"},         {"Reflect", "10"},
-    {"Magic Flares", "9"},  {"Diffuse", "2-8"},       {"Immune", "2-8"},     {"Wind", "4"},
-    {"Sacrifice", "3"},     {"Fire Wall", "3-12"},    {"Depress", "4"},      {"Smoke", "3"},
-    {"Exit", " "},
-}};
-
-int costValue(std::string_view cost) {
-    int value = 0;
-    for (char ch : cost) {
-        if (!std::isdigit(static_cast<unsigned char>(ch))) break;
-        value = value * 10 + (ch - '0');
-    }
-    return value;
-}
-
 namespace {
 
 constexpr int kFirstListRow = 3;
@@ -42,20 +23,61 @@ constexpr int kComputerChoiceLimit = 1000;
 
 bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
 
+static_assert(std::tuple_size_v<decltype(SpellMenuMemo::keys)> == kCatalogueSize);
+static_assert(kCatalogueSize <= 32, "one bit per entry");
+
+constexpr std::array<int, kCatalogueSize> kCostValues = [] {
+    std::array<int, kCatalogueSize> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = costValue(kSpellCatalogue[i].cost);
+    return values;
+}();
+
 // One bit per catalogue entry the caster knows. What was found is kept with
 // the spell text it was found in, and found anew once that text changes.
-std::uint32_t knownSpells(GameState& state, Int who, const Combatant& caster) {
-    KnownSpellsMemo& memo = state.knownSpells[static_cast<std::size_t>(who)];
+std::uint32_t knownSpells(SpellMenuMemo& memo, const Combatant& caster) {
     const std::string& text = caster.spells.full();
-    if (memo.filled && std::string_view(memo.text.data(), memo.text.size()) == text) return memo.known;
+    if (memo.knownFilled && std::string_view(memo.spellText.data(), memo.spellText.size()) == text) return memo.known;
     memo.known = 0;
     for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
         if (knowsSpell(caster, kSpellCatalogue[i].name)) memo.known |= std::uint32_t{1} << i;
     }
-    text.copy(memo.text.data(), memo.text.size());
-    memo.filled = true;
+    text.copy(memo.spellText.data(), memo.spellText.size());
+    memo.knownFilled = true;
     return memo.known;
 }
+
+// One bit per entry the menu lists: a spell the caster knows and can pay the
+// shown cost of, and Exit.
+std::uint32_t listedEntries(SpellMenuMemo& memo, const Combatant& caster) {
+    const std::uint32_t known = knownSpells(memo, caster);
+    std::uint32_t listed = std::uint32_t{1} << (kCatalogueSize - 1);
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        if (kCostValues[i] <= caster.sp && (known >> i & 1) != 0) listed |= std::uint32_t{1} << i;
+    }
+    return listed;
+}
+
+// The listed entries' keys in listing order, each against the keys given
+// before it; worked out again only for other entries than last time.
+void giveKeys(SpellMenuMemo& memo, std::uint32_t listed) {
+    if (memo.keysFilled && memo.listed == listed) return;
+    memo.keys = {};
+    std::array<char, 3 * kCatalogueSize> used{};
+    std::size_t usedLength = 0;
+    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        if ((listed >> i & 1) == 0) continue;
+        const std::string_view name = kSpellCatalogue[i].name;
+        const HotKey key = freeHotKey({used.data(), usedLength}, name);
+        if (key.length == 0) continue;
+        memo.keys[i] = {static_cast<std::uint8_t>(key.position), static_cast<std::uint8_t>(key.length)};
+        used[usedLength++] = '~';
+        for (std::size_t k = 0; k < key.length; ++k) used[usedLength++] = name[key.position - 1 + k];
+    }
+    memo.listed = listed;
+    memo.keysFilled = true;
+}
+
+HotKey keyOf(const SpellMenuMemo& memo, std::size_t entry) { return {memo.keys[entry][0], memo.keys[entry][1]}; }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -88,13 +110,6 @@ EntryText entryText(const SpellEntry& entry) {
     return text;
 }
 
-// What a listing gave out: the used-key text and each entry's key (none for
-// an entry not listed or left without a key).
-struct Listing {
-    std::string& usedKeys;
-    std::array<HotKey, kCatalogueSize> keys{};
-};
-
 // The menu's prompt script: "LNPZ!", the used keys and "~E". A full menu's
 // keys take 75 characters.
 class MenuScript {
@@ -118,32 +133,20 @@ private:
 
 MenuScript menuScript(std::string_view usedKeys) { return MenuScript(usedKeys); }
 
-// Lists the spells three to a row, giving each its key.
-void listSpells(Game& game, Int who, Listing& listing) {
-    const Combatant& caster = game.fighter(who);
-    const std::uint32_t known = knownSpells(game.state, who, caster);
-    listing.usedKeys.clear();
-    listing.usedKeys.reserve(96);  // room for every key of a full menu
+// Lists the spells three to a row, each with its key.
+void listSpells(Game& game, const SpellMenuMemo& memo) {
     HotList hotList;
     int row = kFirstListRow;
     int slot = 0;
     for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        if ((memo.listed >> i & 1) == 0) continue;
         const SpellEntry& entry = kSpellCatalogue[i];
-        const bool exit = isExit(entry);
-        // The cost is the quicker question.
-        if (!exit && (costValue(entry.cost) > caster.sp || (known >> i & 1) == 0)) continue;
         game.screen.locate(row, kListColumns[slot]);
-        const HotKey key = freeHotKey(listing.usedKeys, entry.name);
-        listing.keys[i] = key;
-        if (key.length > 0) {
-            listing.usedKeys += '~';
-            listing.usedKeys += entry.name.substr(key.position - 1, key.length);
-        }
-        if (exit) {
-            menuLine(game, entry.name, hotList.of(key));
+        if (isExit(entry)) {
+            menuLine(game, entry.name, hotList.of(keyOf(memo, i)));
             break;
         }
-        menuLine(game, entryText(entry), hotList.of(key));
+        menuLine(game, entryText(entry), hotList.of(keyOf(memo, i)));
         if (++slot == 3) {
             slot = 0;
             ++row;
@@ -151,11 +154,23 @@ void listSpells(Game& game, Int who, Listing& listing) {
     }
 }
 
+// The used-key text of the listing: "~" and each key in listing order.
+void writeUsedKeys(const SpellMenuMemo& memo, std::string& usedKeys) {
+    usedKeys.clear();
+    usedKeys.reserve(3 * kCatalogueSize);  // room for every key of a full menu
+    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        const HotKey key = keyOf(memo, i);
+        if (key.length == 0) continue;
+        usedKeys += '~';
+        usedKeys += kSpellCatalogue[i].name.substr(key.position - 1, key.length);
+    }
+}
+
 // The first listed spell whose key letters are the answer; any other answer
 // leaves the menu.
-std::string spellAnswered(const Listing& listing, std::string_view answer) {
+std::string spellAnswered(const SpellMenuMemo& memo, std::string_view answer) {
     for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        const HotKey key = listing.keys[i];
+        const HotKey key = keyOf(memo, i);
         if (key.length == 0) continue;
         const std::string_view letters = kSpellCatalogue[i].name.substr(key.position - 1, key.length);
         if (equalIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
@@ -183,8 +198,9 @@ std::string chooseSpell(Game& game) {
     printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
-    Listing listing{s.spellMenuKeys};
-    listSpells(game, s.turnPlayer, listing);
+    SpellMenuMemo& memo = s.spellMenus.at(static_cast<std::size_t>(s.turnPlayer));
+    giveKeys(memo, listedEntries(memo, game.fighter(s.turnPlayer)));
+    listSpells(game, memo);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
@@ -192,8 +208,9 @@ std::string chooseSpell(Game& game) {
     const bool human = !computerPlays(s, s.turnPlayer);
     if (!human) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
-    const std::string answer = prompt(game, menuScript(listing.usedKeys));
-    return spellAnswered(listing, answer);
+    writeUsedKeys(memo, s.spellMenuKeys);
+    const std::string answer = prompt(game, menuScript(s.spellMenuKeys));
+    return spellAnswered(memo, answer);
 }
 
 }  // namespace zem
