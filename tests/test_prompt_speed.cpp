@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "console/prompt.h"
 #include "core/numtext.h"
@@ -93,6 +95,37 @@ TEST(MenuLineHotList, AgreesWithTheSplitListOnRandomLists) {
         menuLine(h.game, text, hot);
         HeadlessGame reference;
         EXPECT_EQ(whites(h, length), splitListWhites(reference.game, text, hot)) << "hot list " << hot;
+    }
+}
+
+
+// The accepted keys are read in place with the split list's rules: its room
+// for a hundred pieces, and a last "~" that ends the last piece.
+TEST(PromptOptions, FollowTheSplitListsRules) {
+    const auto repeated = [](const std::string& piece, int count) {
+        std::string text;
+        for (int n = 0; n < count; ++n) text += (n > 0 ? "~" : "") + piece;
+        return text;
+    };
+    struct Case {
+        std::string script;
+        std::vector<std::string> keys;
+        std::string answer;
+    } cases[] = {
+        {"prnt!" + repeated("x", 99) + "~y", {"y"}, "Y"},         // the hundredth piece is a key
+        {"prnt!" + repeated("x", 100) + "~y", {"y", "x"}, "X"},   // the hundred-and-first is not
+        {"NOT=!a~", {"a", "b"}, "b"},                             // one option: a
+        {"NOT=!a~~", {"b"}, "b"},                                 // two options: a and an empty one
+        {"NOT=!" + repeated("a", 100) + "~b", {"b"}, "b"},        // b is beyond the room
+        {"NOT=!" + repeated("a", 99) + "~b", {"b", "c"}, "c"},
+        {"m~B~c", {"x", "b"}, "B"},
+        {"CASE!m~B", {"b", "m"}, "m"},
+        {"~a", {"A"}, "A"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        for (const std::string& key : c.keys) h.keys.press(key);
+        EXPECT_EQ(prompt(h.game, c.script), c.answer) << c.script.substr(0, 40);
     }
 }
 
