@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 
 #include "console/status.h"
 #include "core/game.h"
@@ -250,35 +249,42 @@ std::string prompt(Game& game, std::string_view text) {
 
 namespace {
 
-// The number value of a hot position; the usual plain digits are read here.
-double positionValue(std::string_view piece) {
-    if (piece.empty() || piece.size() > 4) return numberValue(piece);
-    int value = 0;
-    for (char ch : piece) {
-        if (ch < '0' || ch > '9') return numberValue(piece);
-        value = value * 10 + (ch - '0');
+// The character a hot position lights, counted from 1; 0 for a position no
+// character has (not a whole number above 0). Plain digits are read here.
+std::size_t hotPosition(std::string_view piece) {
+    if (!piece.empty() && piece.size() <= 4) {
+        std::size_t value = 0;
+        bool digits = true;
+        for (char ch : piece) {
+            digits = digits && ch >= '0' && ch <= '9';
+            value = value * 10 + static_cast<std::size_t>(ch - '0');
+        }
+        if (digits) return value;
     }
-    return value;
+    const double value = numberValue(piece);
+    if (!(value >= 1.0 && value <= 1e9)) return 0;
+    const auto whole = static_cast<std::size_t>(value);
+    return static_cast<double>(whole) == value ? whole : 0;
 }
 
 // The hot positions of a menu line, read from the hot list one at a time
 // where it stands, as the split list would hold them: a piece that is not
-// there, or one past the list's room, reads as 0.
+// there, or one past the list's room, lights nothing.
 class HotPositions {
 public:
     explicit HotPositions(std::string_view list) : rest_(list) {}
 
-    double next() {
-        if (done_ || taken_ == kMaxTokens) return 0.0;
+    std::size_t next() {
+        if (done_ || taken_ == kMaxTokens) return 0;
         ++taken_;
         const std::size_t end = rest_.find('~');
-        const std::string_view piece = rest_.substr(0, end);
         if (end == std::string_view::npos) {
             done_ = true;
-        } else {
-            rest_.remove_prefix(end + 1);
+            return hotPosition(rest_);
         }
-        return positionValue(piece);
+        const std::string_view piece(rest_.data(), end);
+        rest_.remove_prefix(end + 1);
+        return hotPosition(piece);
     }
 
 private:
@@ -286,15 +292,6 @@ private:
     int taken_ = 0;
     bool done_ = false;
 };
-
-// The character index a hot position lights, or none when no character at or
-// after `from` has that position: then neither it nor any later one is reached.
-std::optional<std::size_t> litIndex(double position, std::size_t from, std::size_t length) {
-    if (!(position >= static_cast<double>(from + 1) && position <= static_cast<double>(length))) return std::nullopt;
-    const auto whole = static_cast<std::size_t>(position);
-    if (static_cast<double>(whole) != position) return std::nullopt;
-    return whole - 1;
-}
 
 }  // namespace
 
@@ -312,22 +309,24 @@ void menuLine(Game& game, std::string_view text, std::string_view hotList) {
         if (colour != runColour) {
             if (done > runStart) {
                 screen.setColour(runColour);
-                screen.print(text.substr(runStart, done - runStart));
+                screen.print({text.data() + runStart, done - runStart});
             }
             runStart = done;
             runColour = colour;
         }
         done = end;
     };
+    // A position at or before a character already coloured is never reached,
+    // and neither is any after it.
     HotPositions hot(hotList);
-    while (const auto lit = litIndex(hot.next(), done, text.size())) {
-        paint(*lit, Screen::kLightGrey);
-        paint(*lit + 1, Screen::kWhite);
+    for (std::size_t position = hot.next(); position > done && position <= text.size(); position = hot.next()) {
+        paint(position - 1, Screen::kLightGrey);
+        paint(position, Screen::kWhite);
     }
     paint(text.size(), Screen::kLightGrey);
     if (done > runStart) {
         screen.setColour(runColour);
-        screen.print(text.substr(runStart, done - runStart));
+        screen.print({text.data() + runStart, done - runStart});
     }
     if (!keepLineOpen) screen.newLine();
     screen.setColour(Screen::kLightGrey);
