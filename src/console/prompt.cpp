@@ -31,7 +31,8 @@ void appendCapitals(std::string& answer, std::string_view key) {
 }
 
 bool startsWithCommand(std::string_view script, std::string_view command) {
-    if (script.size() < command.size()) return false;
+    // Every command ends in "!", which settles most scripts at once.
+    if (script.size() < command.size() || script[command.size() - 1] != command.back()) return false;
     for (std::size_t i = 0; i < command.size(); ++i) {
         if (capital(script[i]) != command[i]) return false;
     }
@@ -379,10 +380,11 @@ std::string_view HotList::of(HotKey key) {
             digits[n++] = static_cast<char>('0' + position % 10);
             position /= 10;
         } while (position > 0);
-        while (n > 0 && length_ < chars_.size()) chars_[length_++] = digits[--n];
+        while (n > 0) chars_[length_++] = digits[--n];
     };
-    if (key.length >= 1) add(key.position);
-    if (key.length == 2 && length_ < chars_.size()) {
+    if (key.length == 0) return {};
+    add(key.position);
+    if (key.length == 2) {
         chars_[length_++] = '~';
         add(key.position + 1);
     }

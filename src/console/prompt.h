@@ -48,7 +48,7 @@ public:
     std::string_view of(HotKey key);
 
 private:
-    std::array<char, 42> chars_{};
+    std::array<char, 41> chars_;  // two positions of up to 20 digits and "~"
     std::size_t length_ = 0;
 };
 
