@@ -250,18 +250,9 @@ std::string prompt(Game& game, std::string_view text) {
 
 namespace {
 
-// The character a hot position lights, counted from 1; 0 for a position no
-// character has (not a whole number above 0). Plain digits are read here.
-std::size_t hotPosition(std::string_view piece) {
-    if (!piece.empty() && piece.size() <= 4) {
-        std::size_t value = 0;
-        bool digits = true;
-        for (char ch : piece) {
-            digits = digits && ch >= '0' && ch <= '9';
-            value = value * 10 + static_cast<std::size_t>(ch - '0');
-        }
-        if (digits) return value;
-    }
+// The character a hot position that is not plain digits lights, counted
+// from 1; 0 for a position no character has (not a whole number above 0).
+std::size_t hotPositionValue(std::string_view piece) {
     const double value = numberValue(piece);
     if (!(value >= 1.0 && value <= 1e9)) return 0;
     const auto whole = static_cast<std::size_t>(value);
@@ -275,17 +266,27 @@ class HotPositions {
 public:
     explicit HotPositions(std::string_view list) : rest_(list) {}
 
+    // The next position, counted from 1, or 0 for one that lights nothing.
     std::size_t next() {
         if (done_ || taken_ == kMaxTokens) return 0;
         ++taken_;
-        const std::size_t end = rest_.find('~');
-        if (end == std::string_view::npos) {
-            done_ = true;
-            return hotPosition(rest_);
+        // The usual plain digits are read on the way to the "~".
+        std::size_t value = 0;
+        bool digits = true;
+        std::size_t end = 0;
+        for (; end < rest_.size() && rest_[end] != '~'; ++end) {
+            const char ch = rest_[end];
+            digits = digits && ch >= '0' && ch <= '9';
+            value = value * 10 + static_cast<std::size_t>(ch - '0');
         }
         const std::string_view piece(rest_.data(), end);
-        rest_.remove_prefix(end + 1);
-        return hotPosition(piece);
+        if (end == rest_.size()) {
+            done_ = true;
+        } else {
+            rest_.remove_prefix(end + 1);
+        }
+        if (digits && end > 0 && end <= 4) return value;
+        return hotPositionValue(piece);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "magic/catalogue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ constexpr int kComputerChoiceLimit = 1000;
 
 bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
 
-static_assert(std::tuple_size_v<decltype(SpellMenuMemo::keys)> == kCatalogueSize);
+static_assert(std::tuple_size<decltype(SpellMenuMemo::keys)>::value == kCatalogueSize);
 static_assert(kCatalogueSize <= 32, "one bit per entry");
 
 constexpr std::array<int, kCatalogueSize> kCostValues = [] {
@@ -138,8 +139,8 @@ void listSpells(Game& game, const SpellMenuMemo& memo) {
     HotList hotList;
     int row = kFirstListRow;
     int slot = 0;
-    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
-        if ((memo.listed >> i & 1) == 0) continue;
+    for (std::uint32_t rest = memo.listed; rest != 0; rest &= rest - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(rest));
         const SpellEntry& entry = kSpellCatalogue[i];
         game.screen.locate(row, kListColumns[slot]);
         if (isExit(entry)) {
