@@ -129,5 +129,17 @@ TEST(PromptOptions, FollowTheSplitListsRules) {
     }
 }
 
+TEST(HotListText, WritesOneOrTwoPositions) {
+    const struct {
+        HotKey key;
+        std::string_view text;
+    } cases[] = {
+        {{5, 1}, "5"},     {{9, 2}, "9~10"},    {{12, 1}, "12"}, {{99, 2}, "99~100"},
+        {{1, 2}, "1~2"},   {{0, 0}, ""},        {{7, 0}, ""},    {{123456, 1}, "123456"},
+    };
+    HotList hotList;
+    for (const auto& c : cases) EXPECT_EQ(hotList.of(c.key), c.text) << c.key.position << " / " << c.key.length;
+}
+
 }  // namespace
 }  // namespace zem

@@ -1,7 +1,7 @@
 #include "console/prompt.h"
 
 #include <algorithm>
-#include <cctype>
+#include <optional>
 
 #include "console/status.h"
 #include "core/game.h"
@@ -199,8 +199,10 @@ void split(Game& game, std::string_view text) {
 
 std::string prompt(Game& game, std::string_view text) {
     game.keys.discardWaiting();
-    const LineStart start(game.screen);
     const Script script = readScript(text);
+    // Only a typed line needs the place it starts, taken before anything is typed.
+    std::optional<LineStart> start;
+    if (script.mode == Mode::Line) start.emplace(game.screen);
 
     if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
 
@@ -214,7 +216,7 @@ std::string prompt(Game& game, std::string_view text) {
             key.clear();
         }
         if (key == keys::kBackspace && script.mode == Mode::Line) {
-            eraseLastCharacter(game, answer, start);
+            eraseLastCharacter(game, answer, *start);
             key.clear();
         }
         if (script.mode == Mode::Line && (!isPrintable(key) || answer.size() >= kMaxLineLength)) key.clear();
@@ -375,6 +377,10 @@ HotKey freeHotKey(std::string_view usedKeys, std::string_view name) {
 std::string_view HotList::of(HotKey key) {
     length_ = 0;
     const auto add = [&](std::size_t position) {
+        if (position < 10) {  // most keys stand among the first nine letters
+            chars_[length_++] = static_cast<char>('0' + position);
+            return;
+        }
         char digits[20];
         std::size_t n = 0;
         do {
