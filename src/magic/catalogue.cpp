@@ -15,6 +15,8 @@ namespace zem {
 
 namespace {
 
+using SpellMenuMemo = GameState::SpellMenuMemo;
+
 constexpr int kFirstListRow = 3;
 constexpr int kListColumns[3] = {1, 26, 51};
 // The computer's choice is asked again only while it names a spell it does
