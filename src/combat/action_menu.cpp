@@ -1,6 +1,7 @@
 #include "combat/action_menu.h"
 
 #include <string>
+#include <string_view>
 
 #include "combat/attack.h"
 #include "combat/tactics.h"
@@ -14,26 +15,22 @@ namespace {
 
 // Prints the one line of actions the distance and the spell points allow and
 // returns the keys that choose them.
-std::string printActionLine(Game& game) {
-    std::string keyList;
-    if (game.state.range == 1) {
+std::string_view printActionLine(Game& game) {
+    const bool close = game.state.range == 1;
+    if (close) {
         menuLine(game, "Melee Attack, Back Off, ;", "1~15");
-        keyList = "M~B~";
     } else {
         // The game has always spelt it so on this line.
         menuLine(game, "Missle Attack, Advance, ;", "1~16");
-        keyList = "M~A~";
     }
-    if (game.fighter(game.state.turnPlayer).sp > 0) {
-        menuLine(game, "Cast, ;", "1");
-        keyList += "C~";
-    }
+    const bool cast = game.fighter(game.state.turnPlayer).sp > 0;
+    if (cast) menuLine(game, "Cast, ;", "1");
     menuLine(game, "Pass, Options", "1~7");
-    keyList += "P~O";
-    return keyList;
+    if (close) return cast ? "M~B~C~P~O" : "M~B~P~O";
+    return cast ? "M~A~C~P~O" : "M~A~P~O";
 }
 
-std::string chooseAction(Game& game, const std::string& keyList) {
+std::string chooseAction(Game& game, std::string_view keyList) {
     const Int acting = game.state.turnPlayer;
     if (computerPlays(game.state, acting)) return chooseActionFor(game, acting);
     return prompt(game, keyList);
@@ -79,7 +76,7 @@ bool actionMenu(Game& game) {
     GameState& s = game.state;
     printPlayerLine(game, game.state.turnPlayer);
     game.screen.newLine();
-    const std::string keyList = printActionLine(game);
+    const std::string_view keyList = printActionLine(game);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");

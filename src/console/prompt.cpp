@@ -1,8 +1,7 @@
 #include "console/prompt.h"
 
 #include <algorithm>
-#include <cctype>
-#include <span>
+#include <optional>
 
 #include "console/status.h"
 #include "core/game.h"
@@ -16,19 +15,60 @@ enum class Mode { Plain, Case, Print, NotEqual, Line, TwoKey };
 
 constexpr Micros kSecondKeyWindow{500'000};
 
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& ch : result) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return result;
-}
+// The game runs in the C locale, where only a to z have capitals.
+constexpr char capital(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
-bool startsWithCommand(std::string_view script, std::string_view command) {
-    if (script.size() < command.size()) return false;
-    for (std::size_t i = 0; i < command.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(script[i])) != command[i]) return false;
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (capital(a[i]) != capital(b[i])) return false;
     }
     return true;
 }
+
+void appendCapitals(std::string& answer, std::string_view key) {
+    for (char ch : key) answer += capital(ch);
+}
+
+bool startsWithCommand(std::string_view script, std::string_view command) {
+    // Every command ends in "!", which settles most scripts at once.
+    if (script.size() < command.size() || script[command.size() - 1] != command.back()) return false;
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        if (capital(script[i]) != command[i]) return false;
+    }
+    return true;
+}
+
+// The accepted keys of a script, read where they stand with the rules of the
+// split list: pieces end at each "~", the text's own last "~" ends the last
+// piece, and pieces beyond the list's room are dropped.
+class OptionList {
+public:
+    explicit OptionList(std::string_view text)
+        : body_(!text.empty() && text.back() == '~' ? text.substr(0, text.size() - 1) : text) {
+        count_ = 1;
+        for (char ch : body_) {
+            if (ch == '~' && count_ < kMaxTokens) ++count_;
+        }
+    }
+
+    std::size_t size() const { return count_; }
+
+    // Calls `visit` with each piece in order.
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        std::string_view rest = body_;
+        for (std::size_t n = 0; n < count_; ++n) {
+            const std::size_t end = rest.find('~');
+            visit(rest.substr(0, end));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+    }
+
+private:
+    std::string_view body_;
+    std::size_t count_ = 0;
+};
 
 struct Script {
     Mode mode = Mode::Plain;
@@ -159,15 +199,14 @@ void split(Game& game, std::string_view text) {
 
 std::string prompt(Game& game, std::string_view text) {
     game.keys.discardWaiting();
-    const LineStart start(game.screen);
     const Script script = readScript(text);
+    // Only a typed line needs the place it starts, taken before anything is typed.
+    std::optional<LineStart> start;
+    if (script.mode == Mode::Line) start.emplace(game.screen);
 
     if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
 
-    split(game, script.options);
-    // Nothing below splits again, so the options are read in place.
-    const auto first = game.state.tokens.begin() + 1;
-    const std::span<const std::string> options(first, first + game.state.tokenCount);
+    const OptionList options(script.options);
     std::string answer;
     for (;;) {
         std::string key = script.mode == Mode::TwoKey ? readTwoKeys(game) : waitForKey(game);
@@ -177,13 +216,13 @@ std::string prompt(Game& game, std::string_view text) {
             key.clear();
         }
         if (key == keys::kBackspace && script.mode == Mode::Line) {
-            eraseLastCharacter(game, answer, start);
+            eraseLastCharacter(game, answer, *start);
             key.clear();
         }
         if (script.mode == Mode::Line && (!isPrintable(key) || answer.size() >= kMaxLineLength)) key.clear();
 
         std::size_t mismatches = 0;
-        for (const std::string& option : options) {
+        options.forEach([&](std::string_view option) {
             if (script.mode == Mode::Line) answer += key;
             if (script.mode == Mode::NotEqual) {
                 if (option != key && !key.empty()) ++mismatches;
@@ -192,11 +231,11 @@ std::string prompt(Game& game, std::string_view text) {
                     answer += key;
                     key.clear();
                 }
-            } else if (upper(key) == upper(option)) {
-                answer += upper(key);
+            } else if (sameIgnoringCase(key, option)) {
+                appendCapitals(answer, key);
                 key.clear();
             }
-        }
+        });
         if (mismatches == options.size()) {
             answer += key;
             break;
@@ -211,36 +250,90 @@ std::string prompt(Game& game, std::string_view text) {
     return answer;
 }
 
+namespace {
+
+// The character a hot position that is not plain digits lights, counted
+// from 1; 0 for a position no character has (not a whole number above 0).
+std::size_t hotPositionValue(std::string_view piece) {
+    const double value = numberValue(piece);
+    if (!(value >= 1.0 && value <= 1e9)) return 0;
+    const auto whole = static_cast<std::size_t>(value);
+    return static_cast<double>(whole) == value ? whole : 0;
+}
+
+// The hot positions of a menu line, read from the hot list one at a time
+// where it stands, as the split list would hold them: a piece that is not
+// there, or one past the list's room, lights nothing.
+class HotPositions {
+public:
+    explicit HotPositions(std::string_view list) : rest_(list) {}
+
+    // The next position, counted from 1, or 0 for one that lights nothing.
+    std::size_t next() {
+        if (done_ || taken_ == kMaxTokens) return 0;
+        ++taken_;
+        // The usual plain digits are read on the way to the "~".
+        std::size_t value = 0;
+        bool digits = true;
+        std::size_t end = 0;
+        for (; end < rest_.size() && rest_[end] != '~'; ++end) {
+            const char ch = rest_[end];
+            digits = digits && ch >= '0' && ch <= '9';
+            value = value * 10 + static_cast<std::size_t>(ch - '0');
+        }
+        const std::string_view piece(rest_.data(), end);
+        if (end == rest_.size()) {
+            done_ = true;
+        } else {
+            rest_.remove_prefix(end + 1);
+        }
+        if (digits && end > 0 && end <= 4) return value;
+        return hotPositionValue(piece);
+    }
+
+private:
+    std::string_view rest_;
+    int taken_ = 0;
+    bool done_ = false;
+};
+
+}  // namespace
+
 void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     const bool keepLineOpen = !text.empty() && text.back() == ';';
     if (keepLineOpen) text.remove_suffix(1);
-    split(game, hotList);
-    int nextHot = 1;
-    const auto hotPosition = [&] { return nextHot <= kMaxTokens ? numberValue(game.state.tokens[nextHot]) : 0.0; };
-    double hot = hotPosition();
-    // Characters of one colour are printed together.
+    // Characters of one colour are printed together: each hot character
+    // closes a light grey stretch, and hot neighbours share one white run.
+    Screen& screen = game.screen;
     std::size_t runStart = 0;
+    std::size_t done = 0;  // characters given their colour
     int runColour = Screen::kLightGrey;
-    const auto printRun = [&](std::size_t end) {
-        game.screen.setColour(runColour);
-        game.screen.print(text.substr(runStart, end - runStart));
-        runStart = end;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool highlighted = hot == static_cast<double>(i + 1);
-        if (highlighted) {
-            ++nextHot;
-            hot = hotPosition();
-        }
-        const int colour = highlighted ? Screen::kWhite : Screen::kLightGrey;
+    const auto paint = [&](std::size_t end, int colour) {
+        if (end == done) return;
         if (colour != runColour) {
-            printRun(i);
+            if (done > runStart) {
+                screen.setColour(runColour);
+                screen.print({text.data() + runStart, done - runStart});
+            }
+            runStart = done;
             runColour = colour;
         }
+        done = end;
+    };
+    // A position at or before a character already coloured is never reached,
+    // and neither is any after it.
+    HotPositions hot(hotList);
+    for (std::size_t position = hot.next(); position > done && position <= text.size(); position = hot.next()) {
+        paint(position - 1, Screen::kLightGrey);
+        paint(position, Screen::kWhite);
     }
-    printRun(text.size());
-    if (!keepLineOpen) game.screen.newLine();
-    game.screen.setColour(Screen::kLightGrey);
+    paint(text.size(), Screen::kLightGrey);
+    if (done > runStart) {
+        screen.setColour(runColour);
+        screen.print({text.data() + runStart, done - runStart});
+    }
+    if (!keepLineOpen) screen.newLine();
+    screen.setColour(Screen::kLightGrey);
 }
 
 std::string menuPrompt(Game& game, std::string_view text, std::string_view hotList, std::string_view script) {
@@ -248,43 +341,70 @@ std::string menuPrompt(Game& game, std::string_view text, std::string_view hotLi
     return prompt(game, script);
 }
 
-std::string hotKeyFor(std::string& usedKeys, std::string_view name) {
-    // A key is free when no used key holds it, in either case; the menus
-    // ask this for letter after letter, so no upper-case copies are made.
-    const auto sameLetter = [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-    };
-    const auto isFree = [&](std::string_view keyText) {
-        if (keyText.empty()) return false;
-        const std::string_view used = usedKeys;
-        if (keyText.size() > used.size()) return true;
-        for (std::size_t at = 0; at + keyText.size() <= used.size(); ++at) {
-            bool found = true;
-            for (std::size_t k = 0; k < keyText.size() && found; ++k) found = sameLetter(used[at + k], keyText[k]);
-            if (found) return false;
-        }
-        return true;
-    };
+namespace {
+
+// A key is free when no used key holds it, in either case.
+bool isFreeKey(std::string_view usedKeys, std::string_view keyText) {
+    if (keyText.empty()) return false;
+    if (keyText.size() > usedKeys.size()) return true;
+    const char first = capital(keyText[0]);
+    for (std::size_t at = 0; at + keyText.size() <= usedKeys.size(); ++at) {
+        if (capital(usedKeys[at]) != first) continue;
+        bool found = true;
+        for (std::size_t k = 1; k < keyText.size() && found; ++k) found = capital(usedKeys[at + k]) == capital(keyText[k]);
+        if (found) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HotKey freeHotKey(std::string_view usedKeys, std::string_view name) {
     const std::size_t length = name.size();
     for (std::size_t i = 1; i <= length; ++i) {
         if (name[i - 1] == ' ') ++i;  // the letter after a blank is taken instead
         if (i > length) break;
-        if (isFree(name.substr(i - 1, 1))) {
-            usedKeys += '~';
-            usedKeys += name.substr(i - 1, 1);
-            return std::to_string(i);
-        }
+        if (isFreeKey(usedKeys, name.substr(i - 1, 1))) return {i, 1};
     }
     for (std::size_t i = 1; i < length; ++i) {
         if (name[i - 1] == ' ' || name[i] == ' ') ++i;
         if (i >= length) break;
-        if (isFree(name.substr(i - 1, 2))) {
-            usedKeys += '~';
-            usedKeys += name.substr(i - 1, 2);
-            return std::to_string(i) + "~" + std::to_string(i + 1);
-        }
+        if (isFreeKey(usedKeys, name.substr(i - 1, 2))) return {i, 2};
     }
     return {};
+}
+
+std::string_view HotList::of(HotKey key) {
+    length_ = 0;
+    const auto add = [&](std::size_t position) {
+        if (position < 10) {  // most keys stand among the first nine letters
+            chars_[length_++] = static_cast<char>('0' + position);
+            return;
+        }
+        char digits[20];
+        std::size_t n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + position % 10);
+            position /= 10;
+        } while (position > 0);
+        while (n > 0) chars_[length_++] = digits[--n];
+    };
+    if (key.length == 0) return {};
+    add(key.position);
+    if (key.length == 2) {
+        chars_[length_++] = '~';
+        add(key.position + 1);
+    }
+    return {chars_.data(), length_};
+}
+
+std::string hotKeyFor(std::string& usedKeys, std::string_view name) {
+    const HotKey key = freeHotKey(usedKeys, name);
+    if (key.length == 0) return {};
+    usedKeys += '~';
+    usedKeys += name.substr(key.position - 1, key.length);
+    HotList hotList;
+    return std::string(hotList.of(key));
 }
 
 void toggleStatus(Game& game) {

@@ -3,6 +3,8 @@
 // script: an optional mode word ("CASE!", "PRNT!", "NOT=!", "LINE!", "LNPZ!"),
 // an optional "PAUZ!", then the accepted keys separated by "~".
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,7 @@ void split(Game& game, std::string_view text);
 
 // Prints a menu text with the characters at the hot positions ("1~15") in
 // white and the rest in light grey; a text ending in ";" keeps the line open.
+// The hot list is read where it stands; the split list is left as it was.
 void menuLine(Game& game, std::string_view text, std::string_view hotList);
 
 std::string menuPrompt(Game& game, std::string_view text, std::string_view hotList, std::string_view script);
@@ -28,6 +31,26 @@ std::string menuPrompt(Game& game, std::string_view text, std::string_view hotLi
 // Gives a list entry its hot key of one letter, or two, that no earlier entry
 // of the list holds; records it in usedKeys and returns its hot list.
 std::string hotKeyFor(std::string& usedKeys, std::string_view name);
+
+// The key hotKeyFor would give: the position (from 1) of its first letter in
+// the name and its length, 1 or 2; length 0 when no key is free. Nothing is
+// recorded, so a list can keep its used keys where it likes.
+struct HotKey {
+    std::size_t position = 0;
+    std::size_t length = 0;
+    friend bool operator==(const HotKey&, const HotKey&) = default;
+};
+HotKey freeHotKey(std::string_view usedKeys, std::string_view name);
+
+// A key's hot list for menuLine ("5", "1~2"), written into room of its own.
+class HotList {
+public:
+    std::string_view of(HotKey key);
+
+private:
+    std::array<char, 41> chars_;  // two positions of up to 20 digits and "~"
+    std::size_t length_ = 0;
+};
 
 // The Tab key: cycles what the status panel shows of the acting combatant.
 void toggleStatus(Game& game);

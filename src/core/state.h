@@ -194,6 +194,21 @@ struct GameState {
     // The spell menu's used keys, kept between menus so that listing the
     // spells needs no new memory once the game runs.
     std::string spellMenuKeys;
+
+    // What the spell menu last worked out for a combatant: the catalogue
+    // entries its spell text holds, one bit each, with the text they were
+    // found in (a text changed since is read anew); and the keys its last menu
+    // gave, with the entries listed (one bit each), since the same entries
+    // always get the same keys.
+    struct SpellMenuMemo {
+        std::array<char, SpellText::size()> spellText{};
+        std::uint32_t known = 0;
+        bool knownFilled = false;
+        std::uint32_t listed = 0;
+        bool keysFilled = false;
+        std::array<std::array<std::uint8_t, 2>, 25> keys{};  // per entry: first letter's position, letters
+    };
+    std::array<SpellMenuMemo, 3> spellMenus{};  // combatants 1 and 2
 };
 
 // The combatant who is not acting.

@@ -1,7 +1,9 @@
 #include "magic/catalogue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "combat/tactics.h"
@@ -11,26 +13,9 @@
 
 namespace zem {
 
-const std::array<SpellEntry, kCatalogueSize> kSpellCatalogue{{
-    {"Regeneration", "4"},  {"Chain Lightning", "7"}, {"Drain", "6"},        {"Leech", "6"},
-    {"Bolt", "2"},          {"Slow", "2-8"},          {"Backlash", "7"},     {"Lightning Strike", "7"},
-    {"Protection", "3-12"}, {"Spell Drain", "8"},     {"Ball Of Fire", "7"}, {"Shield", "2-8"},
-    {"Transmute", "1"},     {"Evade", "2-8"},         {"Stop", "9"},         {"Reflect", "10"},
-    {"Magic Flares", "9"},  {"Diffuse", "2-8"},       {"Immune", "2-8"},     {"Wind", "4"},
-    {"Sacrifice", "3"},     {"Fire Wall", "3-12"},    {"Depress", "4"},      {"Smoke", "3"},
-    {"Exit", " "},
-}};
-
-int costValue(std::string_view cost) {
-    int value = 0;
-    for (char ch : cost) {
-        if (!std::isdigit(static_cast<unsigned char>(ch))) break;
-        value = value * 10 + (ch - '0');
-    }
-    return value;
-}
-
 namespace {
+
+using SpellMenuMemo = GameState::SpellMenuMemo;
 
 constexpr int kFirstListRow = 3;
 constexpr int kListColumns[3] = {1, 26, 51};
@@ -41,11 +26,61 @@ constexpr int kComputerChoiceLimit = 1000;
 
 bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
 
-// The menu lists a spell the caster knows and can pay the shown cost of.
-bool isListed(const Combatant& caster, const SpellEntry& entry) {
-    // The cost is the quicker question.
-    return costValue(entry.cost) <= caster.sp && knowsSpell(caster, entry.name);
+static_assert(std::tuple_size<decltype(SpellMenuMemo::keys)>::value == kCatalogueSize);
+static_assert(kCatalogueSize <= 32, "one bit per entry");
+
+constexpr std::array<int, kCatalogueSize> kCostValues = [] {
+    std::array<int, kCatalogueSize> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = costValue(kSpellCatalogue[i].cost);
+    return values;
+}();
+
+// One bit per catalogue entry the caster knows. What was found is kept with
+// the spell text it was found in, and found anew once that text changes.
+std::uint32_t knownSpells(SpellMenuMemo& memo, const Combatant& caster) {
+    const std::string& text = caster.spells.full();
+    if (memo.knownFilled && std::string_view(memo.spellText.data(), memo.spellText.size()) == text) return memo.known;
+    memo.known = 0;
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        if (knowsSpell(caster, kSpellCatalogue[i].name)) memo.known |= std::uint32_t{1} << i;
+    }
+    text.copy(memo.spellText.data(), memo.spellText.size());
+    memo.knownFilled = true;
+    return memo.known;
 }
+
+// One bit per entry the menu lists: a spell the caster knows and can pay the
+// shown cost of, and Exit.
+std::uint32_t listedEntries(SpellMenuMemo& memo, const Combatant& caster) {
+    const std::uint32_t known = knownSpells(memo, caster);
+    std::uint32_t listed = std::uint32_t{1} << (kCatalogueSize - 1);
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        if (kCostValues[i] <= caster.sp && (known >> i & 1) != 0) listed |= std::uint32_t{1} << i;
+    }
+    return listed;
+}
+
+// The listed entries' keys in listing order, each against the keys given
+// before it; worked out again only for other entries than last time.
+void giveKeys(SpellMenuMemo& memo, std::uint32_t listed) {
+    if (memo.keysFilled && memo.listed == listed) return;
+    memo.keys = {};
+    std::array<char, 3 * kCatalogueSize> used{};
+    std::size_t usedLength = 0;
+    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        if ((listed >> i & 1) == 0) continue;
+        const std::string_view name = kSpellCatalogue[i].name;
+        const HotKey key = freeHotKey({used.data(), usedLength}, name);
+        if (key.length == 0) continue;
+        memo.keys[i] = {static_cast<std::uint8_t>(key.position), static_cast<std::uint8_t>(key.length)};
+        used[usedLength++] = '~';
+        for (std::size_t k = 0; k < key.length; ++k) used[usedLength++] = name[key.position - 1 + k];
+    }
+    memo.listed = listed;
+    memo.keysFilled = true;
+}
+
+HotKey keyOf(const SpellMenuMemo& memo, std::size_t entry) { return {memo.keys[entry][0], memo.keys[entry][1]}; }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -55,15 +90,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
-}
-
-// The letters of a name a hot list points at: "5" is one letter, "1~2" two.
-std::string_view keyLetters(std::string_view name, const std::string& hotList) {
-    if (hotList.empty()) return {};
-    const std::size_t first = static_cast<std::size_t>(std::stoi(hotList));
-    const std::size_t length = hotList.find('~') == std::string::npos ? 1 : 2;
-    if (first < 1 || first > name.size()) return {};
-    return name.substr(first - 1, length);
 }
 
 // "Slow (2-8)": the name and the cost the menu shows.
@@ -87,30 +113,43 @@ EntryText entryText(const SpellEntry& entry) {
     return text;
 }
 
-// What a listing gave out: the used-key text and each entry's hot list
-// (empty for an entry not listed or left without a key).
-struct Listing {
-    std::string& usedKeys;
-    std::array<std::string, kCatalogueSize> hot;
+// The menu's prompt script: "LNPZ!", the used keys and "~E". A full menu's
+// keys take 75 characters.
+class MenuScript {
+public:
+    explicit MenuScript(std::string_view usedKeys) {
+        add("LNPZ!");
+        add(usedKeys);
+        add("~E");
+    }
+    operator std::string_view() const { return {chars_.data(), length_}; }  // NOLINT: a script to run
+
+private:
+    void add(std::string_view part) {
+        const std::size_t n = std::min(part.size(), chars_.size() - length_);
+        part.copy(chars_.data() + length_, n);
+        length_ += n;
+    }
+    std::array<char, 128> chars_{};
+    std::size_t length_ = 0;
 };
 
-// Lists the spells three to a row, giving each its key.
-void listSpells(Game& game, const Combatant& caster, Listing& listing) {
-    listing.usedKeys.clear();
-    listing.usedKeys.reserve(96);  // room for every key of a full menu
+MenuScript menuScript(std::string_view usedKeys) { return MenuScript(usedKeys); }
+
+// Lists the spells three to a row, each with its key.
+void listSpells(Game& game, const SpellMenuMemo& memo) {
+    HotList hotList;
     int row = kFirstListRow;
     int slot = 0;
-    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+    for (std::uint32_t rest = memo.listed; rest != 0; rest &= rest - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(rest));
         const SpellEntry& entry = kSpellCatalogue[i];
-        const bool exit = isExit(entry);
-        if (!exit && !isListed(caster, entry)) continue;
         game.screen.locate(row, kListColumns[slot]);
-        listing.hot[i] = hotKeyFor(listing.usedKeys, entry.name);
-        if (exit) {
-            menuLine(game, entry.name, listing.hot[i]);
+        if (isExit(entry)) {
+            menuLine(game, entry.name, hotList.of(keyOf(memo, i)));
             break;
         }
-        menuLine(game, entryText(entry), listing.hot[i]);
+        menuLine(game, entryText(entry), hotList.of(keyOf(memo, i)));
         if (++slot == 3) {
             slot = 0;
             ++row;
@@ -118,12 +157,26 @@ void listSpells(Game& game, const Combatant& caster, Listing& listing) {
     }
 }
 
+// The used-key text of the listing: "~" and each key in listing order.
+void writeUsedKeys(const SpellMenuMemo& memo, std::string& usedKeys) {
+    usedKeys.clear();
+    usedKeys.reserve(3 * kCatalogueSize);  // room for every key of a full menu
+    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        const HotKey key = keyOf(memo, i);
+        if (key.length == 0) continue;
+        usedKeys += '~';
+        usedKeys += kSpellCatalogue[i].name.substr(key.position - 1, key.length);
+    }
+}
+
 // The first listed spell whose key letters are the answer; any other answer
 // leaves the menu.
-std::string spellAnswered(const Listing& listing, std::string_view answer) {
+std::string spellAnswered(const SpellMenuMemo& memo, std::string_view answer) {
     for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        const std::string_view letters = keyLetters(kSpellCatalogue[i].name, listing.hot[i]);
-        if (!letters.empty() && equalIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
+        const HotKey key = keyOf(memo, i);
+        if (key.length == 0) continue;
+        const std::string_view letters = kSpellCatalogue[i].name.substr(key.position - 1, key.length);
+        if (equalIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
     }
     return "Exit";
 }
@@ -148,9 +201,9 @@ std::string chooseSpell(Game& game) {
     printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
-    const Combatant& caster = game.fighter(s.turnPlayer);
-    Listing listing{s.spellMenuKeys, {}};
-    listSpells(game, caster, listing);
+    SpellMenuMemo& memo = s.spellMenus.at(static_cast<std::size_t>(s.turnPlayer));
+    giveKeys(memo, listedEntries(memo, game.fighter(s.turnPlayer)));
+    listSpells(game, memo);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
@@ -158,8 +211,9 @@ std::string chooseSpell(Game& game) {
     const bool human = !computerPlays(s, s.turnPlayer);
     if (!human) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
-    const std::string answer = prompt(game, "LNPZ!" + listing.usedKeys + "~E");
-    return spellAnswered(listing, answer);
+    writeUsedKeys(memo, s.spellMenuKeys);
+    const std::string answer = prompt(game, menuScript(s.spellMenuKeys));
+    return spellAnswered(memo, answer);
 }
 
 }  // namespace zem

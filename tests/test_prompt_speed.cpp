@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/prompt.h"
+#include "core/numtext.h"
+#include "harness/headless.h"
+
+namespace zem {
+namespace {
+
+using test::HeadlessGame;
+
+// Which characters of a menu line came out white, row after row.
+std::string whites(const HeadlessGame& h, std::size_t length) {
+    std::string result;
+    for (std::size_t i = 0; i < length; ++i) {
+        const int row = 1 + static_cast<int>(i / 80);
+        const int column = 1 + static_cast<int>(i % 80);
+        result += h.colourAt(row, column) == 15 ? 'W' : '.';
+    }
+    return result;
+}
+
+// The highlight rule spelt out with the split list: each character is white
+// when its position is the number value of the next unused piece.
+std::string splitListWhites(Game& game, std::string_view text, std::string_view hotList) {
+    split(game, hotList);
+    std::string result;
+    int next = 1;
+    const auto value = [&] { return next <= kMaxTokens ? numberValue(game.state.tokens[next]) : 0.0; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool hot = value() == static_cast<double>(i + 1);
+        if (hot) ++next;
+        result += hot ? 'W' : '.';
+    }
+    return result;
+}
+
+TEST(MenuLineHotList, ReadsEveryKindOfPosition) {
+    struct Case {
+        std::string text, hot, highlights;
+    } cases[] = {
+        {"Melee Attack, Back Off, ", "1~15", "W.............W........."},
+        {"abcd", "1~2", "WW.."},          {"abcd", "3~4", "..WW"},     {"abcd", "2~9", ".W.."},
+        {"abcd", "9~2", "...."},          {"abcd", "", "...."},        {"abcd", "~2", "...."},
+        {"abcd", "1~", "W..."},           {"abcd", "1~~3", "W..."},    {"abcd", "2.0", ".W.."},
+        {"abcd", "1.5~3", "...."},        {"abcd", " 3", "..W."},      {"abcd", "+2~-3", ".W.."},
+        {"abcd", "2~2", ".W.."},          {"abcd", "4", "...W"},       {"abcd", "5", "...."},
+        {"abcd", "0~1", "...."},          {"", "1", ""},               {"Cast, ;", "7", "......"},
+        {"Cast, ;", "1~6", "W....W"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        menuLine(h.game, c.text, c.hot);
+        EXPECT_EQ(whites(h, c.highlights.size()), c.highlights) << c.text << " / " << c.hot;
+        EXPECT_EQ(h.game.screen.colour(), 7) << c.text << " / " << c.hot;
+    }
+}
+
+TEST(MenuLineHotList, LightsAtMostAHundredPositions) {
+    std::string text(110, 'x');
+    std::string hot;
+    for (int i = 1; i <= 110; ++i) hot += std::to_string(i) + "~";
+    HeadlessGame h;
+    menuLine(h.game, text, hot);
+    EXPECT_EQ(whites(h, 110), std::string(100, 'W') + std::string(10, '.'));
+    EXPECT_EQ(h.row(2), std::string(30, 'x'));
+}
+
+// Random texts and hot lists, the odd ones included, light the same
+// characters as the rule read through the split list.
+TEST(MenuLineHotList, AgreesWithTheSplitListOnRandomLists) {
+    std::mt19937 random(7);
+    const std::string pieces[] = {"", " ", "x", "0", "1.5", "-2", "+3", "07", "2.0", "~"};
+    for (int round = 0; round < 2000; ++round) {
+        const std::size_t length = random() % 40;
+        std::string hot;
+        const int count = static_cast<int>(random() % 8);
+        int position = 0;
+        for (int n = 0; n < count; ++n) {
+            if (n > 0) hot += '~';
+            if (random() % 4 == 0) {
+                hot += pieces[random() % std::size(pieces)];
+            } else {
+                position += 1 + static_cast<int>(random() % 6);
+                hot += std::to_string(position);
+            }
+        }
+        if (random() % 3 == 0) hot += '~';
+        const std::string text(length, 'a');
+        HeadlessGame h;
+        menuLine(h.game, text, hot);
+        HeadlessGame reference;
+        EXPECT_EQ(whites(h, length), splitListWhites(reference.game, text, hot)) << "hot list " << hot;
+    }
+}
+
+
+// The accepted keys are read in place with the split list's rules: its room
+// for a hundred pieces, and a last "~" that ends the last piece.
+TEST(PromptOptions, FollowTheSplitListsRules) {
+    const auto repeated = [](const std::string& piece, int count) {
+        std::string text;
+        for (int n = 0; n < count; ++n) text += (n > 0 ? "~" : "") + piece;
+        return text;
+    };
+    struct Case {
+        std::string script;
+        std::vector<std::string> keys;
+        std::string answer;
+    } cases[] = {
+        {"prnt!" + repeated("x", 99) + "~y", {"y"}, "Y"},         // the hundredth piece is a key
+        {"prnt!" + repeated("x", 100) + "~y", {"y", "x"}, "X"},   // the hundred-and-first is not
+        {"NOT=!a~", {"a", "b"}, "b"},                             // one option: a
+        {"NOT=!a~~", {"b"}, "b"},                                 // two options: a and an empty one
+        {"NOT=!" + repeated("a", 100) + "~b", {"b"}, "b"},        // b is beyond the room
+        {"NOT=!" + repeated("a", 99) + "~b", {"b", "c"}, "c"},
+        {"m~B~c", {"x", "b"}, "B"},
+        {"CASE!m~B", {"b", "m"}, "m"},
+        {"~a", {"A"}, "A"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        for (const std::string& key : c.keys) h.keys.press(key);
+        EXPECT_EQ(prompt(h.game, c.script), c.answer) << c.script.substr(0, 40);
+    }
+}
+
+TEST(HotListText, WritesOneOrTwoPositions) {
+    const struct {
+        HotKey key;
+        std::string_view text;
+    } cases[] = {
+        {{5, 1}, "5"},     {{9, 2}, "9~10"},    {{12, 1}, "12"}, {{99, 2}, "99~100"},
+        {{1, 2}, "1~2"},   {{0, 0}, ""},        {{7, 0}, ""},    {{123456, 1}, "123456"},
+    };
+    HotList hotList;
+    for (const auto& c : cases) EXPECT_EQ(hotList.of(c.key), c.text) << c.key.position << " / " << c.key.length;
+}
+
+}  // namespace
+}  // namespace zem
