@@ -1,6 +1,8 @@
 #include "combat/points.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "console/status.h"
 #include "core/game.h"
@@ -14,22 +16,34 @@ constexpr int kMarkerRow = 29;
 constexpr int kHpMarkerColumn[3] = {0, 3, 50};
 constexpr int kSpMarkerColumn[3] = {0, 23, 70};
 
-// The marker row is its own one-row region while the marker is printed, so
-// nothing written there can scroll the panel.
-void writeMarker(Game& game, int column, const std::string& marker) {
-    game.screen.setRegion(kMarkerRow, kMarkerRow);
-    game.screen.locate(kMarkerRow, column);
-    game.screen.printClipped(marker);
-    game.screen.setRegion(kMessageTop, kMessageBottom);
+// "-7", "+3" or nothing, built where it is needed: a marker is written at
+// every change of points.
+class Marker {
+public:
+    explicit Marker(Int amount) {
+        if (amount == 0) return;
+        // The magnitude of any Int fits an int, and its six characters the buffer.
+        const int magnitude = amount > 0 ? amount : -static_cast<int>(amount);
+        text_[0] = amount > 0 ? '-' : '+';
+        length_ = static_cast<std::size_t>(std::to_chars(text_ + 1, text_ + sizeof text_, magnitude).ptr - text_);
+    }
+    std::string_view view() const { return {text_, length_}; }
+
+private:
+    char text_[8];
+    std::size_t length_ = 0;
+};
+
+// Written in place, clipped at the end of the row, so nothing written there
+// can scroll the panel; an empty marker leaves the row untouched.
+void writeMarker(Game& game, int column, Int amount) {
+    const Marker marker(amount);
+    if (!marker.view().empty()) game.screen.writeAt(kMarkerRow, column, marker.view());
 }
 
 }  // namespace
 
-std::string changeMarker(Int amount) {
-    if (amount > 0) return "-" + std::to_string(amount);
-    if (amount < 0) return "+" + std::to_string(-static_cast<int>(amount));
-    return {};
-}
+std::string changeMarker(Int amount) { return std::string(Marker(amount).view()); }
 
 void changeHp(Game& game, Int& amount, Int who) {
     GameState& s = game.state;
@@ -41,7 +55,7 @@ void changeHp(Game& game, Int& amount, Int who) {
     const Int code = who == s.lastHpMark ? status::kEraseAll : who;
     s.lastHpMark = who;
     drawStatus(game, code);
-    writeMarker(game, kHpMarkerColumn[who], changeMarker(amount));
+    writeMarker(game, kHpMarkerColumn[who], amount);
     game.screen.setCursor(cursor);
     if (game.fighter(1).hp < 0 || game.fighter(2).hp < 0) game.ops.endBattle(game);
 }
@@ -56,7 +70,7 @@ void changeSp(Game& game, Int amount, Int who) {
     if (s.lastHpMark == s.lastSpMark) code = 0;
     s.lastSpMark = who;
     drawStatus(game, code);
-    if (c.statusShown == 2 || c.statusShown == 3) writeMarker(game, kSpMarkerColumn[who], changeMarker(amount));
+    if (c.statusShown == 2 || c.statusShown == 3) writeMarker(game, kSpMarkerColumn[who], amount);
     game.screen.setCursor(cursor);
 }
 

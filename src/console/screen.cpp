@@ -102,22 +102,29 @@ void Screen::setRegion(int top, int bottom) {
     column_ = 1;
 }
 
-void Screen::clearRegion() {
-    // Copying one blank row is far quicker than filling cell by cell, and
-    // every turn of a battle clears the message area more than once.
-    static constexpr auto kBlankRow = [] {
-        std::array<Cell, kColumns> row{};
-        row.fill(Cell{});
-        return row;
-    }();
-    for (int r = top_; r <= bottom_; ++r) {
-        bool& written = written_[static_cast<std::size_t>(r - 1)];
-        if (written) {
-            std::memcpy(cells_[r - 1].data(), kBlankRow.data(), sizeof kBlankRow);
-            stampRow(r);
-        }
-        written = false;
+namespace {
+
+// Copying one blank row is far quicker than filling cell by cell, and every
+// turn of a battle clears the message area more than once.
+constexpr auto kBlankRow = [] {
+    std::array<Screen::Cell, Screen::kColumns> row{};
+    row.fill(Screen::Cell{});
+    return row;
+}();
+
+}  // namespace
+
+void Screen::clearRow(int row) {
+    const auto r = static_cast<std::size_t>(std::clamp(row, 1, kRows) - 1);
+    if (written_[r]) {
+        std::memcpy(cells_[r].data(), kBlankRow.data(), sizeof kBlankRow);
+        rowStamps_[r] = ++stamps_;
     }
+    written_[r] = false;
+}
+
+void Screen::clearRegion() {
+    for (int r = top_; r <= bottom_; ++r) clearRow(r);
     row_ = top_;
     column_ = 1;
 }

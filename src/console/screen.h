@@ -88,6 +88,8 @@ public:
     int regionBottom() const { return bottom_; }
     // Blanks the active region and homes the cursor in it.
     void clearRegion();
+    // Blanks one row, leaving the region and the cursor as they are.
+    void clearRow(int row);
 
     void setPalette15(Rgb rgb);
     Rgb palette15() const { return palette15_; }

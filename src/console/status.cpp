@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "core/game.h"
@@ -28,8 +29,6 @@ constexpr std::string_view kMarkerBlank = "    ";
 
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
-
-void printAt(Game& game, int row, int column, std::string_view text) { game.screen.writeAt(row, column, text); }
 
 // Numbers are written into a small buffer of their own: the panel shows
 // four of them at every redraw and nothing here needs a string.
@@ -69,44 +68,6 @@ private:
     std::size_t length_ = 0;
 };
 
-// A value in the room it has: a value that does not fit loses its trailing
-// blank first and then its maximum, never a digit, since a cut figure reads
-// as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
-// room, so nothing of a longer value drawn before stays beside it.
-void printValue(Game& game, int column, int room, Int value, Int maximum) {
-    static constexpr std::string_view kBlankRoom = "                       ";  // the widest room
-    const auto size = static_cast<std::size_t>(room);
-    const NumberBuffer points = NumberBuffer::points(value, maximum);
-    std::string_view text = points.view();
-    if (text.size() > size) text.remove_suffix(1);
-    // Without its maximum the value is where its slash was.
-    if (text.size() > size) text = text.substr(0, text.find('/'));
-    printAt(game, kValueRow, column, text);
-    if (text.size() < size) {
-        printAt(game, kValueRow, column + static_cast<int>(text.size()), kBlankRoom.substr(0, size - text.size()));
-    }
-}
-
-void printName(Game& game, int who) {
-    const std::string& name = game.nameOf(who);
-    printAt(game, kMarkerRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
-}
-
-// Erases the change markers the code names.
-void eraseMarkers(Game& game, Int statusCode) {
-    const bool all = statusCode == status::kEraseAll;
-    const struct {
-        Int code;
-        int column;
-    } markers[] = {{status::kEraseHp1, kPanel[1].hpMarker},
-                   {status::kEraseHp2, kPanel[2].hpMarker},
-                   {status::kEraseSp1, kPanel[1].spMarker},
-                   {status::kEraseSp2, kPanel[2].spMarker}};
-    for (const auto& marker : markers) {
-        if (all || statusCode == marker.code) printAt(game, kMarkerRow, marker.column, kMarkerBlank);
-    }
-}
-
 }  // namespace
 
 int centredColumn(int centre, std::size_t length) {
@@ -121,71 +82,150 @@ std::string pointsText(Int value, Int maximum) { return std::string(NumberBuffer
 
 namespace {
 
-std::array<Int, 5> panelValues(const Combatant& c) { return {c.hp, c.maxHp, c.sp, c.maxSp, c.statusShown}; }
+// The widest value without its maximum, "-32768", fits every room.
+static_assert(std::min({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kPanel[2].spRoom}) >= 6);
 
-bool panelUnchanged(Game& game, Int statusCode) {
-    const StatusPanelMemo& memo = game.state.statusPanel;
-    const Screen& screen = game.screen;
-    if (memo.screen != &screen || memo.code != statusCode || memo.colour != screen.colour()) return false;
-    if (memo.markerRowStamp != screen.rowStamp(kMarkerRow) || memo.valueRowStamp != screen.rowStamp(kValueRow)) {
-        return false;
-    }
-    for (int who = 1; who <= 2; ++who) {
-        const auto w = static_cast<std::size_t>(who);
-        if (memo.values[w] != panelValues(game.fighter(who)) || memo.names[w] != game.nameOf(who)) return false;
-    }
-    return true;
+// A value in the room it has: a value that does not fit loses its trailing
+// blank first and then its maximum, never a digit, since a cut figure reads
+// as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
+// room, so nothing of a longer value drawn before stays beside it.
+void putValue(char* room, int roomSize, Int value, Int maximum) {
+    const auto size = static_cast<std::size_t>(roomSize);
+    const NumberBuffer points = NumberBuffer::points(value, maximum);
+    std::string_view text = points.view();
+    if (text.size() > size) text.remove_suffix(1);
+    // Without its maximum the value is where its slash was.
+    if (text.size() > size) text = text.substr(0, text.find('/'));
+    std::memcpy(room, text.data(), text.size());
+    std::memset(room + text.size(), ' ', size - text.size());
 }
 
-void rememberPanel(Game& game, Int statusCode) {
-    StatusPanelMemo& memo = game.state.statusPanel;
-    const Screen& screen = game.screen;
-    memo.screen = &screen;
-    memo.code = statusCode;
-    memo.colour = screen.colour();
-    for (int who = 1; who <= 2; ++who) {
-        const auto w = static_cast<std::size_t>(who);
-        memo.values[w] = panelValues(game.fighter(who));
-        memo.names[w] = game.nameOf(who);
+// The marker places a code erases, a bit each.
+constexpr unsigned kHp1Place = 1;
+constexpr unsigned kHp2Place = 2;
+constexpr unsigned kSp1Place = 4;
+constexpr unsigned kSp2Place = 8;
+constexpr unsigned kEveryPlace = 15;
+
+unsigned placesErasedBy(Int statusCode) {
+    switch (statusCode) {
+        case status::kEraseAll: return kEveryPlace;
+        case status::kEraseHp1: return kHp1Place;
+        case status::kEraseHp2: return kHp2Place;
+        case status::kEraseSp1: return kSp1Place;
+        case status::kEraseSp2: return kSp2Place;
+        default: return 0;  // a full redraw clears the row instead
     }
+}
+
+void eraseMarkers(Screen& screen, unsigned places) {
+    constexpr int columns[] = {kPanel[1].hpMarker, kPanel[2].hpMarker, kPanel[1].spMarker, kPanel[2].spMarker};
+    for (unsigned i = 0; i < 4; ++i) {
+        if (places & (1u << i)) screen.writeAt(kMarkerRow, columns[i], kMarkerBlank);
+    }
+}
+
+// Row 29: the markers the code erases, then both names over them, so that
+// long names show whole at every turn start. Skipped when the row already
+// shows exactly that: nothing has written to it since it was drawn with the
+// same names and colour, and what the code erases is blank already, or for
+// a full redraw, the row was cleared before its names were written.
+void drawNames(Game& game, Int statusCode, bool sameScreen) {
+    Screen& screen = game.screen;
+    StatusPanelMemo& memo = game.state.statusPanel;
+    const std::string& name1 = game.state.names[1];
+    const std::string& name2 = game.state.names[2];
+    const int colour = screen.colour();
+    const bool full = statusCode == status::kFull;
+    const unsigned erased = placesErasedBy(statusCode);
+    const bool intact = sameScreen && memo.markerRowStamp == screen.rowStamp(kMarkerRow) &&
+                        memo.markerColour == colour && memo.names[1] == name1 && memo.names[2] == name2;
+    if (intact && (full ? memo.markerRowCleared : (erased & ~memo.blankMarkers) == 0)) return;
+    unsigned blank = intact ? memo.blankMarkers : 0;
+    bool cleared = intact && memo.markerRowCleared;
+    if (full) {
+        screen.clearRow(kMarkerRow);
+        // A cleared cell is a blank of the screen's first colour.
+        blank = colour == Screen::kLightGrey ? kEveryPlace : 0;
+        cleared = true;
+    } else {
+        eraseMarkers(screen, erased);
+        blank |= erased;
+        cleared = cleared && colour == Screen::kLightGrey;
+    }
+    screen.writeAt(kMarkerRow, centredColumn(kPanel[1].nameCentre, name1.size()), name1);
+    screen.writeAt(kMarkerRow, centredColumn(kPanel[2].nameCentre, name2.size()), name2);
     memo.markerRowStamp = screen.rowStamp(kMarkerRow);
+    memo.markerColour = colour;
+    memo.names[1] = name1;
+    memo.names[2] = name2;
+    memo.blankMarkers = blank;
+    memo.markerRowCleared = cleared;
+}
+
+std::array<Int, 5> panelValues(const Combatant& c) { return {c.hp, c.maxHp, c.sp, c.maxSp, c.statusShown}; }
+
+// Row 30: "HP -" and "SP -" and the values beside them, six blanks for a
+// hidden one. The cells written are the same whatever the row held, so the
+// row is skipped when nothing has written to it since it was drawn with the
+// same values and colour, unless a full redraw must clear what that drawing
+// left (the columns before the first label, the rest of a long value beside
+// a hidden one).
+void drawValues(Game& game, Int statusCode, bool sameScreen) {
+    Screen& screen = game.screen;
+    StatusPanelMemo& memo = game.state.statusPanel;
+    const int colour = screen.colour();
+    const bool full = statusCode == status::kFull;
+    const std::array<Int, 5> values1 = panelValues(game.state.combatant[1]);
+    const std::array<Int, 5> values2 = panelValues(game.state.combatant[2]);
+    const bool intact = sameScreen && memo.valueRowStamp == screen.rowStamp(kValueRow) && memo.valueColour == colour &&
+                        memo.values[1] == values1 && memo.values[2] == values2;
+    if (intact && (!full || memo.valueRowCleared)) return;
+    if (full) screen.clearRow(kValueRow);
+    // The row is built as it shows and written a stretch at a time: each
+    // label runs into its value's room, and a shown HP value's room into the
+    // SP label, so a panel showing everything is one stretch.
+    char row[Screen::kColumns + 1];
+    int from = 0;
+    int to = 0;
+    const auto add = [&](int column, std::string_view label, int room, bool shown, Int value, Int maximum) {
+        if (column != to) {
+            if (to > from) screen.writeAt(kValueRow, from, std::string_view(row + from, static_cast<std::size_t>(to - from)));
+            from = column;
+        }
+        std::memcpy(row + column, label.data(), label.size());
+        const int valueColumn = column + static_cast<int>(label.size());
+        if (shown) {
+            putValue(row + valueColumn, room, value, maximum);
+            to = valueColumn + room;
+        } else {
+            std::memcpy(row + valueColumn, kHiddenValue.data(), kHiddenValue.size());
+            to = valueColumn + static_cast<int>(kHiddenValue.size());
+        }
+    };
+    for (int who = 1; who <= 2; ++who) {
+        const Combatant& c = game.state.combatant[static_cast<std::size_t>(who)];
+        const PanelColumns& at = kPanel[who];
+        add(at.hpMarker, "HP -", at.hpRoom, showsHp(c.statusShown), c.hp, c.maxHp);
+        add(at.spMarker, "SP -", at.spRoom, showsSp(c.statusShown), c.sp, c.maxSp);
+    }
+    screen.writeAt(kValueRow, from, std::string_view(row + from, static_cast<std::size_t>(to - from)));
     memo.valueRowStamp = screen.rowStamp(kValueRow);
+    memo.valueColour = colour;
+    memo.values[1] = values1;
+    memo.values[2] = values2;
+    memo.valueRowCleared = full;
 }
 
 }  // namespace
 
 void drawStatus(Game& game, Int statusCode) {
-    Screen& screen = game.screen;
-    if (panelUnchanged(game, statusCode)) {
-        screen.setRegion(kMessageTop, kMessageBottom);
-        return;
-    }
-    screen.setRegion(kPanelTop, kPanelBottom);
-    if (statusCode == status::kFull) screen.clearRegion();
-    for (int who = 1; who <= 2; ++who) {
-        printAt(game, kValueRow, kPanel[who].hpMarker, "HP -");
-        printAt(game, kValueRow, kPanel[who].spMarker, "SP -");
-    }
-    eraseMarkers(game, statusCode);
-    // Long names reach under the markers; written after the erasing, they
-    // show whole at every turn start.
-    for (int who = 1; who <= 2; ++who) printName(game, who);
-    for (int who = 1; who <= 2; ++who) {
-        const Combatant& c = game.fighter(who);
-        const PanelColumns& at = kPanel[who];
-        if (showsHp(c.statusShown)) {
-            printValue(game, at.hpValue, at.hpRoom, c.hp, c.maxHp);
-        } else {
-            printAt(game, kValueRow, at.hpValue, kHiddenValue);
-        }
-        if (showsSp(c.statusShown)) {
-            printValue(game, at.spValue, at.spRoom, c.sp, c.maxSp);
-        } else {
-            printAt(game, kValueRow, at.spValue, kHiddenValue);
-        }
-    }
-    rememberPanel(game, statusCode);
-    screen.setRegion(kMessageTop, kMessageBottom);
+    StatusPanelMemo& memo = game.state.statusPanel;
+    const bool sameScreen = memo.screen == &game.screen;
+    memo.screen = &game.screen;
+    drawNames(game, statusCode, sameScreen);
+    drawValues(game, statusCode, sameScreen);
+    game.screen.setRegion(kMessageTop, kMessageBottom);
 }
 
 void clearMessages(Game& game) {
