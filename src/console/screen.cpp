@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zem {
@@ -9,7 +10,7 @@ Screen::Screen() { reset(); }
 
 void Screen::reset() {
     for (auto& line : cells_) line.fill(Cell{});
-    written_.fill(false);
+    written_ = 0;
     for (int r = 1; r <= kRows; ++r) stampRow(r);
     top_ = 1;
     bottom_ = kRows;
@@ -60,10 +61,9 @@ void Screen::print(std::string_view text) {
         const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
         const std::size_t n = std::min(room, text.size());
         Cell* out = &at(row_, column_);
-        written_[static_cast<std::size_t>(row_ - 1)] = true;
+        markWritten(row_);
         stampRow(row_);
-        const std::uint8_t colour = colour_;
-        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
+        putCells(out, text.data(), n, colour_);
         column_ += static_cast<int>(n);
         text.remove_prefix(n);
     }
@@ -87,12 +87,11 @@ void Screen::newLine() {
 void Screen::scrollRegion() {
     ++scrolls_;
     for (int r = top_; r <= bottom_; ++r) stampRow(r);
-    for (int r = top_; r < bottom_; ++r) {
-        cells_[r - 1] = cells_[r];
-        written_[static_cast<std::size_t>(r - 1)] = written_[static_cast<std::size_t>(r)];
-    }
+    for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
     cells_[bottom_ - 1].fill(Cell{});
-    written_[static_cast<std::size_t>(bottom_ - 1)] = false;
+    // Each row of the region takes the next one's mark; the last is blank.
+    const std::uint32_t region = rowsBetween(top_, bottom_ - 1);
+    written_ = (written_ & ~rowsBetween(top_, bottom_)) | ((written_ >> 1) & region);
 }
 
 void Screen::setRegion(int top, int bottom) {
@@ -115,18 +114,22 @@ constexpr auto kBlankRow = [] {
 }  // namespace
 
 void Screen::clearRow(int row) {
-    const auto r = static_cast<std::size_t>(std::clamp(row, 1, kRows) - 1);
-    if (written_[r]) {
-        std::memcpy(cells_[r].data(), kBlankRow.data(), sizeof kBlankRow);
-        rowStamps_[r] = ++stamps_;
-    }
-    written_[r] = false;
+    const int r = std::clamp(row, 1, kRows);
+    if (written_ & (1u << (r - 1))) blankRow(r);
 }
 
 void Screen::clearRegion() {
-    for (int r = top_; r <= bottom_; ++r) clearRow(r);
+    for (std::uint32_t rows = written_ & rowsBetween(top_, bottom_); rows != 0; rows &= rows - 1) {
+        blankRow(std::countr_zero(rows) + 1);
+    }
     row_ = top_;
     column_ = 1;
+}
+
+void Screen::blankRow(int row) {
+    std::memcpy(cells_[static_cast<std::size_t>(row - 1)].data(), kBlankRow.data(), sizeof kBlankRow);
+    stampRow(row);
+    written_ &= ~(1u << (row - 1));
 }
 
 void Screen::setPalette15(Rgb rgb) {

@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zem {
 
@@ -76,10 +81,9 @@ public:
         column = std::clamp(column, 1, kColumns);
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
         Cell* out = &cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-        written_[static_cast<std::size_t>(row - 1)] = true;
+        markWritten(row);
         stampRow(row);
-        const std::uint8_t colour = colour_;
-        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
+        putCells(out, text.data(), n, colour_);
     }
 
     // Selects rows top to bottom as the active region and homes the cursor in it.
@@ -101,14 +105,50 @@ public:
     std::string rowText(int row) const;  // the 80 characters of a row
 
 private:
+    // n characters into cells of one colour, sixteen at a time where the
+    // machine can pair them with the colour in one step.
+    static void putCells(Cell* out, const char* text, std::size_t n, std::uint8_t colour) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, colour) == 1);
+        if (n >= 8) {
+            const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
+            for (; i + 16 <= n; i += 16) {
+                const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chars, colours));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chars, colours));
+            }
+            const auto putEight = [&](std::size_t at) {
+                const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(chars, colours));
+            };
+            if (i + 8 <= n) {
+                putEight(i);
+                i += 8;
+            }
+            // The last few again with the eight before them, rewritten alike.
+            if (i < n) putEight(n - 8);
+            return;
+        }
+#endif
+        for (; i < n; ++i) out[i] = Cell{text[i], colour};
+    }
+    void markWritten(int row) { written_ |= 1u << (row - 1); }
+    // The bits of rows top to bottom; none when bottom is above top.
+    static std::uint32_t rowsBetween(int top, int bottom) {
+        if (bottom < top) return 0;
+        return ((std::uint32_t{1} << (bottom - top + 1)) - 1) << (top - 1);
+    }
+    void blankRow(int row);
     Cell& at(int row, int column);
     void stampRow(int row) { rowStamps_[static_cast<std::size_t>(row - 1)] = ++stamps_; }
     void scrollRegion();
 
     std::array<std::array<Cell, kColumns>, kRows> cells_{};
-    // Whether a row may hold anything but blanks: clearing a row that was
-    // never written to since it was last cleared is skipped.
-    std::array<bool, kRows> written_{};
+    // The rows (a bit each, row 1 lowest) that may hold anything but blanks:
+    // clearing a row that was never written to since it was last cleared is
+    // skipped.
+    std::uint32_t written_ = 0;
     std::array<std::uint64_t, kRows> rowStamps_{};
     std::uint64_t stamps_ = 0;
     int row_ = 1;
