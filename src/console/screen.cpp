@@ -19,20 +19,6 @@ void Screen::reset() {
     colour_ = kLightGrey;
 }
 
-void Screen::setColour(int colour) { colour_ = static_cast<std::uint8_t>(((colour % 16) + 16) % 16); }
-
-void Screen::locate(int row, int column) {
-    row_ = std::clamp(row, 1, kRows);
-    column_ = std::clamp(column, 1, kColumns);
-}
-
-int Screen::column() const { return std::min(column_, kColumns); }
-
-void Screen::setCursor(Cursor cursor) {
-    row_ = std::clamp(cursor.row, 1, kRows);
-    column_ = std::clamp(cursor.column, 1, kColumns + 1);
-}
-
 Screen::Cursor Screen::nextCharacterPosition() const {
     if (column_ <= kColumns) return {row_, column_};
     // The same steps as newLine, without moving anything yet.
@@ -92,13 +78,6 @@ void Screen::scrollRegion() {
     // Each row of the region takes the next one's mark; the last is blank.
     const std::uint32_t region = rowsBetween(top_, bottom_ - 1);
     written_ = (written_ & ~rowsBetween(top_, bottom_)) | ((written_ >> 1) & region);
-}
-
-void Screen::setRegion(int top, int bottom) {
-    top_ = std::clamp(top, 1, kRows);
-    bottom_ = std::clamp(bottom, top_, kRows);
-    row_ = top_;
-    column_ = 1;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,13 +44,17 @@ public:
     // Whole screen as the region, everything blank, cursor home, colour 7.
     void reset();
 
-    void setColour(int colour);  // 0 to 15; other values are taken modulo 16
+    // 0 to 15; other values are taken modulo 16.
+    void setColour(int colour) { colour_ = static_cast<std::uint8_t>(((colour % 16) + 16) % 16); }
     int colour() const { return colour_; }
 
     // Rows and columns are 1-based; positions off the screen are pulled onto it.
-    void locate(int row, int column);
+    void locate(int row, int column) {
+        row_ = std::clamp(row, 1, kRows);
+        column_ = std::clamp(column, 1, kColumns);
+    }
     int row() const { return row_; }
-    int column() const;  // 1 to 80
+    int column() const { return std::min(column_, kColumns); }  // 1 to 80
 
     // The cursor as it stands, column 81 while a wrap is pending after
     // writing column 80: what a caller keeps to put the cursor back exactly.
@@ -58,7 +63,10 @@ public:
         int column = 1;  // 1 to 81
     };
     Cursor cursor() const { return {row_, column_}; }
-    void setCursor(Cursor cursor);
+    void setCursor(Cursor cursor) {
+        row_ = std::clamp(cursor.row, 1, kRows);
+        column_ = std::clamp(cursor.column, 1, kColumns + 1);
+    }
     // Where the next printed character goes: after column 80 that is column 1
     // of the next row, or of the same row once the region has scrolled up.
     Cursor nextCharacterPosition() const;
@@ -87,7 +95,12 @@ public:
     }
 
     // Selects rows top to bottom as the active region and homes the cursor in it.
-    void setRegion(int top, int bottom);
+    void setRegion(int top, int bottom) {
+        top_ = std::clamp(top, 1, kRows);
+        bottom_ = std::clamp(bottom, top_, kRows);
+        row_ = top_;
+        column_ = 1;
+    }
     int regionTop() const { return top_; }
     int regionBottom() const { return bottom_; }
     // Blanks the active region and homes the cursor in it.
@@ -128,6 +141,19 @@ private:
             }
             // The last few again with the eight before them, rewritten alike.
             if (i < n) putEight(n - 8);
+            return;
+        }
+        if (n >= 4) {
+            // The first four and the last four, which may overlap.
+            const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
+            const auto putFour = [&](std::size_t at) {
+                std::int32_t four;
+                std::memcpy(&four, text + at, sizeof four);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at),
+                                 _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), colours));
+            };
+            putFour(0);
+            putFour(n - 4);
             return;
         }
 #endif
