@@ -85,21 +85,6 @@ namespace {
 // The widest value without its maximum, "-32768", fits every room.
 static_assert(std::min({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kPanel[2].spRoom}) >= 6);
 
-// A value in the room it has: a value that does not fit loses its trailing
-// blank first and then its maximum, never a digit, since a cut figure reads
-// as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
-// room, so nothing of a longer value drawn before stays beside it.
-void putValue(char* room, int roomSize, Int value, Int maximum) {
-    const auto size = static_cast<std::size_t>(roomSize);
-    const NumberBuffer points = NumberBuffer::points(value, maximum);
-    std::string_view text = points.view();
-    if (text.size() > size) text.remove_suffix(1);
-    // Without its maximum the value is where its slash was.
-    if (text.size() > size) text = text.substr(0, text.find('/'));
-    std::memcpy(room, text.data(), text.size());
-    std::memset(room + text.size(), ' ', size - text.size());
-}
-
 // The marker places a code erases, a bit each.
 constexpr unsigned kHp1Place = 1;
 constexpr unsigned kHp2Place = 2;
@@ -118,38 +103,45 @@ unsigned placesErasedBy(Int statusCode) {
     }
 }
 
-void eraseMarkers(Screen& screen, unsigned places) {
-    constexpr int columns[] = {kPanel[1].hpMarker, kPanel[2].hpMarker, kPanel[1].spMarker, kPanel[2].spMarker};
-    for (unsigned i = 0; i < 4; ++i) {
-        if (places & (1u << i)) screen.writeAt(kMarkerRow, columns[i], kMarkerBlank);
+// Row 29 shows exactly what drawing it would: nothing has written to it
+// since it was drawn with the same names and colour, and what the code
+// erases is blank already, or for a full redraw, the row was cleared before
+// its names were written.
+bool namesShown(const Game& game, Int statusCode, bool sameScreen) {
+    const StatusPanelMemo& memo = game.state.statusPanel;
+    if (!sameScreen || memo.markerRowStamp != game.screen.rowStamp(kMarkerRow) || memo.markerColour != game.screen.colour()) {
+        return false;
     }
+    if (statusCode == status::kFull ? !memo.markerRowCleared : (placesErasedBy(statusCode) & ~memo.blankMarkers) != 0) {
+        return false;
+    }
+    return memo.names[1] == game.state.names[1] && memo.names[2] == game.state.names[2];
 }
 
-// Row 29: the markers the code erases, then both names over them, so that
-// long names show whole at every turn start. Skipped when the row already
-// shows exactly that: nothing has written to it since it was drawn with the
-// same names and colour, and what the code erases is blank already, or for
-// a full redraw, the row was cleared before its names were written.
-void drawNames(Game& game, Int statusCode, bool sameScreen) {
+// The markers the code erases, then both names over them, so that long
+// names show whole at every turn start.
+[[gnu::noinline]] void drawNames(Game& game, Int statusCode, bool sameScreen) {
     Screen& screen = game.screen;
     StatusPanelMemo& memo = game.state.statusPanel;
     const std::string& name1 = game.state.names[1];
     const std::string& name2 = game.state.names[2];
     const int colour = screen.colour();
-    const bool full = statusCode == status::kFull;
-    const unsigned erased = placesErasedBy(statusCode);
+    // What still holds of the row as last drawn.
     const bool intact = sameScreen && memo.markerRowStamp == screen.rowStamp(kMarkerRow) &&
                         memo.markerColour == colour && memo.names[1] == name1 && memo.names[2] == name2;
-    if (intact && (full ? memo.markerRowCleared : (erased & ~memo.blankMarkers) == 0)) return;
     unsigned blank = intact ? memo.blankMarkers : 0;
     bool cleared = intact && memo.markerRowCleared;
-    if (full) {
+    if (statusCode == status::kFull) {
         screen.clearRow(kMarkerRow);
         // A cleared cell is a blank of the screen's first colour.
         blank = colour == Screen::kLightGrey ? kEveryPlace : 0;
         cleared = true;
     } else {
-        eraseMarkers(screen, erased);
+        constexpr int columns[] = {kPanel[1].hpMarker, kPanel[2].hpMarker, kPanel[1].spMarker, kPanel[2].spMarker};
+        const unsigned erased = placesErasedBy(statusCode);
+        for (unsigned i = 0; i < 4; ++i) {
+            if (erased & (1u << i)) screen.writeAt(kMarkerRow, columns[i], kMarkerBlank);
+        }
         blank |= erased;
         cleared = cleared && colour == Screen::kLightGrey;
     }
@@ -163,57 +155,104 @@ void drawNames(Game& game, Int statusCode, bool sameScreen) {
     memo.markerRowCleared = cleared;
 }
 
-std::array<Int, 5> panelValues(const Combatant& c) { return {c.hp, c.maxHp, c.sp, c.maxSp, c.statusShown}; }
+// The four values of row 30 in the order they stand, each with its label.
+struct ValuePlace {
+    int column;  // of the label
+    std::string_view label;
+    int room;
+};
+constexpr ValuePlace kValuePlaces[4] = {{kPanel[1].hpMarker, "HP -", kPanel[1].hpRoom},
+                                        {kPanel[1].spMarker, "SP -", kPanel[1].spRoom},
+                                        {kPanel[2].hpMarker, "HP -", kPanel[2].hpRoom},
+                                        {kPanel[2].spMarker, "SP -", kPanel[2].spRoom}};
 
-// Row 30: "HP -" and "SP -" and the values beside them, six blanks for a
-// hidden one. The cells written are the same whatever the row held, so the
-// row is skipped when nothing has written to it since it was drawn with the
-// same values and colour, unless a full redraw must clear what that drawing
-// left (the columns before the first label, the rest of a long value beside
-// a hidden one).
-void drawValues(Game& game, Int statusCode, bool sameScreen) {
+using PanelValues = std::array<StatusPanelMemo::Value, 4>;
+
+PanelValues panelValues(const GameState& state) {
+    const auto value = [](bool shown, Int value, Int maximum) {
+        return shown ? StatusPanelMemo::Value{true, value, maximum} : StatusPanelMemo::Value{};
+    };
+    const Combatant& c1 = state.combatant[1];
+    const Combatant& c2 = state.combatant[2];
+    return {value(showsHp(c1.statusShown), c1.hp, c1.maxHp), value(showsSp(c1.statusShown), c1.sp, c1.maxSp),
+            value(showsHp(c2.statusShown), c2.hp, c2.maxHp), value(showsSp(c2.statusShown), c2.sp, c2.maxSp)};
+}
+
+// Which of the four values row 30 needs drawn again, a bit each: none when
+// nothing has written to the row since it was drawn in the same colour and
+// those values are the same, since a value and its label always cover the
+// same cells; all of them when the row was written to, or when a full
+// redraw must clear what the last drawing left (the columns before the
+// first label, the rest of a long value beside a hidden one).
+unsigned valuesToDraw(const Game& game, Int statusCode, bool sameScreen, const PanelValues& values) {
+    const StatusPanelMemo& memo = game.state.statusPanel;
+    if (!sameScreen || memo.valueRowStamp != game.screen.rowStamp(kValueRow) || memo.valueColour != game.screen.colour()) {
+        return 15;
+    }
+    if (statusCode == status::kFull && !memo.valueRowCleared) return 15;
+    unsigned changed = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+        if (!(memo.values[i] == values[i])) changed |= 1u << i;
+    }
+    return changed;
+}
+
+// A value in the room it has: a value that does not fit loses its trailing
+// blank first and then its maximum, never a digit, since a cut figure reads
+// as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
+// room, so nothing of a longer value drawn before stays beside it.
+void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
+    const auto size = static_cast<std::size_t>(roomSize);
+    const NumberBuffer points = NumberBuffer::points(v.value, v.maximum);
+    std::string_view text = points.view();
+    if (text.size() > size) text.remove_suffix(1);
+    // Without its maximum the value is where its slash was.
+    if (text.size() > size) text = text.substr(0, text.find('/'));
+    std::memcpy(room, text.data(), text.size());
+    std::memset(room + text.size(), ' ', size - text.size());
+}
+
+// "HP -" and "SP -" with the values beside them, six blanks for a hidden
+// one. The row is built as it shows and written a stretch at a time: a label
+// runs into its value's room and a shown value's room into the next label,
+// so a panel showing everything is one stretch.
+[[gnu::noinline]] void drawValues(Game& game, Int statusCode, unsigned which, const PanelValues& values) {
     Screen& screen = game.screen;
     StatusPanelMemo& memo = game.state.statusPanel;
-    const int colour = screen.colour();
     const bool full = statusCode == status::kFull;
-    const std::array<Int, 5> values1 = panelValues(game.state.combatant[1]);
-    const std::array<Int, 5> values2 = panelValues(game.state.combatant[2]);
-    const bool intact = sameScreen && memo.valueRowStamp == screen.rowStamp(kValueRow) && memo.valueColour == colour &&
-                        memo.values[1] == values1 && memo.values[2] == values2;
-    if (intact && (!full || memo.valueRowCleared)) return;
-    if (full) screen.clearRow(kValueRow);
-    // The row is built as it shows and written a stretch at a time: each
-    // label runs into its value's room, and a shown HP value's room into the
-    // SP label, so a panel showing everything is one stretch.
+    if (full) {
+        screen.clearRow(kValueRow);
+        which = 15;
+    }
     char row[Screen::kColumns + 1];
     int from = 0;
     int to = 0;
-    const auto add = [&](int column, std::string_view label, int room, bool shown, Int value, Int maximum) {
-        if (column != to) {
-            if (to > from) screen.writeAt(kValueRow, from, std::string_view(row + from, static_cast<std::size_t>(to - from)));
-            from = column;
+    const auto flush = [&] {
+        if (to > from) screen.writeAt(kValueRow, from, std::string_view(row + from, static_cast<std::size_t>(to - from)));
+    };
+    for (unsigned i = 0; i < 4; ++i) {
+        if (!(which & (1u << i))) continue;
+        const ValuePlace& at = kValuePlaces[i];
+        if (at.column != to) {
+            flush();
+            from = at.column;
         }
-        std::memcpy(row + column, label.data(), label.size());
-        const int valueColumn = column + static_cast<int>(label.size());
-        if (shown) {
-            putValue(row + valueColumn, room, value, maximum);
-            to = valueColumn + room;
+        std::memcpy(row + at.column, at.label.data(), at.label.size());
+        const int valueColumn = at.column + static_cast<int>(at.label.size());
+        if (values[i].shown) {
+            putValue(row + valueColumn, at.room, values[i]);
+            to = valueColumn + at.room;
         } else {
             std::memcpy(row + valueColumn, kHiddenValue.data(), kHiddenValue.size());
             to = valueColumn + static_cast<int>(kHiddenValue.size());
         }
-    };
-    for (int who = 1; who <= 2; ++who) {
-        const Combatant& c = game.state.combatant[static_cast<std::size_t>(who)];
-        const PanelColumns& at = kPanel[who];
-        add(at.hpMarker, "HP -", at.hpRoom, showsHp(c.statusShown), c.hp, c.maxHp);
-        add(at.spMarker, "SP -", at.spRoom, showsSp(c.statusShown), c.sp, c.maxSp);
     }
-    screen.writeAt(kValueRow, from, std::string_view(row + from, static_cast<std::size_t>(to - from)));
+    flush();
     memo.valueRowStamp = screen.rowStamp(kValueRow);
-    memo.valueColour = colour;
-    memo.values[1] = values1;
-    memo.values[2] = values2;
+    memo.valueColour = screen.colour();
+    memo.values = values;
+    // Only a full redraw knows the rest of the row blank; drawing some of
+    // the values may leave what a longer one left beside a hidden one.
     memo.valueRowCleared = full;
 }
 
@@ -223,8 +262,10 @@ void drawStatus(Game& game, Int statusCode) {
     StatusPanelMemo& memo = game.state.statusPanel;
     const bool sameScreen = memo.screen == &game.screen;
     memo.screen = &game.screen;
-    drawNames(game, statusCode, sameScreen);
-    drawValues(game, statusCode, sameScreen);
+    if (!namesShown(game, statusCode, sameScreen)) drawNames(game, statusCode, sameScreen);
+    const PanelValues values = panelValues(game.state);
+    const unsigned which = valuesToDraw(game, statusCode, sameScreen, values);
+    if (which != 0) drawValues(game, statusCode, which, values);
     game.screen.setRegion(kMessageTop, kMessageBottom);
 }
 

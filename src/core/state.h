@@ -160,10 +160,16 @@ struct StatusPanelMemo {
     unsigned blankMarkers = 0;
     // Everything but the names is blank as a cleared row is.
     bool markerRowCleared = false;
-    // Row 30: labels and values.
+    // Row 30: a label and a value four times over, each drawn on its own.
+    struct Value {
+        bool shown = false;
+        Int value = 0;  // with its maximum, 0 while hidden
+        Int maximum = 0;
+        friend bool operator==(const Value&, const Value&) = default;
+    };
     std::uint64_t valueRowStamp = 0;
     int valueColour = -1;
-    std::array<std::array<Int, 5>, 3> values{};  // hp, maxHp, sp, maxSp, statusShown
+    std::array<Value, 4> values{};  // HP 1, SP 1, HP 2, SP 2
     // Everything but the labels and the values is blank as a cleared row is.
     bool valueRowCleared = false;
 };
