@@ -166,6 +166,7 @@ const std::vector<Step>& panelSteps() {
          }},
         {"the screen reset", [](Game& g) { g.screen.reset(); }},
         {"a lost hit point", [](Game& g) { --g.fighter(2).hp; }},
+        {"a higher maximum", [](Game& g) { g.fighter(1).maxSp += 10; }},
         {"the longest values",
          [](Game& g) {
              for (int who = 1; who <= 2; ++who) {
@@ -176,7 +177,15 @@ const std::vector<Step>& panelSteps() {
         {"HP 1 hidden", [](Game& g) { g.fighter(1).statusShown = 2; }},
         {"all of 2 hidden", [](Game& g) { g.fighter(2).statusShown = 0; }},
         {"all shown", [](Game& g) { g.fighter(1).statusShown = g.fighter(2).statusShown = 3; }},
+        {"a long marker at HP 1", [](Game& g) { g.screen.writeAt(29, 3, "-32768"); }},
+        {"a marker over name 1", [](Game& g) { g.screen.writeAt(29, 15, "+9"); }},
+        {"a marker cut at the end of the row", [](Game& g) { g.screen.writeAt(29, 76, "-32768"); }},
         {"a long name", [](Game& g) { g.nameOf(1) = "Bartholomew the Unbearably Long-Winded"; }},
+        {"names that overlap",
+         [](Game& g) {
+             g.nameOf(1) = std::string(60, 'o');
+             g.nameOf(2) = std::string(50, 'w');
+         }},
         {"a short name", [](Game& g) { g.nameOf(2) = "Al"; }},
         {"no name", [](Game& g) { g.nameOf(1).clear(); }},
         {"white", [](Game& g) { g.screen.setColour(Screen::kWhite); }},
@@ -231,7 +240,12 @@ TEST(StatusPanelRedraw, EveryCodeDrawsWhatAForgetfulPanelWouldAfterEachStory) {
         {"a marker and no other change", {"draw SP 2", "SP marker 2", "draw 0"}},
         {"a change of points with its marker", {"a loss of 4 HP by 1", "a gain of 2 SP by 2"}},
         {"a change of nothing", {"no change of HP to 2", "no change of HP to 2"}},
+        {"a marker longer than its place", {"draw all", "a long marker at HP 1"}},
+        {"a marker over a name and nowhere else", {"draw all", "a marker over name 1"}},
+        {"markers under overlapping names", {"names that overlap", "draw all", "a loss of 4 HP by 1", "SP marker 2"}},
+        {"a marker of another colour", {"draw all", "white", "a loss of 4 HP by 1", "light grey"}},
         {"a shorter name", {"draw full", "a short name"}},
+        {"a new maximum alone", {"draw 0", "a higher maximum"}},
         {"a name gone", {"draw all", "no name"}},
         {"a colour change after a full redraw", {"white", "draw full", "light grey"}},
         {"the panel cleared after a full redraw", {"draw full", "the panel cleared"}},
