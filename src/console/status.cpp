@@ -178,6 +178,22 @@ PanelValues panelValues(const GameState& state) {
             value(showsHp(c2.statusShown), c2.hp, c2.maxHp), value(showsSp(c2.statusShown), c2.sp, c2.maxSp)};
 }
 
+std::array<Int, 5> shownPoints(const Combatant& c) { return {c.hp, c.sp, c.maxHp, c.maxSp, c.statusShown}; }
+
+// Field by field: comparing the arrays whole calls memcmp.
+bool samePoints(const std::array<Int, 5>& drawn, const Combatant& c) {
+    return drawn[0] == c.hp && drawn[1] == c.sp && drawn[2] == c.maxHp && drawn[3] == c.maxSp && drawn[4] == c.statusShown;
+}
+
+// Row 30 shows exactly what drawing it would, seen from the combatants'
+// points without working out the four values: what a battle asks most.
+bool valuesShown(const Game& game, Int statusCode, bool sameScreen) {
+    const StatusPanelMemo& memo = game.state.statusPanel;
+    return sameScreen && memo.valueRowStamp == game.screen.rowStamp(kValueRow) &&
+           memo.valueColour == game.screen.colour() && (statusCode != status::kFull || memo.valueRowCleared) &&
+           samePoints(memo.drawnFrom[1], game.state.combatant[1]) && samePoints(memo.drawnFrom[2], game.state.combatant[2]);
+}
+
 // Which of the four values row 30 needs drawn again, a bit each: none when
 // nothing has written to the row since it was drawn in the same colour and
 // those values are the same, since a value and its label always cover the
@@ -251,6 +267,8 @@ void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
     memo.valueRowStamp = screen.rowStamp(kValueRow);
     memo.valueColour = screen.colour();
     memo.values = values;
+    memo.drawnFrom[1] = shownPoints(game.state.combatant[1]);
+    memo.drawnFrom[2] = shownPoints(game.state.combatant[2]);
     // Only a full redraw knows the rest of the row blank; drawing some of
     // the values may leave what a longer one left beside a hidden one.
     memo.valueRowCleared = full;
@@ -263,9 +281,17 @@ void drawStatus(Game& game, Int statusCode) {
     const bool sameScreen = memo.screen == &game.screen;
     memo.screen = &game.screen;
     if (!namesShown(game, statusCode, sameScreen)) drawNames(game, statusCode, sameScreen);
-    const PanelValues values = panelValues(game.state);
-    const unsigned which = valuesToDraw(game, statusCode, sameScreen, values);
-    if (which != 0) drawValues(game, statusCode, which, values);
+    if (!valuesShown(game, statusCode, sameScreen)) {
+        const PanelValues values = panelValues(game.state);
+        const unsigned which = valuesToDraw(game, statusCode, sameScreen, values);
+        if (which != 0) {
+            drawValues(game, statusCode, which, values);
+        } else {
+            // Only hidden points changed.
+            memo.drawnFrom[1] = shownPoints(game.state.combatant[1]);
+            memo.drawnFrom[2] = shownPoints(game.state.combatant[2]);
+        }
+    }
     game.screen.setRegion(kMessageTop, kMessageBottom);
 }
 
