@@ -120,9 +120,9 @@ public:
 private:
     // n characters into cells of one colour, sixteen at a time where the
     // machine can pair them with the colour in one step.
-    static void putCells(Cell* out, const char* text, std::size_t n, std::uint8_t colour) {
-        std::size_t i = 0;
+    [[gnu::always_inline]] static void putCells(Cell* out, const char* text, std::size_t n, std::uint8_t colour) {
 #if defined(__SSE2__)
+        std::size_t i = 0;
         static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, colour) == 1);
         if (n >= 8) {
             const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
@@ -156,8 +156,15 @@ private:
             putFour(n - 4);
             return;
         }
-#endif
+        if (n > 0) {
+            // The first, middle and last of up to three.
+            out[0] = Cell{text[0], colour};
+            out[n / 2] = Cell{text[n / 2], colour};
+            out[n - 1] = Cell{text[n - 1], colour};
+        }
+#else
         for (; i < n; ++i) out[i] = Cell{text[i], colour};
+#endif
     }
     void markWritten(int row) { written_ |= 1u << (row - 1); }
     // The bits of rows top to bottom; none when bottom is above top.
