@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -178,11 +180,26 @@ PanelValues panelValues(const GameState& state) {
             value(showsHp(c2.statusShown), c2.hp, c2.maxHp), value(showsSp(c2.statusShown), c2.sp, c2.maxSp)};
 }
 
-std::array<Int, 5> shownPoints(const Combatant& c) { return {c.hp, c.sp, c.maxHp, c.maxSp, c.statusShown}; }
+// hp, sp, maxHp and maxSp in one number, to be compared at once.
+static_assert(offsetof(Combatant, sp) == offsetof(Combatant, hp) + sizeof(Int) &&
+              offsetof(Combatant, maxHp) == offsetof(Combatant, hp) + 2 * sizeof(Int) &&
+              offsetof(Combatant, maxSp) == offsetof(Combatant, hp) + 3 * sizeof(Int));
+std::uint64_t shownPoints(const Combatant& c) {
+    std::uint64_t points;
+    std::memcpy(&points, &c.hp, sizeof points);
+    return points;
+}
 
-// Field by field: comparing the arrays whole calls memcmp.
-bool samePoints(const std::array<Int, 5>& drawn, const Combatant& c) {
-    return drawn[0] == c.hp && drawn[1] == c.sp && drawn[2] == c.maxHp && drawn[3] == c.maxSp && drawn[4] == c.statusShown;
+bool samePoints(const StatusPanelMemo& memo, int who, const Combatant& c) {
+    const auto w = static_cast<std::size_t>(who);
+    return memo.drawnFromPoints[w] == shownPoints(c) && memo.drawnFromShown[w] == c.statusShown;
+}
+
+void rememberPoints(StatusPanelMemo& memo, const GameState& state) {
+    for (std::size_t w = 1; w <= 2; ++w) {
+        memo.drawnFromPoints[w] = shownPoints(state.combatant[w]);
+        memo.drawnFromShown[w] = state.combatant[w].statusShown;
+    }
 }
 
 // Row 30 shows exactly what drawing it would, seen from the combatants'
@@ -191,7 +208,7 @@ bool valuesShown(const Game& game, Int statusCode, bool sameScreen) {
     const StatusPanelMemo& memo = game.state.statusPanel;
     return sameScreen && memo.valueRowStamp == game.screen.rowStamp(kValueRow) &&
            memo.valueColour == game.screen.colour() && (statusCode != status::kFull || memo.valueRowCleared) &&
-           samePoints(memo.drawnFrom[1], game.state.combatant[1]) && samePoints(memo.drawnFrom[2], game.state.combatant[2]);
+           samePoints(memo, 1, game.state.combatant[1]) && samePoints(memo, 2, game.state.combatant[2]);
 }
 
 // Which of the four values row 30 needs drawn again, a bit each: none when
@@ -267,8 +284,7 @@ void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
     memo.valueRowStamp = screen.rowStamp(kValueRow);
     memo.valueColour = screen.colour();
     memo.values = values;
-    memo.drawnFrom[1] = shownPoints(game.state.combatant[1]);
-    memo.drawnFrom[2] = shownPoints(game.state.combatant[2]);
+    rememberPoints(memo, game.state);
     // Only a full redraw knows the rest of the row blank; drawing some of
     // the values may leave what a longer one left beside a hidden one.
     memo.valueRowCleared = full;
@@ -288,8 +304,7 @@ void drawStatus(Game& game, Int statusCode) {
             drawValues(game, statusCode, which, values);
         } else {
             // Only hidden points changed.
-            memo.drawnFrom[1] = shownPoints(game.state.combatant[1]);
-            memo.drawnFrom[2] = shownPoints(game.state.combatant[2]);
+            rememberPoints(memo, game.state);
         }
     }
     game.screen.setRegion(kMessageTop, kMessageBottom);
