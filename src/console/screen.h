@@ -84,7 +84,7 @@ public:
     // current colour, without moving the cursor or scrolling; what passes
     // column 80 is dropped. The status panel is drawn this way, dozens of
     // times a battle.
-    void writeAt(int row, int column, std::string_view text) {
+    [[gnu::always_inline]] void writeAt(int row, int column, std::string_view text) {
         row = std::clamp(row, 1, kRows);
         column = std::clamp(column, 1, kColumns);
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
