@@ -115,7 +115,16 @@ void Screen::clearRegion() {
 }
 
 void Screen::blankRow(int row) {
-    std::memcpy(cells_[static_cast<std::size_t>(row - 1)].data(), kBlankRow.data(), sizeof kBlankRow);
+    Cell* out = cells_[static_cast<std::size_t>(row - 1)].data();
+#if defined(__SSE2__)
+    // Ten stores of sixteen bytes of blank cells, without a call.
+    static_assert(sizeof kBlankRow == 10 * 16);
+    const __m128i blanks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBlankRow.data()));
+#pragma GCC unroll 10
+    for (std::size_t i = 0; i < kColumns; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blanks);
+#else
+    std::memcpy(out, kBlankRow.data(), sizeof kBlankRow);
+#endif
     stampRow(row);
     written_ &= ~(1u << (row - 1));
 }
