@@ -51,6 +51,10 @@ void Screen::print(std::string_view text) {
         column_ += static_cast<int>(n);
         return;
     }
+    printWrapping(text);
+}
+
+void Screen::printWrapping(std::string_view text) {
     while (!text.empty()) {
         if (column_ > kColumns) newLine();
         const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);

@@ -166,6 +166,9 @@ private:
         for (; i < n; ++i) out[i] = Cell{text[i], colour};
 #endif
     }
+    // What print does with a text that wraps, kept apart so that the usual
+    // text needs none of its work.
+    [[gnu::noinline]] void printWrapping(std::string_view text);
     void markWritten(int row) { written_ |= 1u << (row - 1); }
     // The bits of rows top to bottom; none when bottom is above top.
     static std::uint32_t rowsBetween(int top, int bottom) {
