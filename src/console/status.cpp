@@ -230,19 +230,31 @@ unsigned valuesToDraw(const Game& game, Int statusCode, bool sameScreen, const P
     return changed;
 }
 
+// The widest room; a value is built in a blank stretch this wide and copied
+// whole, to stand before what is written after it.
+constexpr std::size_t kWidestRoom = 23;
+static_assert(std::max({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kPanel[2].spRoom}) <= static_cast<int>(kWidestRoom));
+
 // A value in the room it has: a value that does not fit loses its trailing
 // blank first and then its maximum, never a digit, since a cut figure reads
 // as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
-// room, so nothing of a longer value drawn before stays beside it.
+// room, so nothing of a longer value drawn before stays beside it. Writes
+// kWidestRoom characters; those past the room are the next label's to
+// write over, or are not shown.
 void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
     const auto size = static_cast<std::size_t>(roomSize);
-    const NumberBuffer points = NumberBuffer::points(v.value, v.maximum);
-    std::string_view text = points.view();
-    if (text.size() > size) text.remove_suffix(1);
-    // Without its maximum the value is where its slash was.
-    if (text.size() > size) text = text.substr(0, text.find('/'));
-    std::memcpy(room, text.data(), text.size());
-    std::memset(room + text.size(), ' ', size - text.size());
+    char text[kWidestRoom];
+    std::memset(text, ' ', sizeof text);
+    char* end = text;
+    if (v.value >= 0) ++end;  // the blank before a figure that is not negative
+    end = std::to_chars(end, text + sizeof text, static_cast<int>(v.value)).ptr;
+    char* const slash = end;
+    *end++ = '/';
+    end = std::to_chars(end, text + sizeof text, static_cast<int>(v.maximum)).ptr;
+    // With its trailing blank the text is one longer; when even that blank
+    // does not fit, the value stands without its maximum.
+    if (static_cast<std::size_t>(end - text) > size) std::memset(slash, ' ', static_cast<std::size_t>(text + sizeof text - slash));
+    std::memcpy(room, text, sizeof text);
 }
 
 // "HP -" and "SP -" with the values beside them, six blanks for a hidden
@@ -257,7 +269,7 @@ void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
         screen.clearRow(kValueRow);
         which = 15;
     }
-    char row[Screen::kColumns + 1];
+    char row[Screen::kColumns + 1 + kWidestRoom];
     int from = 0;
     int to = 0;
     const auto flush = [&] {
