@@ -163,7 +163,7 @@ private:
             out[n - 1] = Cell{text[n - 1], colour};
         }
 #else
-        for (; i < n; ++i) out[i] = Cell{text[i], colour};
+        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
 #endif
     }
     // What print does with a text that wraps, kept apart so that the usual
