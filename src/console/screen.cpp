@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zem {
@@ -9,27 +10,13 @@ Screen::Screen() { reset(); }
 
 void Screen::reset() {
     for (auto& line : cells_) line.fill(Cell{});
-    written_.fill(false);
+    written_ = 0;
     for (int r = 1; r <= kRows; ++r) stampRow(r);
     top_ = 1;
     bottom_ = kRows;
     row_ = 1;
     column_ = 1;
     colour_ = kLightGrey;
-}
-
-void Screen::setColour(int colour) { colour_ = static_cast<std::uint8_t>(((colour % 16) + 16) % 16); }
-
-void Screen::locate(int row, int column) {
-    row_ = std::clamp(row, 1, kRows);
-    column_ = std::clamp(column, 1, kColumns);
-}
-
-int Screen::column() const { return std::min(column_, kColumns); }
-
-void Screen::setCursor(Cursor cursor) {
-    row_ = std::clamp(cursor.row, 1, kRows);
-    column_ = std::clamp(cursor.column, 1, kColumns + 1);
 }
 
 Screen::Cursor Screen::nextCharacterPosition() const {
@@ -55,15 +42,27 @@ std::string Screen::rowText(int row) const {
 // stored into a cell may alias any member, which would otherwise make every
 // character reload and store the cursor.
 void Screen::print(std::string_view text) {
+    // Most texts fit the rest of the row: one stretch, no wrap.
+    const std::size_t n = text.size();
+    if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
+        markWritten(row_);
+        stampRow(row_);
+        putCells(&at(row_, column_), text.data(), n, colour_);
+        column_ += static_cast<int>(n);
+        return;
+    }
+    printWrapping(text);
+}
+
+void Screen::printWrapping(std::string_view text) {
     while (!text.empty()) {
         if (column_ > kColumns) newLine();
         const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
         const std::size_t n = std::min(room, text.size());
         Cell* out = &at(row_, column_);
-        written_[static_cast<std::size_t>(row_ - 1)] = true;
+        markWritten(row_);
         stampRow(row_);
-        const std::uint8_t colour = colour_;
-        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
+        putCells(out, text.data(), n, colour_);
         column_ += static_cast<int>(n);
         text.remove_prefix(n);
     }
@@ -87,39 +86,51 @@ void Screen::newLine() {
 void Screen::scrollRegion() {
     ++scrolls_;
     for (int r = top_; r <= bottom_; ++r) stampRow(r);
-    for (int r = top_; r < bottom_; ++r) {
-        cells_[r - 1] = cells_[r];
-        written_[static_cast<std::size_t>(r - 1)] = written_[static_cast<std::size_t>(r)];
-    }
+    for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
     cells_[bottom_ - 1].fill(Cell{});
-    written_[static_cast<std::size_t>(bottom_ - 1)] = false;
+    // Each row of the region takes the next one's mark; the last is blank.
+    const std::uint32_t region = rowsBetween(top_, bottom_ - 1);
+    written_ = (written_ & ~rowsBetween(top_, bottom_)) | ((written_ >> 1) & region);
 }
 
-void Screen::setRegion(int top, int bottom) {
-    top_ = std::clamp(top, 1, kRows);
-    bottom_ = std::clamp(bottom, top_, kRows);
-    row_ = top_;
-    column_ = 1;
+namespace {
+
+// Copying one blank row is far quicker than filling cell by cell, and every
+// turn of a battle clears the message area more than once.
+constexpr auto kBlankRow = [] {
+    std::array<Screen::Cell, Screen::kColumns> row{};
+    row.fill(Screen::Cell{});
+    return row;
+}();
+
+}  // namespace
+
+void Screen::clearRow(int row) {
+    const int r = std::clamp(row, 1, kRows);
+    if (written_ & (1u << (r - 1))) blankRow(r);
 }
 
 void Screen::clearRegion() {
-    // Copying one blank row is far quicker than filling cell by cell, and
-    // every turn of a battle clears the message area more than once.
-    static constexpr auto kBlankRow = [] {
-        std::array<Cell, kColumns> row{};
-        row.fill(Cell{});
-        return row;
-    }();
-    for (int r = top_; r <= bottom_; ++r) {
-        bool& written = written_[static_cast<std::size_t>(r - 1)];
-        if (written) {
-            std::memcpy(cells_[r - 1].data(), kBlankRow.data(), sizeof kBlankRow);
-            stampRow(r);
-        }
-        written = false;
+    for (std::uint32_t rows = written_ & rowsBetween(top_, bottom_); rows != 0; rows &= rows - 1) {
+        blankRow(std::countr_zero(rows) + 1);
     }
     row_ = top_;
     column_ = 1;
+}
+
+void Screen::blankRow(int row) {
+    Cell* out = cells_[static_cast<std::size_t>(row - 1)].data();
+#if defined(__SSE2__)
+    // Ten stores of sixteen bytes of blank cells, without a call.
+    static_assert(sizeof kBlankRow == 10 * 16);
+    const __m128i blanks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBlankRow.data()));
+#pragma GCC unroll 10
+    for (std::size_t i = 0; i < kColumns; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blanks);
+#else
+    std::memcpy(out, kBlankRow.data(), sizeof kBlankRow);
+#endif
+    stampRow(row);
+    written_ &= ~(1u << (row - 1));
 }
 
 void Screen::setPalette15(Rgb rgb) {

@@ -6,9 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zem {
 
@@ -38,13 +44,17 @@ public:
     // Whole screen as the region, everything blank, cursor home, colour 7.
     void reset();
 
-    void setColour(int colour);  // 0 to 15; other values are taken modulo 16
+    // 0 to 15; other values are taken modulo 16.
+    void setColour(int colour) { colour_ = static_cast<std::uint8_t>(((colour % 16) + 16) % 16); }
     int colour() const { return colour_; }
 
     // Rows and columns are 1-based; positions off the screen are pulled onto it.
-    void locate(int row, int column);
+    void locate(int row, int column) {
+        row_ = std::clamp(row, 1, kRows);
+        column_ = std::clamp(column, 1, kColumns);
+    }
     int row() const { return row_; }
-    int column() const;  // 1 to 80
+    int column() const { return std::min(column_, kColumns); }  // 1 to 80
 
     // The cursor as it stands, column 81 while a wrap is pending after
     // writing column 80: what a caller keeps to put the cursor back exactly.
@@ -53,7 +63,10 @@ public:
         int column = 1;  // 1 to 81
     };
     Cursor cursor() const { return {row_, column_}; }
-    void setCursor(Cursor cursor);
+    void setCursor(Cursor cursor) {
+        row_ = std::clamp(cursor.row, 1, kRows);
+        column_ = std::clamp(cursor.column, 1, kColumns + 1);
+    }
     // Where the next printed character goes: after column 80 that is column 1
     // of the next row, or of the same row once the region has scrolled up.
     Cursor nextCharacterPosition() const;
@@ -71,23 +84,29 @@ public:
     // current colour, without moving the cursor or scrolling; what passes
     // column 80 is dropped. The status panel is drawn this way, dozens of
     // times a battle.
-    void writeAt(int row, int column, std::string_view text) {
+    [[gnu::always_inline]] void writeAt(int row, int column, std::string_view text) {
         row = std::clamp(row, 1, kRows);
         column = std::clamp(column, 1, kColumns);
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
         Cell* out = &cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-        written_[static_cast<std::size_t>(row - 1)] = true;
+        markWritten(row);
         stampRow(row);
-        const std::uint8_t colour = colour_;
-        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
+        putCells(out, text.data(), n, colour_);
     }
 
     // Selects rows top to bottom as the active region and homes the cursor in it.
-    void setRegion(int top, int bottom);
+    void setRegion(int top, int bottom) {
+        top_ = std::clamp(top, 1, kRows);
+        bottom_ = std::clamp(bottom, top_, kRows);
+        row_ = top_;
+        column_ = 1;
+    }
     int regionTop() const { return top_; }
     int regionBottom() const { return bottom_; }
     // Blanks the active region and homes the cursor in it.
     void clearRegion();
+    // Blanks one row, leaving the region and the cursor as they are.
+    void clearRow(int row);
 
     void setPalette15(Rgb rgb);
     Rgb palette15() const { return palette15_; }
@@ -99,14 +118,73 @@ public:
     std::string rowText(int row) const;  // the 80 characters of a row
 
 private:
+    // n characters into cells of one colour, sixteen at a time where the
+    // machine can pair them with the colour in one step.
+    [[gnu::always_inline]] static void putCells(Cell* out, const char* text, std::size_t n, std::uint8_t colour) {
+#if defined(__SSE2__)
+        std::size_t i = 0;
+        static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, colour) == 1);
+        if (n >= 8) {
+            const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
+            for (; i + 16 <= n; i += 16) {
+                const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chars, colours));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chars, colours));
+            }
+            const auto putEight = [&](std::size_t at) {
+                const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(chars, colours));
+            };
+            if (i + 8 <= n) {
+                putEight(i);
+                i += 8;
+            }
+            // The last few again with the eight before them, rewritten alike.
+            if (i < n) putEight(n - 8);
+            return;
+        }
+        if (n >= 4) {
+            // The first four and the last four, which may overlap.
+            const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
+            const auto putFour = [&](std::size_t at) {
+                std::int32_t four;
+                std::memcpy(&four, text + at, sizeof four);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at),
+                                 _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), colours));
+            };
+            putFour(0);
+            putFour(n - 4);
+            return;
+        }
+        if (n > 0) {
+            // The first, middle and last of up to three.
+            out[0] = Cell{text[0], colour};
+            out[n / 2] = Cell{text[n / 2], colour};
+            out[n - 1] = Cell{text[n - 1], colour};
+        }
+#else
+        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
+#endif
+    }
+    // What print does with a text that wraps, kept apart so that the usual
+    // text needs none of its work.
+    [[gnu::noinline]] void printWrapping(std::string_view text);
+    void markWritten(int row) { written_ |= 1u << (row - 1); }
+    // The bits of rows top to bottom; none when bottom is above top.
+    static std::uint32_t rowsBetween(int top, int bottom) {
+        if (bottom < top) return 0;
+        return ((std::uint32_t{1} << (bottom - top + 1)) - 1) << (top - 1);
+    }
+    void blankRow(int row);
     Cell& at(int row, int column);
     void stampRow(int row) { rowStamps_[static_cast<std::size_t>(row - 1)] = ++stamps_; }
     void scrollRegion();
 
     std::array<std::array<Cell, kColumns>, kRows> cells_{};
-    // Whether a row may hold anything but blanks: clearing a row that was
-    // never written to since it was last cleared is skipped.
-    std::array<bool, kRows> written_{};
+    // The rows (a bit each, row 1 lowest) that may hold anything but blanks:
+    // clearing a row that was never written to since it was last cleared is
+    // skipped.
+    std::uint32_t written_ = 0;
     std::array<std::uint64_t, kRows> rowStamps_{};
     std::uint64_t stamps_ = 0;
     int row_ = 1;

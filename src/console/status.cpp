@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "core/game.h"
@@ -28,8 +31,6 @@ constexpr std::string_view kMarkerBlank = "    ";
 
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
-
-void printAt(Game& game, int row, int column, std::string_view text) { game.screen.writeAt(row, column, text); }
 
 // Numbers are written into a small buffer of their own: the panel shows
 // four of them at every redraw and nothing here needs a string.
@@ -69,44 +70,6 @@ private:
     std::size_t length_ = 0;
 };
 
-// A value in the room it has: a value that does not fit loses its trailing
-// blank first and then its maximum, never a digit, since a cut figure reads
-// as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
-// room, so nothing of a longer value drawn before stays beside it.
-void printValue(Game& game, int column, int room, Int value, Int maximum) {
-    static constexpr std::string_view kBlankRoom = "                       ";  // the widest room
-    const auto size = static_cast<std::size_t>(room);
-    const NumberBuffer points = NumberBuffer::points(value, maximum);
-    std::string_view text = points.view();
-    if (text.size() > size) text.remove_suffix(1);
-    // Without its maximum the value is where its slash was.
-    if (text.size() > size) text = text.substr(0, text.find('/'));
-    printAt(game, kValueRow, column, text);
-    if (text.size() < size) {
-        printAt(game, kValueRow, column + static_cast<int>(text.size()), kBlankRoom.substr(0, size - text.size()));
-    }
-}
-
-void printName(Game& game, int who) {
-    const std::string& name = game.nameOf(who);
-    printAt(game, kMarkerRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
-}
-
-// Erases the change markers the code names.
-void eraseMarkers(Game& game, Int statusCode) {
-    const bool all = statusCode == status::kEraseAll;
-    const struct {
-        Int code;
-        int column;
-    } markers[] = {{status::kEraseHp1, kPanel[1].hpMarker},
-                   {status::kEraseHp2, kPanel[2].hpMarker},
-                   {status::kEraseSp1, kPanel[1].spMarker},
-                   {status::kEraseSp2, kPanel[2].spMarker}};
-    for (const auto& marker : markers) {
-        if (all || statusCode == marker.code) printAt(game, kMarkerRow, marker.column, kMarkerBlank);
-    }
-}
-
 }  // namespace
 
 int centredColumn(int centre, std::size_t length) {
@@ -121,71 +84,242 @@ std::string pointsText(Int value, Int maximum) { return std::string(NumberBuffer
 
 namespace {
 
-std::array<Int, 5> panelValues(const Combatant& c) { return {c.hp, c.maxHp, c.sp, c.maxSp, c.statusShown}; }
+// The widest value without its maximum, "-32768", fits every room.
+static_assert(std::min({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kPanel[2].spRoom}) >= 6);
 
-bool panelUnchanged(Game& game, Int statusCode) {
-    const StatusPanelMemo& memo = game.state.statusPanel;
-    const Screen& screen = game.screen;
-    if (memo.screen != &screen || memo.code != statusCode || memo.colour != screen.colour()) return false;
-    if (memo.markerRowStamp != screen.rowStamp(kMarkerRow) || memo.valueRowStamp != screen.rowStamp(kValueRow)) {
-        return false;
+// The marker places a code erases, a bit each.
+constexpr unsigned kHp1Place = 1;
+constexpr unsigned kHp2Place = 2;
+constexpr unsigned kSp1Place = 4;
+constexpr unsigned kSp2Place = 8;
+constexpr unsigned kEveryPlace = 15;
+
+unsigned placesErasedBy(Int statusCode) {
+    switch (statusCode) {
+        case status::kEraseAll: return kEveryPlace;
+        case status::kEraseHp1: return kHp1Place;
+        case status::kEraseHp2: return kHp2Place;
+        case status::kEraseSp1: return kSp1Place;
+        case status::kEraseSp2: return kSp2Place;
+        default: return 0;  // a full redraw clears the row instead
     }
-    for (int who = 1; who <= 2; ++who) {
-        const auto w = static_cast<std::size_t>(who);
-        if (memo.values[w] != panelValues(game.fighter(who)) || memo.names[w] != game.nameOf(who)) return false;
-    }
-    return true;
 }
 
-void rememberPanel(Game& game, Int statusCode) {
-    StatusPanelMemo& memo = game.state.statusPanel;
-    const Screen& screen = game.screen;
-    memo.screen = &screen;
-    memo.code = statusCode;
-    memo.colour = screen.colour();
-    for (int who = 1; who <= 2; ++who) {
-        const auto w = static_cast<std::size_t>(who);
-        memo.values[w] = panelValues(game.fighter(who));
-        memo.names[w] = game.nameOf(who);
+// Row 29 shows exactly what drawing it would: nothing has written to it
+// since it was drawn with the same names and colour, and what the code
+// erases is blank already, or for a full redraw, the row was cleared before
+// its names were written.
+bool namesShown(const Game& game, Int statusCode, bool sameScreen) {
+    const StatusPanelMemo& memo = game.state.statusPanel;
+    if (!sameScreen || memo.markerRowStamp != game.screen.rowStamp(kMarkerRow) || memo.markerColour != game.screen.colour()) {
+        return false;
     }
+    if (statusCode == status::kFull ? !memo.markerRowCleared : (placesErasedBy(statusCode) & ~memo.blankMarkers) != 0) {
+        return false;
+    }
+    return memo.names[1] == game.state.names[1] && memo.names[2] == game.state.names[2];
+}
+
+// The markers the code erases, then both names over them, so that long
+// names show whole at every turn start.
+[[gnu::noinline]] void drawNames(Game& game, Int statusCode, bool sameScreen) {
+    Screen& screen = game.screen;
+    StatusPanelMemo& memo = game.state.statusPanel;
+    const std::string& name1 = game.state.names[1];
+    const std::string& name2 = game.state.names[2];
+    const int colour = screen.colour();
+    // What still holds of the row as last drawn.
+    const bool intact = sameScreen && memo.markerRowStamp == screen.rowStamp(kMarkerRow) &&
+                        memo.markerColour == colour && memo.names[1] == name1 && memo.names[2] == name2;
+    unsigned blank = intact ? memo.blankMarkers : 0;
+    bool cleared = intact && memo.markerRowCleared;
+    if (statusCode == status::kFull) {
+        screen.clearRow(kMarkerRow);
+        // A cleared cell is a blank of the screen's first colour.
+        blank = colour == Screen::kLightGrey ? kEveryPlace : 0;
+        cleared = true;
+    } else {
+        constexpr int columns[] = {kPanel[1].hpMarker, kPanel[2].hpMarker, kPanel[1].spMarker, kPanel[2].spMarker};
+        const unsigned erased = placesErasedBy(statusCode);
+        for (unsigned i = 0; i < 4; ++i) {
+            if (erased & (1u << i)) screen.writeAt(kMarkerRow, columns[i], kMarkerBlank);
+        }
+        blank |= erased;
+        cleared = cleared && colour == Screen::kLightGrey;
+    }
+    screen.writeAt(kMarkerRow, centredColumn(kPanel[1].nameCentre, name1.size()), name1);
+    screen.writeAt(kMarkerRow, centredColumn(kPanel[2].nameCentre, name2.size()), name2);
     memo.markerRowStamp = screen.rowStamp(kMarkerRow);
+    memo.markerColour = colour;
+    memo.names[1] = name1;
+    memo.names[2] = name2;
+    memo.blankMarkers = blank;
+    memo.markerRowCleared = cleared;
+}
+
+// The four values of row 30 in the order they stand, each with its label.
+struct ValuePlace {
+    int column;  // of the label
+    std::string_view label;
+    int room;
+};
+constexpr ValuePlace kValuePlaces[4] = {{kPanel[1].hpMarker, "HP -", kPanel[1].hpRoom},
+                                        {kPanel[1].spMarker, "SP -", kPanel[1].spRoom},
+                                        {kPanel[2].hpMarker, "HP -", kPanel[2].hpRoom},
+                                        {kPanel[2].spMarker, "SP -", kPanel[2].spRoom}};
+
+using PanelValues = std::array<StatusPanelMemo::Value, 4>;
+
+PanelValues panelValues(const GameState& state) {
+    const auto value = [](bool shown, Int value, Int maximum) {
+        return shown ? StatusPanelMemo::Value{true, value, maximum} : StatusPanelMemo::Value{};
+    };
+    const Combatant& c1 = state.combatant[1];
+    const Combatant& c2 = state.combatant[2];
+    return {value(showsHp(c1.statusShown), c1.hp, c1.maxHp), value(showsSp(c1.statusShown), c1.sp, c1.maxSp),
+            value(showsHp(c2.statusShown), c2.hp, c2.maxHp), value(showsSp(c2.statusShown), c2.sp, c2.maxSp)};
+}
+
+// hp, sp, maxHp and maxSp in one number, to be compared at once.
+static_assert(offsetof(Combatant, sp) == offsetof(Combatant, hp) + sizeof(Int) &&
+              offsetof(Combatant, maxHp) == offsetof(Combatant, hp) + 2 * sizeof(Int) &&
+              offsetof(Combatant, maxSp) == offsetof(Combatant, hp) + 3 * sizeof(Int));
+std::uint64_t shownPoints(const Combatant& c) {
+    std::uint64_t points;
+    std::memcpy(&points, &c.hp, sizeof points);
+    return points;
+}
+
+bool samePoints(const StatusPanelMemo& memo, int who, const Combatant& c) {
+    const auto w = static_cast<std::size_t>(who);
+    return memo.drawnFromPoints[w] == shownPoints(c) && memo.drawnFromShown[w] == c.statusShown;
+}
+
+void rememberPoints(StatusPanelMemo& memo, const GameState& state) {
+    for (std::size_t w = 1; w <= 2; ++w) {
+        memo.drawnFromPoints[w] = shownPoints(state.combatant[w]);
+        memo.drawnFromShown[w] = state.combatant[w].statusShown;
+    }
+}
+
+// Row 30 shows exactly what drawing it would, seen from the combatants'
+// points without working out the four values: what a battle asks most.
+bool valuesShown(const Game& game, Int statusCode, bool sameScreen) {
+    const StatusPanelMemo& memo = game.state.statusPanel;
+    return sameScreen && memo.valueRowStamp == game.screen.rowStamp(kValueRow) &&
+           memo.valueColour == game.screen.colour() && (statusCode != status::kFull || memo.valueRowCleared) &&
+           samePoints(memo, 1, game.state.combatant[1]) && samePoints(memo, 2, game.state.combatant[2]);
+}
+
+// Which of the four values row 30 needs drawn again, a bit each: none when
+// nothing has written to the row since it was drawn in the same colour and
+// those values are the same, since a value and its label always cover the
+// same cells; all of them when the row was written to, or when a full
+// redraw must clear what the last drawing left (the columns before the
+// first label, the rest of a long value beside a hidden one).
+unsigned valuesToDraw(const Game& game, Int statusCode, bool sameScreen, const PanelValues& values) {
+    const StatusPanelMemo& memo = game.state.statusPanel;
+    if (!sameScreen || memo.valueRowStamp != game.screen.rowStamp(kValueRow) || memo.valueColour != game.screen.colour()) {
+        return 15;
+    }
+    if (statusCode == status::kFull && !memo.valueRowCleared) return 15;
+    unsigned changed = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+        if (!(memo.values[i] == values[i])) changed |= 1u << i;
+    }
+    return changed;
+}
+
+// The widest room; a value is built in a blank stretch this wide and copied
+// whole, to stand before what is written after it.
+constexpr std::size_t kWidestRoom = 23;
+static_assert(std::max({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kPanel[2].spRoom}) <= static_cast<int>(kWidestRoom));
+
+// A value in the room it has: a value that does not fit loses its trailing
+// blank first and then its maximum, never a digit, since a cut figure reads
+// as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
+// room, so nothing of a longer value drawn before stays beside it. Writes
+// kWidestRoom characters; those past the room are the next label's to
+// write over, or are not shown.
+void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
+    const auto size = static_cast<std::size_t>(roomSize);
+    char text[kWidestRoom];
+    std::memset(text, ' ', sizeof text);
+    char* end = text;
+    if (v.value >= 0) ++end;  // the blank before a figure that is not negative
+    end = std::to_chars(end, text + sizeof text, static_cast<int>(v.value)).ptr;
+    char* const slash = end;
+    *end++ = '/';
+    end = std::to_chars(end, text + sizeof text, static_cast<int>(v.maximum)).ptr;
+    // With its trailing blank the text is one longer; when even that blank
+    // does not fit, the value stands without its maximum.
+    if (static_cast<std::size_t>(end - text) > size) std::memset(slash, ' ', static_cast<std::size_t>(text + sizeof text - slash));
+    std::memcpy(room, text, sizeof text);
+}
+
+// "HP -" and "SP -" with the values beside them, six blanks for a hidden
+// one. The row is built as it shows and written a stretch at a time: a label
+// runs into its value's room and a shown value's room into the next label,
+// so a panel showing everything is one stretch.
+[[gnu::noinline]] void drawValues(Game& game, Int statusCode, unsigned which, const PanelValues& values) {
+    Screen& screen = game.screen;
+    StatusPanelMemo& memo = game.state.statusPanel;
+    const bool full = statusCode == status::kFull;
+    if (full) {
+        screen.clearRow(kValueRow);
+        which = 15;
+    }
+    char row[Screen::kColumns + 1 + kWidestRoom];
+    int from = 0;
+    int to = 0;
+    const auto flush = [&] {
+        if (to > from) screen.writeAt(kValueRow, from, std::string_view(row + from, static_cast<std::size_t>(to - from)));
+    };
+    for (unsigned i = 0; i < 4; ++i) {
+        if (!(which & (1u << i))) continue;
+        const ValuePlace& at = kValuePlaces[i];
+        if (at.column != to) {
+            flush();
+            from = at.column;
+        }
+        std::memcpy(row + at.column, at.label.data(), at.label.size());
+        const int valueColumn = at.column + static_cast<int>(at.label.size());
+        if (values[i].shown) {
+            putValue(row + valueColumn, at.room, values[i]);
+            to = valueColumn + at.room;
+        } else {
+            std::memcpy(row + valueColumn, kHiddenValue.data(), kHiddenValue.size());
+            to = valueColumn + static_cast<int>(kHiddenValue.size());
+        }
+    }
+    flush();
     memo.valueRowStamp = screen.rowStamp(kValueRow);
+    memo.valueColour = screen.colour();
+    memo.values = values;
+    rememberPoints(memo, game.state);
+    // Only a full redraw knows the rest of the row blank; drawing some of
+    // the values may leave what a longer one left beside a hidden one.
+    memo.valueRowCleared = full;
 }
 
 }  // namespace
 
 void drawStatus(Game& game, Int statusCode) {
-    Screen& screen = game.screen;
-    if (panelUnchanged(game, statusCode)) {
-        screen.setRegion(kMessageTop, kMessageBottom);
-        return;
-    }
-    screen.setRegion(kPanelTop, kPanelBottom);
-    if (statusCode == status::kFull) screen.clearRegion();
-    for (int who = 1; who <= 2; ++who) {
-        printAt(game, kValueRow, kPanel[who].hpMarker, "HP -");
-        printAt(game, kValueRow, kPanel[who].spMarker, "SP -");
-    }
-    eraseMarkers(game, statusCode);
-    // Long names reach under the markers; written after the erasing, they
-    // show whole at every turn start.
-    for (int who = 1; who <= 2; ++who) printName(game, who);
-    for (int who = 1; who <= 2; ++who) {
-        const Combatant& c = game.fighter(who);
-        const PanelColumns& at = kPanel[who];
-        if (showsHp(c.statusShown)) {
-            printValue(game, at.hpValue, at.hpRoom, c.hp, c.maxHp);
+    StatusPanelMemo& memo = game.state.statusPanel;
+    const bool sameScreen = memo.screen == &game.screen;
+    memo.screen = &game.screen;
+    if (!namesShown(game, statusCode, sameScreen)) drawNames(game, statusCode, sameScreen);
+    if (!valuesShown(game, statusCode, sameScreen)) {
+        const PanelValues values = panelValues(game.state);
+        const unsigned which = valuesToDraw(game, statusCode, sameScreen, values);
+        if (which != 0) {
+            drawValues(game, statusCode, which, values);
         } else {
-            printAt(game, kValueRow, at.hpValue, kHiddenValue);
-        }
-        if (showsSp(c.statusShown)) {
-            printValue(game, at.spValue, at.spRoom, c.sp, c.maxSp);
-        } else {
-            printAt(game, kValueRow, at.spValue, kHiddenValue);
+            // Only hidden points changed.
+            rememberPoints(memo, game.state);
         }
     }
-    rememberPanel(game, statusCode);
-    screen.setRegion(kMessageTop, kMessageBottom);
+    game.screen.setRegion(kMessageTop, kMessageBottom);
 }
 
 void clearMessages(Game& game) {
