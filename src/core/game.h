@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "console/seeded_random.h"
 #include "console/screen.h"
 #include "core/state.h"
 
@@ -64,6 +65,14 @@ public:
     Combatant& fighter(int who) { return state.combatant.at(static_cast<std::size_t>(who)); }        // 1 or 2
     CombatEffects& effectsOf(int who) { return state.effects.at(static_cast<std::size_t>(who)); }    // 1 or 2
     std::string& nameOf(int who) { return state.names.at(static_cast<std::size_t>(who)); }           // 1 or 2
+
+    // The random service when it is the game's own generator (found once,
+    // when the game is made), so that a draw can go without the virtual call;
+    // null for any other source, such as a test's script.
+    SeededRandom* ownRandom() const { return ownRandom_; }
+
+private:
+    SeededRandom* ownRandom_;
 };
 
 // Leaving the program on purpose (the exit option), with its exit status.
@@ -80,8 +89,16 @@ public:
 
 // A random whole number from 0 to n - 1 (the whole part of a fraction times n).
 // The tactics draw thousands of these a battle, so they are inline, and only a
-// negative product (a negative n) pays for rounding down.
+// negative product (a negative n) pays for rounding down. The game's own
+// generator gives the same product in one multiply: its fraction is a whole
+// number times a power of two, and scaling by a power of two is exact, so it
+// may as well come with n.
 inline long long randomBelow(Game& game, long long n) {
+    if (SeededRandom* own = game.ownRandom()) {
+        const double product = static_cast<double>(own->nextWhole()) * (static_cast<double>(n) * SeededRandom::kStep);
+        if (n >= 0) return static_cast<long long>(product);
+        return static_cast<long long>(std::floor(product));
+    }
     const double product = game.random.fraction() * static_cast<double>(n);
     if (product >= 0.0) return static_cast<long long>(product);
     return static_cast<long long>(std::floor(product));
