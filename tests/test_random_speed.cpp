@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "combat/tactics.h"
 #include "console/seeded_random.h"
 #include "core/game.h"
 #include "harness/headless.h"
@@ -26,6 +27,18 @@ struct GameOn {
     ScriptedKeys keys{clock};
     NoDisplay display;
     Game game;
+};
+
+// A RandomSource that is not the game's own generator, so a game asks it
+// through the virtual call, draw by draw.
+struct Wrapped : RandomSource {
+    explicit Wrapped(std::uint64_t seed) : inner(seed) {}
+    double fraction() override {
+        ++calls;
+        return inner.fraction();
+    }
+    SeededRandom inner;
+    int calls = 0;
 };
 
 // A game on the game's own generator draws without the virtual call; its
@@ -59,15 +72,7 @@ TEST(OwnRandomDraws, AreTheFractionsOfTheSameGeneratorForEveryBound) {
 
 // Any other source is asked through its own fraction(), one call a draw.
 TEST(OwnRandomDraws, AnyOtherSourceIsAskedForEveryDraw) {
-    struct Wrapped : RandomSource {
-        explicit Wrapped(std::uint64_t seed) : inner(seed) {}
-        double fraction() override {
-            ++calls;
-            return inner.fraction();
-        }
-        SeededRandom inner;
-        int calls = 0;
-    } wrapped(7);
+    Wrapped wrapped(7);
     SeededRandom twin(7);
     GameOn on(wrapped);
     EXPECT_EQ(on.game.ownRandom(), nullptr);
@@ -81,6 +86,50 @@ TEST(OwnRandomDraws, AnyOtherSourceIsAskedForEveryDraw) {
     EXPECT_EQ(randomBelow(scripted.game, 10), 9);
     EXPECT_EQ(randomBelow(scripted.game, -4), -1);
     EXPECT_EQ(scripted.random.draws, 3u);
+}
+
+// The computer's spell choice draws from a copy of the game's own generator
+// and hands it back: the same choices, the same spell points and the generator
+// left at the same draw as a game asking the same seed draw by draw. The
+// situations run from a quick choice to tries that end in a fallback or in
+// giving up after a thousand.
+TEST(OwnRandomDraws, SpellChoicesLeaveTheGeneratorWhereDrawByDrawWould) {
+    const char* const spellLists[] = {"Transmute", "Bolt Transmute", "Ball Of Fire Drain Leech Diffuse",
+                                      "Bolt Wind Smoke Sacrifice Fire Wall Evade Stop Shield Slow Depress Immune",
+                                      "Magic Flares Lightning Strike Chain Lightning Reflect Backlash Regeneration "
+                                      "Protection Spell Drain",
+                                      "Bolt"};
+    SeededRandom own(2026);
+    Wrapped asked(2026);
+    GameOn direct(own);
+    GameOn viaService(asked);
+    int choices = 0;
+    for (const char* spells : spellLists) {
+        for (const Int sp : {Int{1}, Int{3}, Int{5}, Int{8}, Int{13}}) {
+            for (const Int opponentSp : {Int{0}, Int{6}}) {
+                for (const Int opponentToHit : {Int{9}, Int{15}}) {
+                    for (GameOn* on : {&direct, &viaService}) {
+                        Game& g = on->game;
+                        g.state.range = 2;
+                        g.fighter(1).hp = 20;
+                        g.fighter(1).sp = opponentSp;
+                        g.fighter(1).toHit = opponentToHit;
+                        g.fighter(2).hp = 14;
+                        g.fighter(2).sp = sp;
+                        g.fighter(2).spells = spells;
+                        g.effectsOf(2).leechRounds = static_cast<Int>(choices % 3 == 0 ? 2 : 0);
+                    }
+                    SCOPED_TRACE(testing::Message() << spells << ", sp " << sp << ", opponent's " << opponentSp);
+                    const std::string chosen = chooseSpellFor(direct.game, 2);
+                    ASSERT_EQ(chosen, chooseSpellFor(viaService.game, 2));
+                    ASSERT_EQ(direct.game.fighter(2).sp, viaService.game.fighter(2).sp);
+                    ASSERT_EQ(own.fraction(), asked.fraction());
+                    ++choices;
+                }
+            }
+        }
+    }
+    EXPECT_GT(asked.calls, 10 * choices);  // most choices drew, some a thousand tries
 }
 
 }  // namespace

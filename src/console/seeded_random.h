@@ -2,6 +2,7 @@
 // The game's own random generator, apart from the real clock: a pure
 // computation, so the game context can draw from it directly.
 
+#include <cmath>
 #include <cstdint>
 
 #include "console/platform.h"
@@ -28,6 +29,14 @@ public:
 
     // 53 random bits give every double in [0, 1) on an even grid; never 1.
     static constexpr double kStep = 0x1.0p-53;
+
+    // The whole part, rounded down, of fraction() * n, in one multiply:
+    // scaling by a power of two is exact, so it may as well come with n.
+    long long below(long long n) {
+        const double product = static_cast<double>(nextWhole()) * (static_cast<double>(n) * kStep);
+        if (n >= 0) return static_cast<long long>(product);
+        return static_cast<long long>(std::floor(product));
+    }
 
 private:
     std::uint64_t state_;

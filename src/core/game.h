@@ -89,16 +89,9 @@ public:
 
 // A random whole number from 0 to n - 1 (the whole part of a fraction times n).
 // The tactics draw thousands of these a battle, so they are inline, and only a
-// negative product (a negative n) pays for rounding down. The game's own
-// generator gives the same product in one multiply: its fraction is a whole
-// number times a power of two, and scaling by a power of two is exact, so it
-// may as well come with n.
+// negative product (a negative n) pays for rounding down.
 inline long long randomBelow(Game& game, long long n) {
-    if (SeededRandom* own = game.ownRandom()) {
-        const double product = static_cast<double>(own->nextWhole()) * (static_cast<double>(n) * SeededRandom::kStep);
-        if (n >= 0) return static_cast<long long>(product);
-        return static_cast<long long>(std::floor(product));
-    }
+    if (SeededRandom* own = game.ownRandom()) return own->below(n);
     const double product = game.random.fraction() * static_cast<double>(n);
     if (product >= 0.0) return static_cast<long long>(product);
     return static_cast<long long>(std::floor(product));
