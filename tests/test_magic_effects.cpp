@@ -215,6 +215,8 @@ TEST(EffectUpkeep, CountsTheActingCombatantsCountersDown) {
              e.leechRounds = e.chainCharge = e.flaresRounds = e.windRounds = 0;
              e.protectionRounds = e.spellDrainRounds = e.smokeRounds = 4;
          }},
+        {"nothing lasting: nothing changes", [](CombatEffects&, Combatant& c) { c.hp = 32767; },
+         [](CombatEffects&, Combatant&) {}},
         {"what the upkeep leaves alone",
          [](CombatEffects& e, Combatant&) {
              e.depressRounds = 2;

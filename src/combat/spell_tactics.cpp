@@ -34,8 +34,19 @@ constexpr std::array<std::string_view, NoSpell + 1> kSpellNames{
 };
 static_assert(Exit < 32, "the known spells are bits of one word");
 
-// A random whole number from 1 to n.
-int oneTo(Game& game, int n) { return static_cast<int>(randomBelow(game, n)) + 1; }
+// The draws of one choice, each a random whole number from 1 to n: from the
+// game's random service, or, when that is the game's own generator, from a
+// copy of it that a choice's thousands of draws keep close at hand and that
+// goes back to the game when the choice is made.
+struct ServiceDice {
+    Game& game;
+    int oneTo(int n) { return static_cast<int>(randomBelow(game, n)) + 1; }
+};
+
+struct OwnDice {
+    SeededRandom generator;
+    int oneTo(int n) { return static_cast<int>(generator.below(n)) + 1; }
+};
 
 // One call of the choice: the tries share the try counter and the candidate,
 // which an unlucky try leaves as an earlier try set it.
@@ -47,13 +58,24 @@ public:
           c_(game.fighter(self)),
           pe_(game.effectsOf(self == 1 ? 2 : 1)),
           ce_(game.effectsOf(self)),
-          suffering_(ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0) {}
+          suffering_(ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0),
+          damageTooDear_(c_.sp < 6 && p_.hp > 10),
+          opponentDry_(p_.sp <= 0),
+          drainWorth_(pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6),
+          categoryOf_{0, damageTooDear_ ? 4 : 1, 2, 3, 4} {}
 
     std::string choose() {
         Spell spell = firstRules();
-        while (spell == NoSpell) {
-            spell = drawnRules();
-            if (spell == NoSpell) spell = nextTry();
+        if (spell == NoSpell) {
+            drainReady_ = drainWorth_ && knows(SpellDrain);
+            if (SeededRandom* own = game_.ownRandom()) {
+                OwnDice dice{*own};
+                spell = tries(dice);
+                *own = dice.generator;
+            } else {
+                ServiceDice dice{game_};
+                spell = tries(dice);
+            }
         }
         return std::string(kSpellNames[spell]);
     }
@@ -93,6 +115,16 @@ private:
         return NoSpell;
     }
 
+    template <typename Dice>
+    Spell tries(Dice& dice) {
+        Spell spell = NoSpell;
+        while (spell == NoSpell) {
+            spell = drawnRules(dice);
+            if (spell == NoSpell) spell = nextTry();
+        }
+        return spell;
+    }
+
     Spell nextTry() {
         ++tries_;
         if (tries_ > kOfferFallbacksAfter) {
@@ -106,35 +138,31 @@ private:
         return NoSpell;
     }
 
-    Spell drawnRules() {
-        int category = oneTo(game_, 4);
-        if (category == 1 && c_.sp < 6 && p_.hp > 10) category = 4;
-        if (p_.sp <= 0 && oneTo(game_, 10) != 1) category = 1;
-        const int s = oneTo(game_, 6);
-        if (category == 2 && s == 6 && pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6) {
-            if (knows(SpellDrain)) return SpellDrain;
+    // A try's draws steer table lookups and the try's end only: a choice can
+    // make hundreds of fruitless tries, and a branch on every draw would be
+    // guessed wrong at every other one.
+    template <typename Dice>
+    Spell drawnRules(Dice& dice) {
+        static constexpr int kDrawRange[5] = {0, 5, 6, 4, 3};  // a category's draw is 1 to this
+        int category = categoryOf_[dice.oneTo(4)];
+        if (opponentDry_) category = dice.oneTo(10) != 1 ? 1 : category;
+        const int s = dice.oneTo(6);
+        if (drainReady_ && category == 2 && s == 6) return SpellDrain;
+        if (!outrightChecked_ && category == 4) {
+            outrightChecked_ = true;
+            if (const Spell outright = situationOutright(); outright != NoSpell) return outright;
         }
+        int j = dice.oneTo(kDrawRange[category]);
+        if (suffering_ && category == 3) j = 4 + dice.oneTo(2);
 
-        int j = 0;
-        switch (category) {
-            case 1: j = oneTo(game_, 5); break;
-            case 2: j = oneTo(game_, 6); break;
-            case 3:
-                j = oneTo(game_, 4);
-                if (suffering_) j = 4 + oneTo(game_, 2);
-                break;
-            default:
-                if (!outrightChecked_) {
-                    outrightChecked_ = true;
-                    if (const Spell outright = situationOutright(); outright != NoSpell) return outright;
-                }
-                j = oneTo(game_, 3);
-                break;
-        }
         const std::uint8_t step = stepFor(category, j);
-        if (const auto set = static_cast<Spell>(step & kCandidate); set != NoSpell) candidate_ = set;
-        if ((step & kAbandons) != 0) return NoSpell;
-        if (candidate_ != NoSpell && knows(candidate_)) return candidate_;
+        const auto set = static_cast<Spell>(step & kCandidate);
+        candidate_ = set != NoSpell ? set : candidate_;
+        // Every candidate a step can set was looked up when the step was
+        // worked out, and no spell's bit stands for NoSpell.
+        const bool kept = (step & kAbandons) == 0;
+        const bool known = (known_ >> candidate_ & 1U) != 0;
+        if (kept & known) return candidate_;
         return NoSpell;
     }
 
@@ -158,6 +186,7 @@ private:
                 case 3: kept = control(j, candidate); break;
                 default: kept = situation(j, candidate); break;
             }
+            if (candidate != NoSpell) knows(candidate);
             step = static_cast<std::uint8_t>(kWorkedOut | (kept ? 0 : kAbandons) | candidate);
         }
         return step;
@@ -278,6 +307,12 @@ private:
     const CombatEffects& pe_;
     const CombatEffects& ce_;
     const bool suffering_;  // under Leech, Chain Lightning, Magic Flares or Backlash
+    // The points a try's draws are weighed against, which no try changes.
+    const bool damageTooDear_;  // a damage draw turns situational
+    const bool opponentDry_;    // most draws turn to damage
+    const bool drainWorth_;     // a hindrance draw of 6 may drain the opponent's spell points
+    const std::array<int, 5> categoryOf_;  // by the category drawn, the one its rules take
+    bool drainReady_ = false;              // worth it, and Spell Drain is known
     int tries_ = 0;
     bool knowsTransmute_ = false;
     bool outrightChecked_ = false;  // situationOutright asked and declined

@@ -28,17 +28,6 @@ void SteadyClock::waitUntil(Micros deadline) {
     }
 }
 
-SeededRandom::SeededRandom(std::uint64_t seed) : state_(seed) {}
-
-double SeededRandom::fraction() {
-    __extension__ using Wide = unsigned __int128;
-    state_ += 0xa0761d6478bd642fULL;
-    const Wide product = static_cast<Wide>(state_) * (state_ ^ 0xe7037ed1a0b428dbULL);
-    const std::uint64_t bits = static_cast<std::uint64_t>(product >> 64) ^ static_cast<std::uint64_t>(product);
-    // 53 random bits give every double in [0, 1) on an even grid; never 1.
-    return static_cast<double>(bits >> 11) * 0x1.0p-53;
-}
-
 std::uint64_t seedFromTime() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/platform.h"
+#include "console/seeded_random.h"
 
 namespace zem {
 
@@ -16,17 +17,6 @@ public:
 
 private:
     Micros origin_;
-};
-
-// A small, fast generator (a Weyl sequence mixed through one wide multiply):
-// the computer's tactics draw thousands of fractions a battle.
-class SeededRandom : public RandomSource {
-public:
-    explicit SeededRandom(std::uint64_t seed);
-    double fraction() override;
-
-private:
-    std::uint64_t state_;
 };
 
 // A seed from the time of start-up.

@@ -9,6 +9,7 @@ Game::Game(Services services, Operations operations)
       display(services.display),
       keys(services.keys),
       clock(services.clock),
-      random(services.random) {}
+      random(services.random),
+      ownRandom_(dynamic_cast<SeededRandom*>(&services.random)) {}
 
 }  // namespace zem

@@ -1,10 +1,7 @@
 #include "core/initiative.h"
 
-#include <string>
-
 #include "console/status.h"
 #include "core/game.h"
-#include "core/numtext.h"
 
 namespace zem {
 
@@ -28,6 +25,19 @@ bool canRollOtherThan(Int init, long long roll) {
 }
 
 bool isStopped(Game& game, int who) { return game.effectsOf(who).stopRounds > 0; }
+
+// "Name: 5 " or "Name: STOPPED", printed piece by piece: the lines are shown
+// twice a round and need no string of their own.
+void printRollLine(Game& game, int who, bool stopped, long long roll) {
+    game.screen.print(game.nameOf(who));
+    if (stopped) {
+        printLine(game, ": STOPPED");
+        return;
+    }
+    game.screen.print(":");
+    printNumber(game, roll);
+    game.screen.newLine();
+}
 
 }  // namespace
 
@@ -60,15 +70,11 @@ void rollInitiative(Game& game) {
     } while (roll[2] == roll[1] && canRollOtherThan(init2, roll[1]));
     while (roll[1] == roll[2] && canRollOtherThan(init1, roll[2])) roll[1] = initiativeRoll(game, init1);
 
-    std::string line[3];
+    bool stopped[3] = {false, false, false};
     for (int who = 1; who <= 2; ++who) {
-        if (isStopped(game, who)) {
-            line[who] = game.nameOf(who) + ": STOPPED";
-            roll[who] = roll[3 - who] - 1;
-        } else {
-            line[who] = game.nameOf(who) + ":" + numberText(roll[who]) + " ";
-        }
-        printLine(game, line[who]);
+        stopped[who] = isStopped(game, who);
+        printRollLine(game, who, stopped[who], roll[who]);
+        if (stopped[who]) roll[who] = roll[3 - who] - 1;
     }
     pause(game, 1);
 
@@ -79,7 +85,7 @@ void rollInitiative(Game& game) {
     game.screen.locate(kFirstRollRow, 1);
     for (int who = 1; who <= 2; ++who) {
         game.screen.setColour(who == first ? Screen::kWhite : Screen::kLightGrey);
-        printLine(game, line[who]);
+        printRollLine(game, who, stopped[who], roll[who]);
     }
     pause(game, 2);
     game.screen.setColour(Screen::kLightGrey);

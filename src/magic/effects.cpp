@@ -1,5 +1,8 @@
 #include "magic/effects.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "combat/points.h"
 #include "core/game.h"
 #include "core/numtext.h"
@@ -19,6 +22,14 @@ Int plusHalf(Int value, Int strength) { return toInt(roundHalfEven(value + stren
 
 void countDown(Int& rounds) {
     if (rounds > 0) --rounds;
+}
+
+// Every counter and strength at 0: nothing lasts, as in most turns of a
+// battle without spells and in the upkeeps after a battle.
+bool nothingLasts(const CombatEffects& e) {
+    static_assert(std::has_unique_object_representations_v<CombatEffects>, "no padding to compare");
+    static constexpr CombatEffects kNone{};
+    return std::memcmp(&e, &kNone, sizeof e) == 0;
 }
 
 }  // namespace
@@ -70,6 +81,7 @@ void effectUpkeep(Game& game) {
     const Int t = game.state.turnPlayer;
     Combatant& c = game.fighter(t);
     CombatEffects& e = game.effectsOf(t);
+    if (nothingLasts(e)) return;
 
     if (e.slowRounds == 0 && e.slowStrength > 0) e.slowStrength = 0;
     countDown(e.slowRounds);
@@ -81,16 +93,20 @@ void effectUpkeep(Game& game) {
     if (e.shieldRounds == 0 && e.shieldStrength > 0) e.shieldStrength = 0;
     countDown(e.shieldRounds);
 
-    for (Int* rounds : {&e.diffuseRounds, &e.immuneRounds, &e.backlashRounds, &e.fireWallRounds, &e.leechRounds,
-                        &e.chainCharge, &e.flaresRounds, &e.windRounds}) {
-        countDown(*rounds);
-    }
+    countDown(e.diffuseRounds);
+    countDown(e.immuneRounds);
+    countDown(e.backlashRounds);
+    countDown(e.fireWallRounds);
+    countDown(e.leechRounds);
+    countDown(e.chainCharge);
+    countDown(e.flaresRounds);
+    countDown(e.windRounds);
 
     if (e.regenRounds == 0) e.regenAmount = 0;
     countDown(e.regenRounds);
     // Straight onto the hit points: no marker, no halving, no cap until the
     // next change of this combatant's hit points.
-    raise(c.hp, e.regenAmount);
+    if (e.regenAmount != 0) raise(c.hp, e.regenAmount);
 
     countDown(e.protectionRounds);
     countDown(e.spellDrainRounds);

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "combat/tactics.h"
+#include "console/seeded_random.h"
+#include "core/game.h"
+#include "harness/headless.h"
+
+namespace zem {
+namespace {
+
+using test::FakeClock;
+using test::NoDisplay;
+using test::ScriptedKeys;
+
+// The whole part, rounded down, of a fraction times n: what every draw of the
+// game means, worked out here the long way.
+long long wholePartOf(double fraction, long long n) {
+    return static_cast<long long>(std::floor(fraction * static_cast<double>(n)));
+}
+
+struct GameOn {
+    explicit GameOn(RandomSource& random) : game(Services{display, keys, clock, random}) {}
+    FakeClock clock;
+    ScriptedKeys keys{clock};
+    NoDisplay display;
+    Game game;
+};
+
+// A RandomSource that is not the game's own generator, so a game asks it
+// through the virtual call, draw by draw.
+struct Wrapped : RandomSource {
+    explicit Wrapped(std::uint64_t seed) : inner(seed) {}
+    double fraction() override {
+        ++calls;
+        return inner.fraction();
+    }
+    SeededRandom inner;
+    int calls = 0;
+};
+
+// A game on the game's own generator draws without the virtual call; its
+// draws must still be exactly those of the generator's fraction(), for every
+// kind of bound: small and large, zero, negative (rounded down), and 2^53,
+// whose draw is the fraction's whole grid number.
+TEST(OwnRandomDraws, AreTheFractionsOfTheSameGeneratorForEveryBound) {
+    constexpr long long kBounds[] = {1, 2, 3, 4, 5, 6, 7, 10, 100, 32767, 1'000'000'007,
+                                     1LL << 53, (1LL << 53) + 1, (1LL << 62) + 12345, 0,
+                                     -1, -2, -3, -7, -100, -32768, -(1LL << 53), -((1LL << 61) + 3)};
+    for (const std::uint64_t seed : {0ULL, 1ULL, 42ULL, 0xFFFFFFFFFFFFFFFFULL}) {
+        SCOPED_TRACE(seed);
+        SeededRandom random(seed);
+        SeededRandom twin(seed);
+        GameOn on(random);
+        ASSERT_EQ(on.game.ownRandom(), &random);
+        for (int i = 0; i < 20'000; ++i) {
+            const long long n = kBounds[static_cast<std::size_t>(i) % std::size(kBounds)];
+            const double f = twin.fraction();
+            ASSERT_EQ(randomBelow(on.game, n), wholePartOf(f, n)) << "draw " << i << ", bound " << n;
+        }
+        for (int i = 0; i < 2'000; ++i) {
+            const Int lo = static_cast<Int>(i % 7 - 3);
+            const Int hi = static_cast<Int>(lo + i % 11);
+            const Int expected = (lo == 0 && hi == 0) ? Int{0} : toInt(wholePartOf(twin.fraction(), hi - lo) + lo + 1);
+            ASSERT_EQ(rollBetween(on.game, lo, hi), expected) << lo << " to " << hi;
+        }
+        EXPECT_EQ(random.fraction(), twin.fraction());  // neither drew more than the other
+    }
+}
+
+// Any other source is asked through its own fraction(), one call a draw.
+TEST(OwnRandomDraws, AnyOtherSourceIsAskedForEveryDraw) {
+    Wrapped wrapped(7);
+    SeededRandom twin(7);
+    GameOn on(wrapped);
+    EXPECT_EQ(on.game.ownRandom(), nullptr);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(randomBelow(on.game, 1000), wholePartOf(twin.fraction(), 1000));
+    EXPECT_EQ(wrapped.calls, 100);
+
+    test::HeadlessGame scripted;
+    EXPECT_EQ(scripted.game.ownRandom(), nullptr);
+    scripted.random.thenEach({0.5, 0.99, 0.25});
+    EXPECT_EQ(randomBelow(scripted.game, 10), 5);
+    EXPECT_EQ(randomBelow(scripted.game, 10), 9);
+    EXPECT_EQ(randomBelow(scripted.game, -4), -1);
+    EXPECT_EQ(scripted.random.draws, 3u);
+}
+
+// The computer's spell choice draws from a copy of the game's own generator
+// and hands it back: the same choices, the same spell points and the generator
+// left at the same draw as a game asking the same seed draw by draw. The
+// situations run from a quick choice to tries that end in a fallback or in
+// giving up after a thousand.
+TEST(OwnRandomDraws, SpellChoicesLeaveTheGeneratorWhereDrawByDrawWould) {
+    const char* const spellLists[] = {"Transmute", "Bolt Transmute", "Ball Of Fire Drain Leech Diffuse",
+                                      "Bolt Wind Smoke Sacrifice Fire Wall Evade Stop Shield Slow Depress Immune",
+                                      "Magic Flares Lightning Strike Chain Lightning Reflect Backlash Regeneration "
+                                      "Protection Spell Drain",
+                                      "Bolt"};
+    SeededRandom own(2026);
+    Wrapped asked(2026);
+    GameOn direct(own);
+    GameOn viaService(asked);
+    int choices = 0;
+    for (const char* spells : spellLists) {
+        for (const Int sp : {Int{1}, Int{3}, Int{5}, Int{8}, Int{13}}) {
+            for (const Int opponentSp : {Int{0}, Int{6}}) {
+                for (const Int opponentToHit : {Int{9}, Int{15}}) {
+                    for (GameOn* on : {&direct, &viaService}) {
+                        Game& g = on->game;
+                        g.state.range = 2;
+                        g.fighter(1).hp = 20;
+                        g.fighter(1).sp = opponentSp;
+                        g.fighter(1).toHit = opponentToHit;
+                        g.fighter(2).hp = 14;
+                        g.fighter(2).sp = sp;
+                        g.fighter(2).spells = spells;
+                        g.effectsOf(2).leechRounds = static_cast<Int>(choices % 3 == 0 ? 2 : 0);
+                    }
+                    SCOPED_TRACE(testing::Message() << spells << ", sp " << sp << ", opponent's " << opponentSp);
+                    const std::string chosen = chooseSpellFor(direct.game, 2);
+                    ASSERT_EQ(chosen, chooseSpellFor(viaService.game, 2));
+                    ASSERT_EQ(direct.game.fighter(2).sp, viaService.game.fighter(2).sp);
+                    ASSERT_EQ(own.fraction(), asked.fraction());
+                    ++choices;
+                }
+            }
+        }
+    }
+    EXPECT_GT(asked.calls, 10 * choices);  // most choices drew, some a thousand tries
+}
+
+}  // namespace
+}  // namespace zem
