@@ -216,5 +216,30 @@ TEST_F(FruitlessTries, AfterTwoHundredAndFiftyTransmuteIsOfferedToAStrongOne) {
     EXPECT_EQ(h.bob().sp, 5);
 }
 
+// Tries that fail by the luck of their draws do not make a run fruitless: a
+// later try that draws a spell the computer knows still casts it.
+TEST_F(FruitlessTries, ManyUnluckyTriesStillLeaveALuckyOneItsSpell) {
+    h.bob().sp = 10;  // enough for Drain, so damage can succeed
+    h.bob().spells = "Drain";
+    const int unlucky = 20;
+    for (int i = 0; i < unlucky; ++i) {
+        // Situational, abandoned against the player's toHit of 15.
+        for (const auto& [value, n] : {std::pair{4, 4}, {1, 6}, {1, 3}}) h.random.then((value - 0.5) / n);
+    }
+    for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {5, 5}}) h.random.then((value - 0.5) / n);
+    EXPECT_EQ(chooseComputerSpell(h.game), "Drain");
+    EXPECT_EQ(h.random.draws, 3u * unlucky + 3u);
+}
+
+// A run that cannot succeed draws exactly what its tries would draw, also
+// when the opponent's empty spell points add a draw to every try.
+TEST_F(FruitlessTries, AgainstAnOpponentWithoutSpellPointsEveryTryDrawsFour) {
+    h.game.fighter(1).sp = 0;
+    for (int i = 0; i < 4 * 1000; ++i) h.random.then(0.0);
+    EXPECT_EQ(chooseComputerSpell(h.game), "Exit");
+    EXPECT_EQ(h.random.draws, 4000u);
+    EXPECT_EQ(h.bob().sp, 0);
+}
+
 }  // namespace
 }  // namespace zem

@@ -93,6 +93,18 @@ TEST(OwnRandomDraws, AnyOtherSourceIsAskedForEveryDraw) {
 // left at the same draw as a game asking the same seed draw by draw. The
 // situations run from a quick choice to tries that end in a fallback or in
 // giving up after a thousand.
+// A run of fruitless tries passes its draws by at once; it must leave the
+// generator where drawing them one by one would.
+TEST(OwnRandomDraws, PassingDrawsByLeavesTheGeneratorWhereDrawingThemWould) {
+    for (const std::uint64_t n : {0ULL, 1ULL, 3ULL, 750ULL, 4000ULL}) {
+        SeededRandom skipped(99);
+        SeededRandom drawn(99);
+        skipped.skip(n);
+        for (std::uint64_t i = 0; i < n; ++i) drawn.fraction();
+        EXPECT_EQ(skipped.fraction(), drawn.fraction()) << n << " draws";
+    }
+}
+
 TEST(OwnRandomDraws, SpellChoicesLeaveTheGeneratorWhereDrawByDrawWould) {
     const char* const spellLists[] = {"Transmute", "Bolt Transmute", "Ball Of Fire Drain Leech Diffuse",
                                       "Bolt Wind Smoke Sacrifice Fire Wall Evade Stop Shield Slow Depress Immune",

@@ -38,14 +38,19 @@ static_assert(Exit < 32, "the known spells are bits of one word");
 // game's random service, or, when that is the game's own generator, from a
 // copy of it that a choice's thousands of draws keep close at hand and that
 // goes back to the game when the choice is made.
+// A run of tries known to fail only passes its draws by (`skip`).
 struct ServiceDice {
     Game& game;
     int oneTo(int n) { return static_cast<int>(randomBelow(game, n)) + 1; }
+    void skip(long long draws) {
+        for (long long i = 0; i < draws; ++i) game.random.fraction();
+    }
 };
 
 struct OwnDice {
     SeededRandom generator;
     int oneTo(int n) { return static_cast<int>(generator.below(n)) + 1; }
+    void skip(long long draws) { generator.skip(static_cast<std::uint64_t>(draws)); }
 };
 
 // One call of the choice: the tries share the try counter and the candidate,
@@ -120,7 +125,49 @@ private:
         Spell spell = NoSpell;
         while (spell == NoSpell) {
             spell = drawnRules(dice);
-            if (spell == NoSpell) spell = nextTry();
+            if (spell != NoSpell) break;
+            spell = nextTry();
+            if (spell == NoSpell && tries_ == kSeeIfFruitlessAt && fruitless()) spell = skipFruitlessTries(dice);
+        }
+        return spell;
+    }
+
+    // A few failed tries in, a choice looks whether any try could succeed at
+    // all. When none can, the rest of the run up to the fallbacks (and, when
+    // those are not known either, up to giving up) only passes its draws by:
+    // as many as those tries would have made, so what is drawn later is the
+    // same.
+    static constexpr int kSeeIfFruitlessAt = 8;
+
+    bool fruitless() {
+        // Under suffering a try's number of draws depends on its category.
+        if (suffering_ || drainReady_ || (known_ >> candidate_ & 1U) != 0) return false;
+        std::array<bool, 5> reachable{};
+        for (int drawn = 1; drawn <= 4; ++drawn) reachable[static_cast<std::size_t>(categoryOf_[drawn])] = true;
+        if (opponentDry_) reachable[1] = true;
+        if (reachable[4] && !outrightChecked_ && situationOutright() != NoSpell) return false;
+        for (int category = 1; category <= 4; ++category) {
+            if (!reachable[static_cast<std::size_t>(category)]) continue;
+            for (int j = 1; j <= kDrawRange[category]; ++j) {
+                const auto set = static_cast<Spell>(stepFor(category, j) & kCandidate);
+                if ((known_ >> set & 1U) != 0) return false;
+            }
+        }
+        return true;
+    }
+
+    // The tries from tries_ on all fail: they pass by up to the last try of
+    // the run, and the next try's fallbacks or giving up decide.
+    template <typename Dice>
+    Spell skipFruitlessTries(Dice& dice) {
+        const int drawsPerTry = opponentDry_ ? 4 : 3;
+        Spell spell = NoSpell;
+        for (const int last : {kOfferFallbacksAfter, kGiveUpAfter}) {
+            if (tries_ > last) continue;
+            dice.skip(static_cast<long long>(last - tries_ + 1) * drawsPerTry);
+            tries_ = last;
+            spell = nextTry();
+            if (spell != NoSpell) break;
         }
         return spell;
     }
@@ -143,7 +190,6 @@ private:
     // guessed wrong at every other one.
     template <typename Dice>
     Spell drawnRules(Dice& dice) {
-        static constexpr int kDrawRange[5] = {0, 5, 6, 4, 3};  // a category's draw is 1 to this
         int category = categoryOf_[dice.oneTo(4)];
         if (opponentDry_) category = dice.oneTo(10) != 1 ? 1 : category;
         const int s = dice.oneTo(6);
@@ -165,6 +211,8 @@ private:
         if (kept & known) return candidate_;
         return NoSpell;
     }
+
+    static constexpr int kDrawRange[5] = {0, 5, 6, 4, 3};  // a category's draw is 1 to this
 
     // What a category's rules make of their draw, in a byte: the candidate
     // they set (NoSpell: the earlier one stays) and whether they abandon the

@@ -21,11 +21,14 @@ public:
     // The same draw as a whole number below 2^53: fraction() is it times kStep.
     std::uint64_t nextWhole() {
         __extension__ using Wide = unsigned __int128;
-        state_ += 0xa0761d6478bd642fULL;
+        state_ += kIncrement;
         const Wide product = static_cast<Wide>(state_) * (state_ ^ 0xe7037ed1a0b428dbULL);
         const std::uint64_t bits = static_cast<std::uint64_t>(product >> 64) ^ static_cast<std::uint64_t>(product);
         return bits >> 11;
     }
+
+    // Passes n draws by: the state only ever steps by the same constant.
+    void skip(std::uint64_t n) { state_ += n * kIncrement; }
 
     // 53 random bits give every double in [0, 1) on an even grid; never 1.
     static constexpr double kStep = 0x1.0p-53;
@@ -39,6 +42,7 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t kIncrement = 0xa0761d6478bd642fULL;
     std::uint64_t state_;
 };
 
