@@ -179,6 +179,24 @@ TEST(ComputerSpellChoice, EachChoiceWorksOutItsDrawsAfresh) {
     EXPECT_EQ(h.random.draws, 9u);
 }
 
+// What a choice looked up about the computer's spells holds for the next
+// choice only while its spell text is the same.
+TEST(ComputerSpellChoice, ASpellTextChangedBetweenChoicesIsLookedUpAnew) {
+    MagicGame h;
+    prepare(h);
+    const auto drawDrain = [&h] {
+        for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {5, 5}}) h.random.then((value - 0.5) / n);
+    };
+    h.bob().spells = "Drain";
+    drawDrain();
+    EXPECT_EQ(chooseComputerSpell(h.game), "Drain");
+    h.bob().spells = "Lightning Strike";  // Drain forgotten: the same draws find nothing
+    drawDrain();
+    for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {3, 5}}) h.random.then((value - 0.5) / n);
+    EXPECT_EQ(chooseComputerSpell(h.game), "Lightning Strike");
+    EXPECT_EQ(h.random.draws, 9u);
+}
+
 // Every try of these ends in the situational category (few spell points) and
 // is abandoned there (the player's toHit is above 10): three draws a try.
 struct FruitlessTries : ::testing::Test {

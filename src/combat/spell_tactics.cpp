@@ -67,7 +67,8 @@ public:
           damageTooDear_(c_.sp < 6 && p_.hp > 10),
           opponentDry_(p_.sp <= 0),
           drainWorth_(pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6),
-          categoryOf_{0, damageTooDear_ ? 4 : 1, 2, 3, 4} {}
+          categoryOf_{0, damageTooDear_ ? 4 : 1, 2, 3, 4},
+          memo_(rememberedFor(game.state.spellChoices.at(static_cast<std::size_t>(self)), c_)) {}
 
     std::string choose() {
         Spell spell = firstRules();
@@ -86,15 +87,30 @@ public:
     }
 
 private:
+    using Memo = GameState::SpellChoiceMemo;
+
+    // The lookups of earlier choices hold while the caster's spell text is
+    // the one they were made in.
+    static Memo& rememberedFor(Memo& memo, const Combatant& caster) {
+        const std::string& text = caster.spells.full();
+        if (!memo.filled || std::string_view(memo.spellText.data(), memo.spellText.size()) != text) {
+            memo.asked = 0;
+            memo.known = 0;
+            text.copy(memo.spellText.data(), memo.spellText.size());
+            memo.filled = true;
+        }
+        return memo;
+    }
+
     // The caster's spells do not change while it chooses, and the tries ask
     // about the same few spells again and again: each is looked up once.
     bool knows(Spell spell) {
         const std::uint32_t bit = std::uint32_t{1} << spell;
-        if ((asked_ & bit) == 0) {
-            asked_ |= bit;
-            if (knowsSpell(c_, kSpellNames[spell])) known_ |= bit;
+        if ((memo_.asked & bit) == 0) {
+            memo_.asked |= bit;
+            if (knowsSpell(c_, kSpellNames[spell])) memo_.known |= bit;
         }
-        return (known_ & bit) != 0;
+        return (memo_.known & bit) != 0;
     }
     Spell giveUp() {
         c_.sp = 0;
@@ -141,7 +157,7 @@ private:
 
     bool fruitless() {
         // Under suffering a try's number of draws depends on its category.
-        if (suffering_ || drainReady_ || (known_ >> candidate_ & 1U) != 0) return false;
+        if (suffering_ || drainReady_ || (memo_.known >> candidate_ & 1U) != 0) return false;
         std::array<bool, 5> reachable{};
         for (int drawn = 1; drawn <= 4; ++drawn) reachable[static_cast<std::size_t>(categoryOf_[drawn])] = true;
         if (opponentDry_) reachable[1] = true;
@@ -150,7 +166,7 @@ private:
             if (!reachable[static_cast<std::size_t>(category)]) continue;
             for (int j = 1; j <= kDrawRange[category]; ++j) {
                 const auto set = static_cast<Spell>(stepFor(category, j) & kCandidate);
-                if ((known_ >> set & 1U) != 0) return false;
+                if ((memo_.known >> set & 1U) != 0) return false;
             }
         }
         return true;
@@ -207,7 +223,7 @@ private:
         // Every candidate a step can set was looked up when the step was
         // worked out, and no spell's bit stands for NoSpell.
         const bool kept = (step & kAbandons) == 0;
-        const bool known = (known_ >> candidate_ & 1U) != 0;
+        const bool known = (memo_.known >> candidate_ & 1U) != 0;
         if (kept & known) return candidate_;
         return NoSpell;
     }
@@ -365,8 +381,7 @@ private:
     bool knowsTransmute_ = false;
     bool outrightChecked_ = false;  // situationOutright asked and declined
     Spell candidate_ = NoSpell;
-    std::uint32_t asked_ = 0;  // the spells looked up, one bit each
-    std::uint32_t known_ = 0;  // those of them the caster knows
+    Memo& memo_;  // the spells looked up, and those of them the caster knows
     std::array<std::uint8_t, 5 * 8> steps_{};  // by category (1 to 4) and draw (1 to 6)
 };
 

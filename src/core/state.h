@@ -228,6 +228,17 @@ struct GameState {
         std::array<std::array<std::uint8_t, 2>, 25> keys{};  // per entry: first letter's position, letters
     };
     std::array<SpellMenuMemo, 3> spellMenus{};  // combatants 1 and 2
+
+    // The spells the computer's choice has looked up for a combatant (one bit
+    // each, in the choice's own numbering) and which of them it knows, with
+    // the spell text they were looked up in: a text changed since starts anew.
+    struct SpellChoiceMemo {
+        std::array<char, SpellText::size()> spellText{};
+        bool filled = false;
+        std::uint32_t asked = 0;
+        std::uint32_t known = 0;
+    };
+    std::array<SpellChoiceMemo, 3> spellChoices{};  // combatants 1 and 2
 };
 
 // The combatant who is not acting.
