@@ -77,6 +77,10 @@ public:
     // Prints at the cursor in the current colour, wrapping at column 80 and
     // scrolling the active region when a line passes its last row.
     void print(std::string_view text);
+    // Prints at the cursor as print does, in light grey with the characters
+    // at the lit positions (counted from 1, rising, within the text) in
+    // white, and leaves the colour light grey: a menu line with its hot keys.
+    void printLit(std::string_view text, const std::uint8_t* lit, std::size_t litCount);
     // Prints at the cursor without wrapping: what passes column 80 is dropped.
     void printClipped(std::string_view text);
     void newLine();
