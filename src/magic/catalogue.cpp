@@ -136,9 +136,31 @@ private:
 
 MenuScript menuScript(std::string_view usedKeys) { return MenuScript(usedKeys); }
 
+// Every entry's text fits its room and none ends in the ";" that would keep a
+// menu line open, so an entry is printed as menuLine would print it.
+static_assert([] {
+    for (const SpellEntry& entry : kSpellCatalogue) {
+        if (entry.name.empty() || entry.name.back() == ';') return false;
+        if (entry.name.size() + entry.cost.size() + 3 > EntryText{}.chars.size()) return false;
+    }
+    return true;
+}());
+
+// One entry as a menu line with its key's letters hot, without spelling the
+// key out as a hot list to be read back.
+void listEntry(Screen& screen, std::string_view text, HotKey key) {
+    std::array<std::uint8_t, 2> lit{};
+    std::size_t litCount = 0;
+    if (key.length > 0 && key.position >= 1 && key.position <= text.size()) {
+        lit[litCount++] = static_cast<std::uint8_t>(key.position);
+        if (key.length == 2 && key.position + 1 <= text.size()) lit[litCount++] = static_cast<std::uint8_t>(key.position + 1);
+    }
+    screen.printLit(text, lit.data(), litCount);
+    screen.newLine();
+}
+
 // Lists the spells three to a row, each with its key.
 void listSpells(Game& game, const SpellMenuMemo& memo) {
-    HotList hotList;
     int row = kFirstListRow;
     int slot = 0;
     for (std::uint32_t rest = memo.listed; rest != 0; rest &= rest - 1) {
@@ -146,10 +168,10 @@ void listSpells(Game& game, const SpellMenuMemo& memo) {
         const SpellEntry& entry = kSpellCatalogue[i];
         game.screen.locate(row, kListColumns[slot]);
         if (isExit(entry)) {
-            menuLine(game, entry.name, hotList.of(keyOf(memo, i)));
+            listEntry(game.screen, entry.name, keyOf(memo, i));
             break;
         }
-        menuLine(game, entryText(entry), hotList.of(keyOf(memo, i)));
+        listEntry(game.screen, entryText(entry), keyOf(memo, i));
         if (++slot == 3) {
             slot = 0;
             ++row;
