@@ -38,22 +38,6 @@ std::string Screen::rowText(int row) const {
     return text;
 }
 
-// Text is written a row's stretch at a time, through locals: a character
-// stored into a cell may alias any member, which would otherwise make every
-// character reload and store the cursor.
-void Screen::print(std::string_view text) {
-    // Most texts fit the rest of the row: one stretch, no wrap.
-    const std::size_t n = text.size();
-    if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
-        markWritten(row_);
-        stampRow(row_);
-        putCells(&at(row_, column_), text.data(), n, colour_);
-        column_ += static_cast<int>(n);
-        return;
-    }
-    printWrapping(text);
-}
-
 void Screen::printWrapping(std::string_view text) {
     while (!text.empty()) {
         if (column_ > kColumns) newLine();

@@ -76,7 +76,19 @@ public:
 
     // Prints at the cursor in the current colour, wrapping at column 80 and
     // scrolling the active region when a line passes its last row.
-    void print(std::string_view text);
+    void print(std::string_view text) {
+        // Most texts fit the rest of the row: one stretch, no wrap.
+        const std::size_t n = text.size();
+        if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
+            markWritten(row_);
+            stampRow(row_);
+            putCells(&cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)], text.data(), n,
+                     colour_);
+            column_ += static_cast<int>(n);
+            return;
+        }
+        printWrapping(text);
+    }
     // Prints at the cursor as print does, in light grey with the characters
     // at the lit positions (counted from 1, rising, within the text) in
     // white, and leaves the colour light grey: a menu line with its hot keys.
