@@ -52,31 +52,20 @@ void Screen::printWrapping(std::string_view text) {
     }
 }
 
-void Screen::printLit(std::string_view text, const std::uint8_t* lit, std::size_t litCount) {
-    const std::size_t n = text.size();
-    if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
-        // A line that fits its row: grey cells, then the hot ones made white.
-        markWritten(row_);
-        stampRow(row_);
-        Cell* out = &at(row_, column_);
-        putCells(out, text.data(), n, kLightGrey);
-        for (std::size_t i = 0; i < litCount; ++i) out[lit[i] - 1].colour = kWhite;
-        column_ += static_cast<int>(n);
-    } else {
-        // A character lands where it would printed alone, whatever stretch
-        // it is printed with.
-        std::size_t done = 0;
-        for (std::size_t i = 0; i < litCount; ++i) {
-            const std::size_t hot = lit[i] - 1u;
-            colour_ = kLightGrey;
-            print(text.substr(done, hot - done));
-            colour_ = kWhite;
-            print(text.substr(hot, 1));
-            done = hot + 1;
-        }
+void Screen::printLitWrapping(std::string_view text, const std::uint8_t* lit, std::size_t litCount) {
+    // A character lands where it would printed alone, whatever stretch it is
+    // printed with.
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < litCount; ++i) {
+        const std::size_t hot = lit[i] - 1u;
         colour_ = kLightGrey;
-        print(text.substr(done));
+        print(text.substr(done, hot - done));
+        colour_ = kWhite;
+        print(text.substr(hot, 1));
+        done = hot + 1;
     }
+    colour_ = kLightGrey;
+    print(text.substr(done));
     colour_ = kLightGrey;
 }
 

@@ -92,7 +92,21 @@ public:
     // Prints at the cursor as print does, in light grey with the characters
     // at the lit positions (counted from 1, rising, within the text) in
     // white, and leaves the colour light grey: a menu line with its hot keys.
-    void printLit(std::string_view text, const std::uint8_t* lit, std::size_t litCount);
+    void printLit(std::string_view text, const std::uint8_t* lit, std::size_t litCount) {
+        const std::size_t n = text.size();
+        if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
+            // A line that fits its row: grey cells, then the hot ones made white.
+            markWritten(row_);
+            stampRow(row_);
+            Cell* out = &cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)];
+            putCells(out, text.data(), n, kLightGrey);
+            for (std::size_t i = 0; i < litCount; ++i) out[lit[i] - 1].colour = kWhite;
+            column_ += static_cast<int>(n);
+            colour_ = kLightGrey;
+            return;
+        }
+        printLitWrapping(text, lit, litCount);
+    }
     // Prints at the cursor without wrapping: what passes column 80 is dropped.
     void printClipped(std::string_view text);
     void newLine();
@@ -185,6 +199,7 @@ private:
     // What print does with a text that wraps, kept apart so that the usual
     // text needs none of its work.
     [[gnu::noinline]] void printWrapping(std::string_view text);
+    [[gnu::noinline]] void printLitWrapping(std::string_view text, const std::uint8_t* lit, std::size_t litCount);
     void markWritten(int row) { written_ |= 1u << (row - 1); }
     // The bits of rows top to bottom; none when bottom is above top.
     static std::uint32_t rowsBetween(int top, int bottom) {
