@@ -192,7 +192,8 @@ TEST(SpellMenuListing, PlayerTwoOfATwoPlayerGameChoosesByKey) {
 // the keys kept since) and once more after the set changed.
 TEST(SpellMenuListing, TheListingLooksLikeItsEntriesPrintedAsMenuLines) {
     std::mt19937 draw(20261223);
-    std::vector<std::pair<std::string, Int>> cases = {{kAllSpells, 100}, {kAllSpells, 0}, {"", 20}, {kAllSpells, 7}};
+    std::vector<std::pair<std::string, Int>> cases = {{kAllSpells, 100}, {kAllSpells, 0},  {"", 20},         {kAllSpells, 7},
+                                                      {kAllSpells, -3},  {kAllSpells, 12}, {kAllSpells, 32}, {kAllSpells, 31}};
     for (int trial = 0; trial < 150; ++trial) {
         std::string spells;
         for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {

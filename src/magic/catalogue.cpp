@@ -35,6 +35,25 @@ constexpr std::array<int, kCatalogueSize> kCostValues = [] {
     return values;
 }();
 
+// The spells (Exit aside) whose shown cost is at most the spell points, one
+// bit each, for spell points of 0 to 31; every cost lies within.
+constexpr int kMostCostShown = 31;
+constexpr std::array<std::uint32_t, kMostCostShown + 1> kAffordable = [] {
+    std::array<std::uint32_t, kMostCostShown + 1> masks{};
+    for (int sp = 0; sp <= kMostCostShown; ++sp) {
+        for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+            if (kCostValues[i] <= sp) masks[static_cast<std::size_t>(sp)] |= std::uint32_t{1} << i;
+        }
+    }
+    return masks;
+}();
+static_assert(std::all_of(kCostValues.begin(), kCostValues.end(), [](int cost) { return cost >= 0 && cost <= kMostCostShown; }));
+
+std::uint32_t affordableSpells(Int sp) {
+    if (sp < 0) return 0;
+    return kAffordable[static_cast<std::size_t>(std::min<int>(sp, kMostCostShown))];
+}
+
 // One bit per catalogue entry the caster knows. What was found is kept with
 // the spell text it was found in, and found anew once that text changes.
 std::uint32_t knownSpells(SpellMenuMemo& memo, const Combatant& caster) {
@@ -52,12 +71,8 @@ std::uint32_t knownSpells(SpellMenuMemo& memo, const Combatant& caster) {
 // One bit per entry the menu lists: a spell the caster knows and can pay the
 // shown cost of, and Exit.
 std::uint32_t listedEntries(SpellMenuMemo& memo, const Combatant& caster) {
-    const std::uint32_t known = knownSpells(memo, caster);
-    std::uint32_t listed = std::uint32_t{1} << (kCatalogueSize - 1);
-    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        if (kCostValues[i] <= caster.sp && (known >> i & 1) != 0) listed |= std::uint32_t{1} << i;
-    }
-    return listed;
+    const std::uint32_t exit = std::uint32_t{1} << (kCatalogueSize - 1);
+    return exit | (knownSpells(memo, caster) & affordableSpells(caster.sp));
 }
 
 // The listed entries' keys in listing order, each against the keys given
