@@ -111,15 +111,15 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 struct EntryText {
     std::array<char, 32> chars{};
     std::size_t length = 0;
-    void add(std::string_view part) {
+    constexpr void add(std::string_view part) {
         const std::size_t n = std::min(part.size(), chars.size() - length);
         part.copy(chars.data() + length, n);
         length += n;
     }
-    operator std::string_view() const { return {chars.data(), length}; }  // NOLINT: a text to print
+    constexpr operator std::string_view() const { return {chars.data(), length}; }  // NOLINT: a text to print
 };
 
-EntryText entryText(const SpellEntry& entry) {
+constexpr EntryText entryText(const SpellEntry& entry) {
     EntryText text;
     text.add(entry.name);
     text.add(" (");
@@ -150,6 +150,12 @@ private:
 };
 
 MenuScript menuScript(std::string_view usedKeys) { return MenuScript(usedKeys); }
+
+constexpr std::array<EntryText, kCatalogueSize> kEntryTexts = [] {
+    std::array<EntryText, kCatalogueSize> texts{};
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = entryText(kSpellCatalogue[i]);
+    return texts;
+}();
 
 // Every entry's text fits its room and none ends in the ";" that would keep a
 // menu line open, so an entry is printed as menuLine would print it.
@@ -186,7 +192,7 @@ void listSpells(Game& game, const SpellMenuMemo& memo) {
             listEntry(game.screen, entry.name, keyOf(memo, i));
             break;
         }
-        listEntry(game.screen, entryText(entry), keyOf(memo, i));
+        listEntry(game.screen, kEntryTexts[i], keyOf(memo, i));
         if (++slot == 3) {
             slot = 0;
             ++row;
