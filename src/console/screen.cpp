@@ -75,15 +75,6 @@ void Screen::printClipped(std::string_view text) {
     print(text.substr(0, std::min(room, text.size())));
 }
 
-void Screen::newLine() {
-    column_ = 1;
-    if (row_ == bottom_) {
-        scrollRegion();
-    } else if (row_ < kRows) {
-        ++row_;
-    }
-}
-
 void Screen::scrollRegion() {
     ++scrolls_;
     for (int r = top_; r <= bottom_; ++r) stampRow(r);

@@ -109,7 +109,14 @@ public:
     }
     // Prints at the cursor without wrapping: what passes column 80 is dropped.
     void printClipped(std::string_view text);
-    void newLine();
+    void newLine() {
+        column_ = 1;
+        if (row_ == bottom_) {
+            scrollRegion();
+        } else if (row_ < kRows) {
+            ++row_;
+        }
+    }
     // Writes text at a place, pulled onto the screen as locate does, in the
     // current colour, without moving the cursor or scrolling; what passes
     // column 80 is dropped. The status panel is drawn this way, dozens of
@@ -209,7 +216,7 @@ private:
     void blankRow(int row);
     Cell& at(int row, int column);
     void stampRow(int row) { rowStamps_[static_cast<std::size_t>(row - 1)] = ++stamps_; }
-    void scrollRegion();
+    [[gnu::noinline]] void scrollRegion();
 
     std::array<std::array<Cell, kColumns>, kRows> cells_{};
     // The rows (a bit each, row 1 lowest) that may hold anything but blanks:
