@@ -201,6 +201,18 @@ TEST(SpellMenuListing, TheListingLooksLikeItsEntriesPrintedAsMenuLines) {
         }
         cases.emplace_back(spells, static_cast<Int>(draw() % 14));
     }
+    // Texts where names overlap, break off, change case or end the field.
+    const std::string bits[] = {"Spell Drain", "Spell Drai", "Drain", "rain", "Fire Wall", "Fire", "Ball Of Fire",
+                                "Ball Of", "  ", " ", "x", "LightningStrike", "Lightning Strike", "chain lightning",
+                                "Smoke", "Smok", "SSlow", "Sto", "Stop", "Evade", "Reflect", "Magic Flares"};
+    for (int trial = 0; trial < 150; ++trial) {
+        std::string spells;
+        for (int n = static_cast<int>(draw() % 12); n > 0; --n) spells += bits[draw() % std::size(bits)];
+        if (trial % 10 == 0) spells = std::string(300 - std::min<std::size_t>(spells.size(), 295), ' ') + spells;
+        cases.emplace_back(spells.substr(0, 300), static_cast<Int>(100));
+    }
+    cases.emplace_back(std::string(295, 'x') + "Smoke", static_cast<Int>(20));
+    cases.emplace_back(std::string(296, ' ') + "Stop", static_cast<Int>(20));
     MagicGame h;
     for (std::size_t k = 0; k < cases.size(); ++k) {
         for (int again = 0; again < 2; ++again) {

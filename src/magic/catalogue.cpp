@@ -4,6 +4,7 @@
 #include <bit>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "combat/tactics.h"
@@ -54,15 +55,46 @@ std::uint32_t affordableSpells(Int sp) {
     return kAffordable[static_cast<std::size_t>(std::min<int>(sp, kMostCostShown))];
 }
 
+// The spells (Exit aside) whose names begin with a character, one bit each.
+constexpr std::array<std::uint32_t, 256> kSpellsByFirstLetter = [] {
+    std::array<std::uint32_t, 256> masks{};
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        masks[static_cast<unsigned char>(kSpellCatalogue[i].name.front())] |= std::uint32_t{1} << i;
+    }
+    return masks;
+}();
+
+// The spells (Exit aside) whose names occur anywhere in a spell text, found
+// in one pass along it rather than one search per name.
+std::uint32_t spellsNamedIn(std::string_view text) {
+    // No name ends in a blank, so none is found in a text's trailing blanks;
+    // they are passed over eight at a time.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    std::size_t end = text.size();
+    for (std::uint64_t eight; end >= 8; end -= 8) {
+        std::memcpy(&eight, text.data() + end - 8, sizeof eight);
+        if (eight != kEightBlanks) break;
+    }
+    while (end > 0 && text[end - 1] == ' ') --end;
+    text = text.substr(0, end);
+    std::uint32_t found = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::string_view rest = text.substr(at);
+        for (std::uint32_t maybe = kSpellsByFirstLetter[static_cast<unsigned char>(text[at])] & ~found; maybe != 0;
+             maybe &= maybe - 1) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(maybe));
+            if (rest.starts_with(kSpellCatalogue[i].name)) found |= std::uint32_t{1} << i;
+        }
+    }
+    return found;
+}
+
 // One bit per catalogue entry the caster knows. What was found is kept with
 // the spell text it was found in, and found anew once that text changes.
 std::uint32_t knownSpells(SpellMenuMemo& memo, const Combatant& caster) {
     const std::string& text = caster.spells.full();
     if (memo.knownFilled && std::string_view(memo.spellText.data(), memo.spellText.size()) == text) return memo.known;
-    memo.known = 0;
-    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        if (knowsSpell(caster, kSpellCatalogue[i].name)) memo.known |= std::uint32_t{1} << i;
-    }
+    memo.known = spellsNamedIn(text);
     text.copy(memo.spellText.data(), memo.spellText.size());
     memo.knownFilled = true;
     return memo.known;
@@ -158,10 +190,11 @@ constexpr std::array<EntryText, kCatalogueSize> kEntryTexts = [] {
 }();
 
 // Every entry's text fits its room and none ends in the ";" that would keep a
-// menu line open, so an entry is printed as menuLine would print it.
+// menu line open, so an entry is printed as menuLine would print it; nor in
+// a blank, which finding names in a spell text relies on.
 static_assert([] {
     for (const SpellEntry& entry : kSpellCatalogue) {
-        if (entry.name.empty() || entry.name.back() == ';') return false;
+        if (entry.name.empty() || entry.name.back() == ';' || entry.name.back() == ' ') return false;
         if (entry.name.size() + entry.cost.size() + 3 > EntryText{}.chars.size()) return false;
     }
     return true;
