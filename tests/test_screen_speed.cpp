@@ -110,6 +110,39 @@ TEST(ScreenCells, ALitLineEqualsItsCharactersPrintedOneByOne) {
     }
 }
 
+// Clearing a region stamps each row it blanks anew, past every stamp given
+// before, and leaves the stamps of rows it had no need to blank.
+TEST(ScreenCells, ClearingStampsTheRowsItBlanksAnew) {
+    std::mt19937 draw(20261224);
+    for (int trial = 0; trial < 500; ++trial) {
+        Screen s;
+        for (int n = static_cast<int>(draw() % 12); n > 0; --n) {
+            s.writeAt(1 + static_cast<int>(draw() % Screen::kRows), 1, "x");
+        }
+        const int top = 1 + static_cast<int>(draw() % Screen::kRows);
+        const int bottom = top + static_cast<int>(draw() % static_cast<unsigned>(Screen::kRows - top + 1));
+        std::array<std::uint64_t, Screen::kRows> before{};
+        std::array<bool, Screen::kRows> marked{};
+        std::uint64_t latest = 0;
+        for (int r = 1; r <= Screen::kRows; ++r) {
+            before[static_cast<std::size_t>(r - 1)] = s.rowStamp(r);
+            marked[static_cast<std::size_t>(r - 1)] = s.rowText(r) != std::string(80, ' ');
+            latest = std::max(latest, s.rowStamp(r));
+        }
+        s.setRegion(top, bottom);
+        s.clearRegion();
+        for (int r = 1; r <= Screen::kRows; ++r) {
+            const auto i = static_cast<std::size_t>(r - 1);
+            const bool blanked = r >= top && r <= bottom && marked[i];
+            if (blanked) {
+                ASSERT_GT(s.rowStamp(r), latest) << "row " << r;
+            } else {
+                ASSERT_EQ(s.rowStamp(r), before[i]) << "row " << r;
+            }
+        }
+    }
+}
+
 // Clearing skips rows that hold nothing but blanks; whatever was printed,
 // scrolled or cleared before, a clearing must leave its rows blank and the
 // others as they were.

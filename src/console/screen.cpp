@@ -95,6 +95,19 @@ constexpr auto kBlankRow = [] {
     return row;
 }();
 
+// A row's 80 cells made blank, nothing else.
+[[gnu::always_inline]] inline void putBlanks(Screen::Cell* out) {
+#if defined(__SSE2__)
+    // Ten stores of sixteen bytes of blank cells, without a call.
+    static_assert(sizeof kBlankRow == 10 * 16);
+    const __m128i blanks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBlankRow.data()));
+#pragma GCC unroll 10
+    for (std::size_t i = 0; i < Screen::kColumns; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blanks);
+#else
+    std::memcpy(out, kBlankRow.data(), sizeof kBlankRow);
+#endif
+}
+
 }  // namespace
 
 void Screen::clearRow(int row) {
@@ -103,27 +116,27 @@ void Screen::clearRow(int row) {
 }
 
 void Screen::clearRegion() {
-    for (std::uint32_t rows = written_ & rowsBetween(top_, bottom_); rows != 0; rows &= rows - 1) {
-        blankRow(std::countr_zero(rows) + 1);
+    // The marks and the stamp count are kept in locals meanwhile: a blank
+    // stored into a cell may alias them.
+    const std::uint32_t cleared = written_ & rowsBetween(top_, bottom_);
+    written_ &= ~cleared;
+    std::uint64_t stamps = stamps_;
+    for (std::uint32_t rows = cleared; rows != 0; rows &= rows - 1) {
+        const int row = std::countr_zero(rows) + 1;
+        putBlanks(cells_[static_cast<std::size_t>(row - 1)].data());
+        rowStamps_[static_cast<std::size_t>(row - 1)] = ++stamps;
     }
+    stamps_ = stamps;
     row_ = top_;
     column_ = 1;
 }
 
 void Screen::blankRow(int row) {
-    Cell* out = cells_[static_cast<std::size_t>(row - 1)].data();
-#if defined(__SSE2__)
-    // Ten stores of sixteen bytes of blank cells, without a call.
-    static_assert(sizeof kBlankRow == 10 * 16);
-    const __m128i blanks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBlankRow.data()));
-#pragma GCC unroll 10
-    for (std::size_t i = 0; i < kColumns; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blanks);
-#else
-    std::memcpy(out, kBlankRow.data(), sizeof kBlankRow);
-#endif
+    putBlanks(cells_[static_cast<std::size_t>(row - 1)].data());
     stampRow(row);
     written_ &= ~(1u << (row - 1));
 }
+
 
 void Screen::setPalette15(Rgb rgb) {
     palette15_ = Rgb{std::clamp(rgb.red, 0, 63), std::clamp(rgb.green, 0, 63), std::clamp(rgb.blue, 0, 63)};
