@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "combat/tactics.h"
+#include "console/prompt.h"
+#include "console/status.h"
 #include "magic/catalogue.h"
 #include "test_magic_fixture.h"
 
@@ -176,6 +183,70 @@ TEST(SpellMenuListing, PlayerTwoOfATwoPlayerGameChoosesByKey) {
     h.keys.press("b");
     EXPECT_EQ(chooseSpell(h.game), "Bolt");
     EXPECT_EQ(h.row(5), "Bob?");
+}
+
+// The listing writes each entry with its key lit straight from the menu's
+// keys; it must look exactly like the entries printed as menu lines with the
+// keys given one after another. Random spell sets and spell points, and the
+// full menu and Exit alone, each listed twice in a row (the second time from
+// the keys kept since) and once more after the set changed.
+TEST(SpellMenuListing, TheListingLooksLikeItsEntriesPrintedAsMenuLines) {
+    std::mt19937 draw(20261223);
+    std::vector<std::pair<std::string, Int>> cases = {{kAllSpells, 100}, {kAllSpells, 0},  {"", 20},         {kAllSpells, 7},
+                                                      {kAllSpells, -3},  {kAllSpells, 12}, {kAllSpells, 32}, {kAllSpells, 31}};
+    for (int trial = 0; trial < 150; ++trial) {
+        std::string spells;
+        for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+            if (draw() % 2 == 0) spells += std::string(kSpellCatalogue[i].name) + " ";
+        }
+        cases.emplace_back(spells, static_cast<Int>(draw() % 14));
+    }
+    // Texts where names overlap, break off, change case or end the field.
+    const std::string bits[] = {"Spell Drain", "Spell Drai", "Drain", "rain", "Fire Wall", "Fire", "Ball Of Fire",
+                                "Ball Of", "  ", " ", "x", "LightningStrike", "Lightning Strike", "chain lightning",
+                                "Smoke", "Smok", "SSlow", "Sto", "Stop", "Evade", "Reflect", "Magic Flares"};
+    for (int trial = 0; trial < 150; ++trial) {
+        std::string spells;
+        for (int n = static_cast<int>(draw() % 12); n > 0; --n) spells += bits[draw() % std::size(bits)];
+        if (trial % 10 == 0) spells = std::string(300 - std::min<std::size_t>(spells.size(), 295), ' ') + spells;
+        cases.emplace_back(spells.substr(0, 300), static_cast<Int>(100));
+    }
+    cases.emplace_back(std::string(295, 'x') + "Smoke", static_cast<Int>(20));
+    cases.emplace_back(std::string(296, ' ') + "Stop", static_cast<Int>(20));
+    MagicGame h;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        for (int again = 0; again < 2; ++again) {
+            h.ann().spells = cases[k].first;
+            h.ann().sp = cases[k].second;
+            h.keys.press("E");
+            chooseSpell(h.game);
+
+            MagicGame ref;
+            ref.ann() = h.ann();
+            clearMessages(ref.game);
+            printPlayerLine(ref.game, 1);
+            ref.game.screen.newLine();
+            std::string used;
+            int slot = 0;
+            for (const SpellEntry& entry : kSpellCatalogue) {
+                const bool exit = entry.name == "Exit";
+                if (!exit && !(knowsSpell(ref.ann(), entry.name) && costValue(entry.cost) <= ref.ann().sp)) continue;
+                ref.game.screen.locate(3 + slot / 3, 1 + 25 * (slot % 3));
+                const std::string hot = hotKeyFor(used, entry.name);
+                menuLine(ref.game, exit ? std::string(entry.name) : std::string(entry.name) + " (" + std::string(entry.cost) + ")", hot);
+                ++slot;
+            }
+            ref.game.screen.newLine();
+            ref.game.screen.print("Ann? ");
+
+            SCOPED_TRACE("spells '" + cases[k].first + "', sp " + std::to_string(cases[k].second));
+            const int lastRow = 3 + (slot - 1) / 3 + 2;
+            for (int r = 1; r <= lastRow; ++r) {
+                ASSERT_EQ(h.row(r), ref.row(r)) << "row " << r;
+                for (int c = 1; c <= Screen::kColumns; ++c) ASSERT_EQ(h.colourAt(r, c), ref.colourAt(r, c)) << r << "," << c;
+            }
+        }
+    }
 }
 
 }  // namespace

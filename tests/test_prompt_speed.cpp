@@ -50,7 +50,8 @@ TEST(MenuLineHotList, ReadsEveryKindOfPosition) {
         {"abcd", "1.5~3", "...."},        {"abcd", " 3", "..W."},      {"abcd", "+2~-3", ".W.."},
         {"abcd", "2~2", ".W.."},          {"abcd", "4", "...W"},       {"abcd", "5", "...."},
         {"abcd", "0~1", "...."},          {"", "1", ""},               {"Cast, ;", "7", "......"},
-        {"Cast, ;", "1~6", "W....W"},
+        {"Cast, ;", "1~6", "W....W"},     {"abcd", "00003", "..W."},   {"abcd", "1~0002~00003", "WWW."},
+        {"abcd", "1~3~2~4", "W.W."},
     };
     for (const Case& c : cases) {
         HeadlessGame h;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "console/screen.h"
@@ -47,6 +51,93 @@ TEST(ScreenCells, EveryLengthAtEveryColumnLandsWhereItBelongs) {
                 }
                 ASSERT_EQ(s.rowText(4), std::string(80, ' '));
                 ASSERT_EQ(s.rowText(6), std::string(80, ' '));
+            }
+        }
+    }
+}
+
+// A menu line lit in one go must leave the screen as printing it a character
+// at a time in its colours would: cells, cursor, colour, scrolls, which rows
+// count as written, and a new stamp on every row written. Lines start at any
+// column (81 with a wrap pending), near the region's bottom so that long
+// ones wrap and scroll.
+TEST(ScreenCells, ALitLineEqualsItsCharactersPrintedOneByOne) {
+    std::mt19937 draw(20261222);
+    const auto below = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+    for (int trial = 0; trial < 4000; ++trial) {
+        Screen lit;
+        for (int r = 1; r <= Screen::kRows; r += 1 + below(3)) dotRow(lit, r);
+        const int top = 1 + below(20);
+        const int bottom = top + below(Screen::kRows - top + 1);
+        lit.setRegion(top, bottom);
+        lit.setCursor({top + below(bottom - top + 1), 1 + below(Screen::kColumns + 1)});
+        lit.setColour(below(16));
+        Screen byHand = lit;
+
+        const std::size_t length = static_cast<std::size_t>(below(4) == 0 ? below(170) : below(40));
+        const std::string text = letters(length);
+        std::vector<std::uint8_t> positions;
+        for (std::size_t p = 1; p <= length && p <= 255; ++p) {
+            if (below(4) == 0) positions.push_back(static_cast<std::uint8_t>(p));
+        }
+
+        std::array<std::uint64_t, Screen::kRows> stamps{};
+        for (int r = 1; r <= Screen::kRows; ++r) stamps[static_cast<std::size_t>(r - 1)] = lit.rowStamp(r);
+        lit.printLit(text, positions.data(), positions.size());
+        for (std::size_t i = 0; i < length; ++i) {
+            const bool hot = std::find(positions.begin(), positions.end(), i + 1) != positions.end();
+            byHand.setColour(hot ? Screen::kWhite : Screen::kLightGrey);
+            byHand.print(text.substr(i, 1));
+        }
+        byHand.setColour(Screen::kLightGrey);
+
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", length " + std::to_string(length));
+        ASSERT_EQ(lit.cursor().row, byHand.cursor().row);
+        ASSERT_EQ(lit.cursor().column, byHand.cursor().column);
+        ASSERT_EQ(lit.colour(), byHand.colour());
+        ASSERT_EQ(lit.scrolls(), byHand.scrolls());
+        for (int r = 1; r <= Screen::kRows; ++r) {
+            for (int c = 1; c <= Screen::kColumns; ++c) ASSERT_EQ(lit.cell(r, c), byHand.cell(r, c)) << r << "," << c;
+            const auto before = stamps[static_cast<std::size_t>(r - 1)];
+            ASSERT_EQ(lit.rowStamp(r) != before, byHand.rowStamp(r) != before) << "row " << r;
+            // A row counted as written is blanked, and so stamped, by clearing it.
+            const auto litStamp = lit.rowStamp(r);
+            const auto handStamp = byHand.rowStamp(r);
+            lit.clearRow(r);
+            byHand.clearRow(r);
+            ASSERT_EQ(lit.rowStamp(r) != litStamp, byHand.rowStamp(r) != handStamp) << "row " << r;
+        }
+    }
+}
+
+// Clearing a region stamps each row it blanks anew, past every stamp given
+// before, and leaves the stamps of rows it had no need to blank.
+TEST(ScreenCells, ClearingStampsTheRowsItBlanksAnew) {
+    std::mt19937 draw(20261224);
+    for (int trial = 0; trial < 500; ++trial) {
+        Screen s;
+        for (int n = static_cast<int>(draw() % 12); n > 0; --n) {
+            s.writeAt(1 + static_cast<int>(draw() % Screen::kRows), 1, "x");
+        }
+        const int top = 1 + static_cast<int>(draw() % Screen::kRows);
+        const int bottom = top + static_cast<int>(draw() % static_cast<unsigned>(Screen::kRows - top + 1));
+        std::array<std::uint64_t, Screen::kRows> before{};
+        std::array<bool, Screen::kRows> marked{};
+        std::uint64_t latest = 0;
+        for (int r = 1; r <= Screen::kRows; ++r) {
+            before[static_cast<std::size_t>(r - 1)] = s.rowStamp(r);
+            marked[static_cast<std::size_t>(r - 1)] = s.rowText(r) != std::string(80, ' ');
+            latest = std::max(latest, s.rowStamp(r));
+        }
+        s.setRegion(top, bottom);
+        s.clearRegion();
+        for (int r = 1; r <= Screen::kRows; ++r) {
+            const auto i = static_cast<std::size_t>(r - 1);
+            const bool blanked = r >= top && r <= bottom && marked[i];
+            if (blanked) {
+                ASSERT_GT(s.rowStamp(r), latest) << "row " << r;
+            } else {
+                ASSERT_EQ(s.rowStamp(r), before[i]) << "row " << r;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "console/prompt.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "console/status.h"
@@ -297,14 +298,52 @@ private:
     bool done_ = false;
 };
 
-}  // namespace
+// The lit positions of a text of n characters from a hot list of short plain
+// numbers ("1~15"), read in one pass as HotPositions would read them; false
+// for a list with any other piece before the lit ones end.
+bool plainHotPositions(std::string_view list, std::size_t n, std::array<std::uint8_t, Screen::kColumns>& lit,
+                       std::size_t& litCount) {
+    std::size_t last = 0;
+    std::size_t at = 0;
+    for (int taken = 0; taken < kMaxTokens; ++taken) {
+        std::size_t value = 0;
+        std::size_t digits = 0;
+        for (; at < list.size() && list[at] != '~'; ++at, ++digits) {
+            const char ch = list[at];
+            if (ch < '0' || ch > '9' || digits == 4) return false;
+            value = value * 10 + static_cast<std::size_t>(ch - '0');
+        }
+        if (digits == 0) return false;
+        if (value <= last || value > n) return true;
+        lit[litCount++] = static_cast<std::uint8_t>(value);
+        last = value;
+        if (at == list.size()) return true;
+        ++at;  // the "~"
+    }
+    return true;
+}
 
-void menuLine(Game& game, std::string_view text, std::string_view hotList) {
-    const bool keepLineOpen = !text.empty() && text.back() == ';';
-    if (keepLineOpen) text.remove_suffix(1);
+// A line that fits the rest of its row, lit in one go.
+bool printLitInRow(Screen& screen, std::string_view text, std::string_view hotList) {
+    const std::size_t n = text.size();
+    if (n - 1 >= static_cast<std::size_t>(Screen::kColumns + 1 - screen.cursor().column)) return false;
+    std::array<std::uint8_t, Screen::kColumns> lit;
+    std::size_t litCount = 0;
+    if (!plainHotPositions(hotList, n, lit, litCount)) {
+        litCount = 0;
+        HotPositions hot(hotList);
+        for (std::size_t position = hot.next(), last = 0; position > last && position <= n; position = hot.next()) {
+            lit[litCount++] = static_cast<std::uint8_t>(position);
+            last = position;
+        }
+    }
+    screen.printLit(text, lit.data(), litCount);
+    return true;
+}
+
+void printLitStretches(Screen& screen, std::string_view text, std::string_view hotList) {
     // Characters of one colour are printed together: each hot character
     // closes a light grey stretch, and hot neighbours share one white run.
-    Screen& screen = game.screen;
     std::size_t runStart = 0;
     std::size_t done = 0;  // characters given their colour
     int runColour = Screen::kLightGrey;
@@ -332,6 +371,15 @@ void menuLine(Game& game, std::string_view text, std::string_view hotList) {
         screen.setColour(runColour);
         screen.print({text.data() + runStart, done - runStart});
     }
+}
+
+}  // namespace
+
+void menuLine(Game& game, std::string_view text, std::string_view hotList) {
+    const bool keepLineOpen = !text.empty() && text.back() == ';';
+    if (keepLineOpen) text.remove_suffix(1);
+    Screen& screen = game.screen;
+    if (!text.empty() && !printLitInRow(screen, text, hotList)) printLitStretches(screen, text, hotList);
     if (!keepLineOpen) screen.newLine();
     screen.setColour(Screen::kLightGrey);
 }

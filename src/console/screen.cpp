@@ -38,22 +38,6 @@ std::string Screen::rowText(int row) const {
     return text;
 }
 
-// Text is written a row's stretch at a time, through locals: a character
-// stored into a cell may alias any member, which would otherwise make every
-// character reload and store the cursor.
-void Screen::print(std::string_view text) {
-    // Most texts fit the rest of the row: one stretch, no wrap.
-    const std::size_t n = text.size();
-    if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
-        markWritten(row_);
-        stampRow(row_);
-        putCells(&at(row_, column_), text.data(), n, colour_);
-        column_ += static_cast<int>(n);
-        return;
-    }
-    printWrapping(text);
-}
-
 void Screen::printWrapping(std::string_view text) {
     while (!text.empty()) {
         if (column_ > kColumns) newLine();
@@ -68,19 +52,27 @@ void Screen::printWrapping(std::string_view text) {
     }
 }
 
+void Screen::printLitWrapping(std::string_view text, const std::uint8_t* lit, std::size_t litCount) {
+    // A character lands where it would printed alone, whatever stretch it is
+    // printed with.
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < litCount; ++i) {
+        const std::size_t hot = lit[i] - 1u;
+        colour_ = kLightGrey;
+        print(text.substr(done, hot - done));
+        colour_ = kWhite;
+        print(text.substr(hot, 1));
+        done = hot + 1;
+    }
+    colour_ = kLightGrey;
+    print(text.substr(done));
+    colour_ = kLightGrey;
+}
+
 void Screen::printClipped(std::string_view text) {
     if (column_ > kColumns) return;  // print would wrap here
     const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
     print(text.substr(0, std::min(room, text.size())));
-}
-
-void Screen::newLine() {
-    column_ = 1;
-    if (row_ == bottom_) {
-        scrollRegion();
-    } else if (row_ < kRows) {
-        ++row_;
-    }
 }
 
 void Screen::scrollRegion() {
@@ -103,6 +95,19 @@ constexpr auto kBlankRow = [] {
     return row;
 }();
 
+// A row's 80 cells made blank, nothing else.
+[[gnu::always_inline]] inline void putBlanks(Screen::Cell* out) {
+#if defined(__SSE2__)
+    // Ten stores of sixteen bytes of blank cells, without a call.
+    static_assert(sizeof kBlankRow == 10 * 16);
+    const __m128i blanks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBlankRow.data()));
+#pragma GCC unroll 10
+    for (std::size_t i = 0; i < Screen::kColumns; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blanks);
+#else
+    std::memcpy(out, kBlankRow.data(), sizeof kBlankRow);
+#endif
+}
+
 }  // namespace
 
 void Screen::clearRow(int row) {
@@ -111,27 +116,27 @@ void Screen::clearRow(int row) {
 }
 
 void Screen::clearRegion() {
-    for (std::uint32_t rows = written_ & rowsBetween(top_, bottom_); rows != 0; rows &= rows - 1) {
-        blankRow(std::countr_zero(rows) + 1);
+    // The marks and the stamp count are kept in locals meanwhile: a blank
+    // stored into a cell may alias them.
+    const std::uint32_t cleared = written_ & rowsBetween(top_, bottom_);
+    written_ &= ~cleared;
+    std::uint64_t stamps = stamps_;
+    for (std::uint32_t rows = cleared; rows != 0; rows &= rows - 1) {
+        const int row = std::countr_zero(rows) + 1;
+        putBlanks(cells_[static_cast<std::size_t>(row - 1)].data());
+        rowStamps_[static_cast<std::size_t>(row - 1)] = ++stamps;
     }
+    stamps_ = stamps;
     row_ = top_;
     column_ = 1;
 }
 
 void Screen::blankRow(int row) {
-    Cell* out = cells_[static_cast<std::size_t>(row - 1)].data();
-#if defined(__SSE2__)
-    // Ten stores of sixteen bytes of blank cells, without a call.
-    static_assert(sizeof kBlankRow == 10 * 16);
-    const __m128i blanks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBlankRow.data()));
-#pragma GCC unroll 10
-    for (std::size_t i = 0; i < kColumns; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blanks);
-#else
-    std::memcpy(out, kBlankRow.data(), sizeof kBlankRow);
-#endif
+    putBlanks(cells_[static_cast<std::size_t>(row - 1)].data());
     stampRow(row);
     written_ &= ~(1u << (row - 1));
 }
+
 
 void Screen::setPalette15(Rgb rgb) {
     palette15_ = Rgb{std::clamp(rgb.red, 0, 63), std::clamp(rgb.green, 0, 63), std::clamp(rgb.blue, 0, 63)};

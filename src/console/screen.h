@@ -76,10 +76,47 @@ public:
 
     // Prints at the cursor in the current colour, wrapping at column 80 and
     // scrolling the active region when a line passes its last row.
-    void print(std::string_view text);
+    void print(std::string_view text) {
+        // Most texts fit the rest of the row: one stretch, no wrap.
+        const std::size_t n = text.size();
+        if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
+            markWritten(row_);
+            stampRow(row_);
+            putCells(&cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)], text.data(), n,
+                     colour_);
+            column_ += static_cast<int>(n);
+            return;
+        }
+        printWrapping(text);
+    }
+    // Prints at the cursor as print does, in light grey with the characters
+    // at the lit positions (counted from 1, rising, within the text) in
+    // white, and leaves the colour light grey: a menu line with its hot keys.
+    void printLit(std::string_view text, const std::uint8_t* lit, std::size_t litCount) {
+        const std::size_t n = text.size();
+        if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
+            // A line that fits its row: grey cells, then the hot ones made white.
+            markWritten(row_);
+            stampRow(row_);
+            Cell* out = &cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)];
+            putCells(out, text.data(), n, kLightGrey);
+            for (std::size_t i = 0; i < litCount; ++i) out[lit[i] - 1].colour = kWhite;
+            column_ += static_cast<int>(n);
+            colour_ = kLightGrey;
+            return;
+        }
+        printLitWrapping(text, lit, litCount);
+    }
     // Prints at the cursor without wrapping: what passes column 80 is dropped.
     void printClipped(std::string_view text);
-    void newLine();
+    void newLine() {
+        column_ = 1;
+        if (row_ == bottom_) {
+            scrollRegion();
+        } else if (row_ < kRows) {
+            ++row_;
+        }
+    }
     // Writes text at a place, pulled onto the screen as locate does, in the
     // current colour, without moving the cursor or scrolling; what passes
     // column 80 is dropped. The status panel is drawn this way, dozens of
@@ -169,6 +206,7 @@ private:
     // What print does with a text that wraps, kept apart so that the usual
     // text needs none of its work.
     [[gnu::noinline]] void printWrapping(std::string_view text);
+    [[gnu::noinline]] void printLitWrapping(std::string_view text, const std::uint8_t* lit, std::size_t litCount);
     void markWritten(int row) { written_ |= 1u << (row - 1); }
     // The bits of rows top to bottom; none when bottom is above top.
     static std::uint32_t rowsBetween(int top, int bottom) {
@@ -178,7 +216,7 @@ private:
     void blankRow(int row);
     Cell& at(int row, int column);
     void stampRow(int row) { rowStamps_[static_cast<std::size_t>(row - 1)] = ++stamps_; }
-    void scrollRegion();
+    [[gnu::noinline]] void scrollRegion();
 
     std::array<std::array<Cell, kColumns>, kRows> cells_{};
     // The rows (a bit each, row 1 lowest) that may hold anything but blanks:

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "combat/tactics.h"
@@ -35,15 +36,65 @@ constexpr std::array<int, kCatalogueSize> kCostValues = [] {
     return values;
 }();
 
+// The spells (Exit aside) whose shown cost is at most the spell points, one
+// bit each, for spell points of 0 to 31; every cost lies within.
+constexpr int kMostCostShown = 31;
+constexpr std::array<std::uint32_t, kMostCostShown + 1> kAffordable = [] {
+    std::array<std::uint32_t, kMostCostShown + 1> masks{};
+    for (int sp = 0; sp <= kMostCostShown; ++sp) {
+        for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+            if (kCostValues[i] <= sp) masks[static_cast<std::size_t>(sp)] |= std::uint32_t{1} << i;
+        }
+    }
+    return masks;
+}();
+static_assert(std::all_of(kCostValues.begin(), kCostValues.end(), [](int cost) { return cost >= 0 && cost <= kMostCostShown; }));
+
+std::uint32_t affordableSpells(Int sp) {
+    if (sp < 0) return 0;
+    return kAffordable[static_cast<std::size_t>(std::min<int>(sp, kMostCostShown))];
+}
+
+// The spells (Exit aside) whose names begin with a character, one bit each.
+constexpr std::array<std::uint32_t, 256> kSpellsByFirstLetter = [] {
+    std::array<std::uint32_t, 256> masks{};
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        masks[static_cast<unsigned char>(kSpellCatalogue[i].name.front())] |= std::uint32_t{1} << i;
+    }
+    return masks;
+}();
+
+// The spells (Exit aside) whose names occur anywhere in a spell text, found
+// in one pass along it rather than one search per name.
+std::uint32_t spellsNamedIn(std::string_view text) {
+    // No name ends in a blank, so none is found in a text's trailing blanks;
+    // they are passed over eight at a time.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    std::size_t end = text.size();
+    for (std::uint64_t eight; end >= 8; end -= 8) {
+        std::memcpy(&eight, text.data() + end - 8, sizeof eight);
+        if (eight != kEightBlanks) break;
+    }
+    while (end > 0 && text[end - 1] == ' ') --end;
+    text = text.substr(0, end);
+    std::uint32_t found = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::string_view rest = text.substr(at);
+        for (std::uint32_t maybe = kSpellsByFirstLetter[static_cast<unsigned char>(text[at])] & ~found; maybe != 0;
+             maybe &= maybe - 1) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(maybe));
+            if (rest.starts_with(kSpellCatalogue[i].name)) found |= std::uint32_t{1} << i;
+        }
+    }
+    return found;
+}
+
 // One bit per catalogue entry the caster knows. What was found is kept with
 // the spell text it was found in, and found anew once that text changes.
 std::uint32_t knownSpells(SpellMenuMemo& memo, const Combatant& caster) {
     const std::string& text = caster.spells.full();
     if (memo.knownFilled && std::string_view(memo.spellText.data(), memo.spellText.size()) == text) return memo.known;
-    memo.known = 0;
-    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        if (knowsSpell(caster, kSpellCatalogue[i].name)) memo.known |= std::uint32_t{1} << i;
-    }
+    memo.known = spellsNamedIn(text);
     text.copy(memo.spellText.data(), memo.spellText.size());
     memo.knownFilled = true;
     return memo.known;
@@ -52,12 +103,8 @@ std::uint32_t knownSpells(SpellMenuMemo& memo, const Combatant& caster) {
 // One bit per entry the menu lists: a spell the caster knows and can pay the
 // shown cost of, and Exit.
 std::uint32_t listedEntries(SpellMenuMemo& memo, const Combatant& caster) {
-    const std::uint32_t known = knownSpells(memo, caster);
-    std::uint32_t listed = std::uint32_t{1} << (kCatalogueSize - 1);
-    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        if (kCostValues[i] <= caster.sp && (known >> i & 1) != 0) listed |= std::uint32_t{1} << i;
-    }
-    return listed;
+    const std::uint32_t exit = std::uint32_t{1} << (kCatalogueSize - 1);
+    return exit | (knownSpells(memo, caster) & affordableSpells(caster.sp));
 }
 
 // The listed entries' keys in listing order, each against the keys given
@@ -96,15 +143,15 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 struct EntryText {
     std::array<char, 32> chars{};
     std::size_t length = 0;
-    void add(std::string_view part) {
+    constexpr void add(std::string_view part) {
         const std::size_t n = std::min(part.size(), chars.size() - length);
         part.copy(chars.data() + length, n);
         length += n;
     }
-    operator std::string_view() const { return {chars.data(), length}; }  // NOLINT: a text to print
+    constexpr operator std::string_view() const { return {chars.data(), length}; }  // NOLINT: a text to print
 };
 
-EntryText entryText(const SpellEntry& entry) {
+constexpr EntryText entryText(const SpellEntry& entry) {
     EntryText text;
     text.add(entry.name);
     text.add(" (");
@@ -136,9 +183,38 @@ private:
 
 MenuScript menuScript(std::string_view usedKeys) { return MenuScript(usedKeys); }
 
+constexpr std::array<EntryText, kCatalogueSize> kEntryTexts = [] {
+    std::array<EntryText, kCatalogueSize> texts{};
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = entryText(kSpellCatalogue[i]);
+    return texts;
+}();
+
+// Every entry's text fits its room and none ends in the ";" that would keep a
+// menu line open, so an entry is printed as menuLine would print it; nor in
+// a blank, which finding names in a spell text relies on.
+static_assert([] {
+    for (const SpellEntry& entry : kSpellCatalogue) {
+        if (entry.name.empty() || entry.name.back() == ';' || entry.name.back() == ' ') return false;
+        if (entry.name.size() + entry.cost.size() + 3 > EntryText{}.chars.size()) return false;
+    }
+    return true;
+}());
+
+// One entry as a menu line with its key's letters hot, without spelling the
+// key out as a hot list to be read back.
+void listEntry(Screen& screen, std::string_view text, HotKey key) {
+    std::array<std::uint8_t, 2> lit{};
+    std::size_t litCount = 0;
+    if (key.length > 0 && key.position >= 1 && key.position <= text.size()) {
+        lit[litCount++] = static_cast<std::uint8_t>(key.position);
+        if (key.length == 2 && key.position + 1 <= text.size()) lit[litCount++] = static_cast<std::uint8_t>(key.position + 1);
+    }
+    screen.printLit(text, lit.data(), litCount);
+    screen.newLine();
+}
+
 // Lists the spells three to a row, each with its key.
 void listSpells(Game& game, const SpellMenuMemo& memo) {
-    HotList hotList;
     int row = kFirstListRow;
     int slot = 0;
     for (std::uint32_t rest = memo.listed; rest != 0; rest &= rest - 1) {
@@ -146,10 +222,10 @@ void listSpells(Game& game, const SpellMenuMemo& memo) {
         const SpellEntry& entry = kSpellCatalogue[i];
         game.screen.locate(row, kListColumns[slot]);
         if (isExit(entry)) {
-            menuLine(game, entry.name, hotList.of(keyOf(memo, i)));
+            listEntry(game.screen, entry.name, keyOf(memo, i));
             break;
         }
-        menuLine(game, entryText(entry), hotList.of(keyOf(memo, i)));
+        listEntry(game.screen, kEntryTexts[i], keyOf(memo, i));
         if (++slot == 3) {
             slot = 0;
             ++row;
