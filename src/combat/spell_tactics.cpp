@@ -239,21 +239,24 @@ private:
     static constexpr std::uint8_t kWorkedOut = 0x40;
     static_assert(NoSpell <= kCandidate);
 
+    // Inline, as every try asks it; working a step out is rare and kept apart.
     std::uint8_t stepFor(int category, int j) {
         std::uint8_t& step = steps_[static_cast<std::size_t>(category * 8 + j)];
-        if (step == 0) {
-            Spell candidate = NoSpell;
-            bool kept = true;
-            switch (category) {
-                case 1: kept = damage(j, candidate); break;
-                case 2: kept = hindrance(j, candidate); break;
-                case 3: kept = control(j, candidate); break;
-                default: kept = situation(j, candidate); break;
-            }
-            if (candidate != NoSpell) knows(candidate);
-            step = static_cast<std::uint8_t>(kWorkedOut | (kept ? 0 : kAbandons) | candidate);
-        }
+        if (step == 0) [[unlikely]] step = workOut(category, j);
         return step;
+    }
+
+    [[gnu::noinline]] std::uint8_t workOut(int category, int j) {
+        Spell candidate = NoSpell;
+        bool kept = true;
+        switch (category) {
+            case 1: kept = damage(j, candidate); break;
+            case 2: kept = hindrance(j, candidate); break;
+            case 3: kept = control(j, candidate); break;
+            default: kept = situation(j, candidate); break;
+        }
+        if (candidate != NoSpell) knows(candidate);
+        return static_cast<std::uint8_t>(kWorkedOut | (kept ? 0 : kAbandons) | candidate);
     }
 
     // Each category returns false when it abandons the try.
