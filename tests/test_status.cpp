@@ -254,3 +254,28 @@ TEST(PointChanges, KeepTheCursorAfterAFullRow) {
 
 }  // namespace
 }  // namespace zem
+
+namespace zem::test {
+namespace {
+
+// A number prints as the screen shows one: a leading blank unless negative,
+// one trailing blank; the short numbers of dice take a quicker way than long
+// ones, so both sides of each boundary are here.
+TEST(PrintedNumbers, LeadingBlankUnlessNegativeAndOneTrailingBlank) {
+    const struct {
+        long long value;
+        const char* shown;
+    } cases[] = {{0, " 0 "},        {9, " 9 "},     {10, " 10 "},   {99, " 99 "},
+                 {100, " 100 "},    {-1, "-1 "},    {-10, "-10 "},  {32767, " 32767 "},
+                 {-32768, "-32768 "}, {1234567890123LL, " 1234567890123 "}};
+    for (const auto& c : cases) {
+        HeadlessGame h;
+        h.game.screen.locate(5, 1);
+        printNumber(h.game, c.value);
+        printNumber(h.game, 7);  // where the first one ended
+        EXPECT_EQ(h.row(5), std::string(c.shown) + " 7") << c.value;
+    }
+}
+
+}  // namespace
+}  // namespace zem::test

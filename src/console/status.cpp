@@ -48,7 +48,14 @@ public:
     // " 25 " or "-3 ".
     static NumberBuffer number(long long value) {
         NumberBuffer b;
-        b.addNumber(value);
+        if (value >= 0 && value < 100) {
+            // Dice and most points: two digits at most, without the general conversion.
+            b.add(' ');
+            if (value >= 10) b.add(static_cast<char>('0' + value / 10));
+            b.add(static_cast<char>('0' + value % 10));
+        } else {
+            b.addNumber(value);
+        }
         b.add(' ');
         return b;
     }
