@@ -352,8 +352,13 @@ void printLine(Game& game, std::string_view text) {
 }
 
 void printPlayerLine(Game& game, Int who, std::string_view rest) {
-    game.screen.print("Player");
-    printNumber(game, who);
+    // Nearly every battle screen starts so: the two headings are kept whole.
+    if (who == 1 || who == 2) {
+        game.screen.print(who == 1 ? "Player 1 " : "Player 2 ");
+    } else {
+        game.screen.print("Player");
+        printNumber(game, who);
+    }
     printLine(game, rest);
 }
 
