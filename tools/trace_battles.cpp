@@ -64,9 +64,11 @@ struct SplitMixRandom : zem::RandomSource {
         z ^= z >> 31;
         const double f = static_cast<double>(z >> 11) * 0x1.0p-53;
         digest.addValue(f);
+        ++draws;
         return f;
     }
     Digest digest;
+    long long draws = 0;
     std::uint64_t state;
 };
 
@@ -82,8 +84,9 @@ void replay(const char* kind, long long battles) {
     digest.addValue(arena.keys.keys);
     digest.addValue(arena.display.digest.value);
     digest.addValue(arena.random.digest.value);
-    std::printf("%s: %016llx (%lld presents, %lld keys)\n", kind, static_cast<unsigned long long>(digest.value),
-                arena.display.presents, arena.keys.keys);
+    std::printf("%s: %016llx (%lld presents, %lld keys, %lld draws)\n", kind,
+                static_cast<unsigned long long>(digest.value), arena.display.presents, arena.keys.keys,
+                arena.random.draws);
 }
 
 }  // namespace
