@@ -76,9 +76,9 @@ TEST(ScreenCells, ALitLineEqualsItsCharactersPrintedOneByOne) {
 
         const std::size_t length = static_cast<std::size_t>(below(4) == 0 ? below(170) : below(40));
         const std::string text = letters(length);
-        std::vector<std::uint8_t> positions;
-        for (std::size_t p = 1; p <= length && p <= 255; ++p) {
-            if (below(4) == 0) positions.push_back(static_cast<std::uint8_t>(p));
+        std::vector<std::size_t> positions;
+        for (std::size_t p = 1; p <= length; ++p) {
+            if (below(4) == 0) positions.push_back(p);
         }
 
         std::array<std::uint64_t, Screen::kRows> stamps{};

@@ -19,14 +19,6 @@ constexpr Micros kSecondKeyWindow{500'000};
 // The game runs in the C locale, where only a to z have capitals.
 constexpr char capital(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (capital(a[i]) != capital(b[i])) return false;
-    }
-    return true;
-}
-
 void appendCapitals(std::string& answer, std::string_view key) {
     for (char ch : key) answer += capital(ch);
 }
@@ -174,6 +166,15 @@ void eraseLastCharacter(Game& game, std::string& answer, const LineStart& start)
 
 }  // namespace
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (capital(a[i]) != capital(b[i])) return false;
+    }
+    return true;
+}
+
+
 void split(Game& game, std::string_view text) {
     GameState& state = game.state;
     // The list is emptied in place once it has its full room, so that the
@@ -298,90 +299,23 @@ private:
     bool done_ = false;
 };
 
-// The lit positions of a text of n characters from a hot list of short plain
-// numbers ("1~15"), read in one pass as HotPositions would read them; false
-// for a list with any other piece before the lit ones end.
-bool plainHotPositions(std::string_view list, std::size_t n, std::array<std::uint8_t, Screen::kColumns>& lit,
-                       std::size_t& litCount) {
-    std::size_t last = 0;
-    std::size_t at = 0;
-    for (int taken = 0; taken < kMaxTokens; ++taken) {
-        std::size_t value = 0;
-        std::size_t digits = 0;
-        for (; at < list.size() && list[at] != '~'; ++at, ++digits) {
-            const char ch = list[at];
-            if (ch < '0' || ch > '9' || digits == 4) return false;
-            value = value * 10 + static_cast<std::size_t>(ch - '0');
-        }
-        if (digits == 0) return false;
-        if (value <= last || value > n) return true;
-        lit[litCount++] = static_cast<std::uint8_t>(value);
-        last = value;
-        if (at == list.size()) return true;
-        ++at;  // the "~"
-    }
-    return true;
-}
-
-// A line that fits the rest of its row, lit in one go.
-bool printLitInRow(Screen& screen, std::string_view text, std::string_view hotList) {
-    const std::size_t n = text.size();
-    if (n - 1 >= static_cast<std::size_t>(Screen::kColumns + 1 - screen.cursor().column)) return false;
-    std::array<std::uint8_t, Screen::kColumns> lit;
-    std::size_t litCount = 0;
-    if (!plainHotPositions(hotList, n, lit, litCount)) {
-        litCount = 0;
-        HotPositions hot(hotList);
-        for (std::size_t position = hot.next(), last = 0; position > last && position <= n; position = hot.next()) {
-            lit[litCount++] = static_cast<std::uint8_t>(position);
-            last = position;
-        }
-    }
-    screen.printLit(text, lit.data(), litCount);
-    return true;
-}
-
-void printLitStretches(Screen& screen, std::string_view text, std::string_view hotList) {
-    // Characters of one colour are printed together: each hot character
-    // closes a light grey stretch, and hot neighbours share one white run.
-    std::size_t runStart = 0;
-    std::size_t done = 0;  // characters given their colour
-    int runColour = Screen::kLightGrey;
-    const auto paint = [&](std::size_t end, int colour) {
-        if (end == done) return;
-        if (colour != runColour) {
-            if (done > runStart) {
-                screen.setColour(runColour);
-                screen.print({text.data() + runStart, done - runStart});
-            }
-            runStart = done;
-            runColour = colour;
-        }
-        done = end;
-    };
-    // A position at or before a character already coloured is never reached,
-    // and neither is any after it.
-    HotPositions hot(hotList);
-    for (std::size_t position = hot.next(); position > done && position <= text.size(); position = hot.next()) {
-        paint(position - 1, Screen::kLightGrey);
-        paint(position, Screen::kWhite);
-    }
-    paint(text.size(), Screen::kLightGrey);
-    if (done > runStart) {
-        screen.setColour(runColour);
-        screen.print({text.data() + runStart, done - runStart});
-    }
-}
-
 }  // namespace
 
 void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     const bool keepLineOpen = !text.empty() && text.back() == ';';
     if (keepLineOpen) text.remove_suffix(1);
+    // The hot positions light characters while they rise within the text;
+    // the first that does not ends them, as none after it is reached.
+    std::array<std::size_t, kMaxTokens> lit;
+    std::size_t litCount = 0;
+    HotPositions hot(hotList);
+    for (std::size_t position = hot.next(), last = 0; position > last && position <= text.size(); position = hot.next()) {
+        lit[litCount++] = position;
+        last = position;
+    }
     Screen& screen = game.screen;
-    if (!text.empty() && !printLitInRow(screen, text, hotList)) printLitStretches(screen, text, hotList);
+    screen.printLit(text, lit.data(), litCount);
     if (!keepLineOpen) screen.newLine();
-    screen.setColour(Screen::kLightGrey);
 }
 
 std::string menuPrompt(Game& game, std::string_view text, std::string_view hotList, std::string_view script) {

@@ -18,6 +18,9 @@ inline constexpr std::size_t kMaxLineLength = 32;
 
 std::string prompt(Game& game, std::string_view script);
 
+// Two texts alike but for the case of a to z, as keys are compared.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
+
 // Cuts a "~"-separated text into the split list (tokens 1 to tokenCount).
 void split(Game& game, std::string_view text);
 

@@ -52,7 +52,7 @@ void Screen::printWrapping(std::string_view text) {
     }
 }
 
-void Screen::printLitWrapping(std::string_view text, const std::uint8_t* lit, std::size_t litCount) {
+void Screen::printLitWrapping(std::string_view text, const std::size_t* lit, std::size_t litCount) {
     // A character lands where it would printed alone, whatever stretch it is
     // printed with.
     std::size_t done = 0;
@@ -66,7 +66,6 @@ void Screen::printLitWrapping(std::string_view text, const std::uint8_t* lit, st
     }
     colour_ = kLightGrey;
     print(text.substr(done));
-    colour_ = kLightGrey;
 }
 
 void Screen::printClipped(std::string_view text) {

@@ -92,7 +92,7 @@ public:
     // Prints at the cursor as print does, in light grey with the characters
     // at the lit positions (counted from 1, rising, within the text) in
     // white, and leaves the colour light grey: a menu line with its hot keys.
-    void printLit(std::string_view text, const std::uint8_t* lit, std::size_t litCount) {
+    void printLit(std::string_view text, const std::size_t* lit, std::size_t litCount) {
         const std::size_t n = text.size();
         if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
             // A line that fits its row: grey cells, then the hot ones made white.
@@ -206,7 +206,7 @@ private:
     // What print does with a text that wraps, kept apart so that the usual
     // text needs none of its work.
     [[gnu::noinline]] void printWrapping(std::string_view text);
-    [[gnu::noinline]] void printLitWrapping(std::string_view text, const std::uint8_t* lit, std::size_t litCount);
+    [[gnu::noinline]] void printLitWrapping(std::string_view text, const std::size_t* lit, std::size_t litCount);
     void markWritten(int row) { written_ |= 1u << (row - 1); }
     // The bits of rows top to bottom; none when bottom is above top.
     static std::uint32_t rowsBetween(int top, int bottom) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -129,19 +128,10 @@ void giveKeys(SpellMenuMemo& memo, std::uint32_t listed) {
 
 HotKey keyOf(const SpellMenuMemo& memo, std::size_t entry) { return {memo.keys[entry][0], memo.keys[entry][1]}; }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// "Slow (2-8)": the name and the cost the menu shows.
-struct EntryText {
-    std::array<char, 32> chars{};
+// A short text put together in place, without memory of its own to ask for.
+template <std::size_t N>
+struct FixedBuffer {
+    std::array<char, N> chars{};
     std::size_t length = 0;
     constexpr void add(std::string_view part) {
         const std::size_t n = std::min(part.size(), chars.size() - length);
@@ -150,6 +140,9 @@ struct EntryText {
     }
     constexpr operator std::string_view() const { return {chars.data(), length}; }  // NOLINT: a text to print
 };
+
+// "Slow (2-8)": the name and the cost the menu shows.
+using EntryText = FixedBuffer<32>;
 
 constexpr EntryText entryText(const SpellEntry& entry) {
     EntryText text;
@@ -162,26 +155,15 @@ constexpr EntryText entryText(const SpellEntry& entry) {
 
 // The menu's prompt script: "LNPZ!", the used keys and "~E". A full menu's
 // keys take 75 characters.
-class MenuScript {
-public:
-    explicit MenuScript(std::string_view usedKeys) {
-        add("LNPZ!");
-        add(usedKeys);
-        add("~E");
-    }
-    operator std::string_view() const { return {chars_.data(), length_}; }  // NOLINT: a script to run
+using MenuScript = FixedBuffer<128>;
 
-private:
-    void add(std::string_view part) {
-        const std::size_t n = std::min(part.size(), chars_.size() - length_);
-        part.copy(chars_.data() + length_, n);
-        length_ += n;
-    }
-    std::array<char, 128> chars_{};
-    std::size_t length_ = 0;
-};
-
-MenuScript menuScript(std::string_view usedKeys) { return MenuScript(usedKeys); }
+MenuScript menuScript(std::string_view usedKeys) {
+    MenuScript script;
+    script.add("LNPZ!");
+    script.add(usedKeys);
+    script.add("~E");
+    return script;
+}
 
 constexpr std::array<EntryText, kCatalogueSize> kEntryTexts = [] {
     std::array<EntryText, kCatalogueSize> texts{};
@@ -203,11 +185,11 @@ static_assert([] {
 // One entry as a menu line with its key's letters hot, without spelling the
 // key out as a hot list to be read back.
 void listEntry(Screen& screen, std::string_view text, HotKey key) {
-    std::array<std::uint8_t, 2> lit{};
+    std::array<std::size_t, 2> lit{};
     std::size_t litCount = 0;
     if (key.length > 0 && key.position >= 1 && key.position <= text.size()) {
-        lit[litCount++] = static_cast<std::uint8_t>(key.position);
-        if (key.length == 2 && key.position + 1 <= text.size()) lit[litCount++] = static_cast<std::uint8_t>(key.position + 1);
+        lit[litCount++] = key.position;
+        if (key.length == 2 && key.position + 1 <= text.size()) lit[litCount++] = key.position + 1;
     }
     screen.printLit(text, lit.data(), litCount);
     screen.newLine();
@@ -252,7 +234,7 @@ std::string spellAnswered(const SpellMenuMemo& memo, std::string_view answer) {
         const HotKey key = keyOf(memo, i);
         if (key.length == 0) continue;
         const std::string_view letters = kSpellCatalogue[i].name.substr(key.position - 1, key.length);
-        if (equalIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
+        if (sameIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
     }
     return "Exit";
 }
