@@ -37,8 +37,8 @@ static_assert(Exit < 32, "the known spells are bits of one word");
 // The draws of one choice, each a random whole number from 1 to n: from the
 // game's random service, or, when that is the game's own generator, from a
 // copy of it that a choice's thousands of draws keep close at hand and that
-// goes back to the game when the choice is made.
-// A run of tries known to fail only passes its draws by (`skip`).
+// goes back to the game when the choice is made. A run of tries known to
+// fail only passes its draws by (`skip`).
 struct ServiceDice {
     Game& game;
     int oneTo(int n) { return static_cast<int>(randomBelow(game, n)) + 1; }
@@ -66,14 +66,13 @@ public:
           suffering_(ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0),
           damageTooDear_(c_.sp < 6 && p_.hp > 10),
           opponentDry_(p_.sp <= 0),
-          drainWorth_(pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6),
           categoryOf_{0, damageTooDear_ ? 4 : 1, 2, 3, 4},
           memo_(rememberedFor(game.state.spellChoices.at(static_cast<std::size_t>(self)), c_)) {}
 
     std::string choose() {
         Spell spell = firstRules();
         if (spell == NoSpell) {
-            drainReady_ = drainWorth_ && knows(SpellDrain);
+            drainReady_ = pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 && knows(SpellDrain);
             if (SeededRandom* own = game_.ownRandom()) {
                 OwnDice dice{*own};
                 spell = tries(dice);
@@ -377,9 +376,8 @@ private:
     // The points a try's draws are weighed against, which no try changes.
     const bool damageTooDear_;  // a damage draw turns situational
     const bool opponentDry_;    // most draws turn to damage
-    const bool drainWorth_;     // a hindrance draw of 6 may drain the opponent's spell points
     const std::array<int, 5> categoryOf_;  // by the category drawn, the one its rules take
-    bool drainReady_ = false;              // worth it, and Spell Drain is known
+    bool drainReady_ = false;  // a hindrance draw of 6 drains the opponent's spell points
     int tries_ = 0;
     bool knowsTransmute_ = false;
     bool outrightChecked_ = false;  // situationOutright asked and declined
