@@ -41,10 +41,6 @@ void writeMarker(Game& game, int column, Int amount) {
     if (!marker.view().empty()) game.screen.writeAt(kMarkerRow, column, marker.view());
 }
 
-// The state's own tables, as Game::fighter and Game::effectsOf reach them,
-// without a call at every change of points.
-std::size_t combatantIndex(Int who) { return static_cast<std::size_t>(who); }
-
 }  // namespace
 
 std::string changeMarker(Int amount) { return std::string(Marker(amount).view()); }
@@ -52,8 +48,8 @@ std::string changeMarker(Int amount) { return std::string(Marker(amount).view())
 void changeHp(Game& game, Int& amount, Int who) {
     GameState& s = game.state;
     const Screen::Cursor cursor = game.screen.cursor();
-    if (s.effects.at(combatantIndex(who)).protectionRounds > 0) amount = toInt(halfToEven(amount));
-    Combatant& c = s.combatant.at(combatantIndex(who));
+    if (game.effectsOf(who).protectionRounds > 0) amount = toInt(halfToEven(amount));
+    Combatant& c = game.fighter(who);
     c.hp = toInt(static_cast<long long>(c.hp) - amount);
     if (c.hp > c.maxHp) c.hp = c.maxHp;
     const Int code = who == s.lastHpMark ? status::kEraseAll : who;
@@ -61,13 +57,13 @@ void changeHp(Game& game, Int& amount, Int who) {
     drawStatus(game, code);
     writeMarker(game, kHpMarkerColumn[who], amount);
     game.screen.setCursor(cursor);
-    if (s.combatant[1].hp < 0 || s.combatant[2].hp < 0) game.ops.endBattle(game);
+    if (game.fighter(1).hp < 0 || game.fighter(2).hp < 0) game.ops.endBattle(game);
 }
 
 void changeSp(Game& game, Int amount, Int who) {
     GameState& s = game.state;
     const Screen::Cursor cursor = game.screen.cursor();
-    Combatant& c = s.combatant.at(combatantIndex(who));
+    Combatant& c = game.fighter(who);
     c.sp = toInt(static_cast<long long>(c.sp) - amount);
     if (c.sp > c.maxSp) c.sp = c.maxSp;
     Int code = who == s.lastSpMark ? status::kEraseAll : static_cast<Int>(who * 6);
