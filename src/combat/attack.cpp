@@ -1,6 +1,7 @@
 #include "combat/attack.h"
 
 #include "combat/points.h"
+#include "console/line_text.h"
 #include "console/prompt.h"
 #include "console/status.h"
 #include "core/game.h"
@@ -16,13 +17,12 @@ constexpr Int kNatural20 = 20;
 Int swing(Game& game, const EquippedWeapon& weapon) {
     const Int attacker = game.state.turnPlayer;
     const Combatant& c = game.fighter(attacker);
-    game.screen.print(game.nameOf(attacker));
-    game.screen.print(" ToHit");
-    printNumber(game, c.toHit);
-    game.screen.print("-");
+    LineText line(game.screen);
+    (line << game.nameOf(attacker) << " ToHit").number(c.toHit) << "-";
+    line.print();
     pause(game, 1);
     const Int roll = rollBetween(game, weapon.rollFloor, kNatural20);
-    printNumber(game, roll);
+    line.number(roll).print();
     game.screen.newLine();
 
     Int damage = 0;
@@ -34,7 +34,7 @@ Int swing(Game& game, const EquippedWeapon& weapon) {
         }
         game.screen.print("Hits -");
         pause(game, 1);
-        printNumber(game, damage);
+        line.number(damage).print();
         game.screen.newLine();
     } else {
         game.screen.print("Misses");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "combat/points.h"
+#include "console/line_text.h"
 #include "console/prompt.h"
 #include "console/status.h"
 #include "core/game.h"
@@ -25,13 +26,12 @@ void printPlayerHeader(Game& game, std::string_view after) {
 
 // "Ann ToCast 12 - 15": the value to reach, then the roll after a pause.
 Int rollAgainst(Game& game, Int who, std::string_view what, Int value) {
-    game.screen.print(game.nameOf(who));
-    game.screen.print(what);
-    printNumber(game, value);
-    game.screen.print("-");
+    LineText line(game.screen);
+    (line << game.nameOf(who) << what).number(value) << "-";
+    line.print();
     const Int roll = rollFromTo(game, 1, 20);
     pause(game, 2);
-    printNumber(game, roll);
+    line.number(roll).print();
     game.screen.newLine();
     return roll;
 }
