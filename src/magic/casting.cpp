@@ -1,5 +1,6 @@
 #include "magic/casting.h"
 
+#include <limits>
 #include <string>
 
 #include "combat/points.h"
@@ -12,7 +13,11 @@
 
 namespace zem {
 
-Int rollFromTo(Game& game, Int low, Int high) { return rollBetween(game, toInt(low - 1LL), high); }
+Int rollFromTo(Game& game, Int low, Int high) {
+    // The floor one below the lowest face, kept at the smallest number.
+    const Int floor = low == std::numeric_limits<Int>::min() ? low : static_cast<Int>(low - 1);
+    return rollBetween(game, floor, high);
+}
 
 namespace {
 
@@ -25,7 +30,8 @@ void printPlayerHeader(Game& game, std::string_view after) {
 }
 
 // "Ann ToCast 12 - 15": the value to reach, then the roll after a pause.
-Int rollAgainst(Game& game, Int who, std::string_view what, Int value) {
+// Inline, so that the fixed word is put in place without a copy call.
+[[gnu::always_inline]] inline Int rollAgainst(Game& game, Int who, std::string_view what, Int value) {
     LineText line(game.screen);
     (line << game.nameOf(who) << what).number(value) << "-";
     line.print();
