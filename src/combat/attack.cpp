@@ -1,7 +1,7 @@
 #include "combat/attack.h"
 
 #include "combat/points.h"
-#include "console/line_text.h"
+#include "console/roll_text.h"
 #include "console/prompt.h"
 #include "console/status.h"
 #include "core/game.h"
@@ -17,12 +17,10 @@ constexpr Int kNatural20 = 20;
 Int swing(Game& game, const EquippedWeapon& weapon) {
     const Int attacker = game.state.turnPlayer;
     const Combatant& c = game.fighter(attacker);
-    LineText line(game.screen);
-    (line << game.nameOf(attacker) << " ToHit").number(c.toHit) << "-";
-    line.print();
+    printRollTarget(game.screen, game.nameOf(attacker), " ToHit", c.toHit);
     pause(game, 1);
     const Int roll = rollBetween(game, weapon.rollFloor, kNatural20);
-    line.number(roll).print();
+    printNumberOn(game.screen, roll);
     game.screen.newLine();
 
     Int damage = 0;
@@ -34,7 +32,7 @@ Int swing(Game& game, const EquippedWeapon& weapon) {
         }
         game.screen.print("Hits -");
         pause(game, 1);
-        line.number(damage).print();
+        printNumberOn(game.screen, damage);
         game.screen.newLine();
     } else {
         game.screen.print("Misses");

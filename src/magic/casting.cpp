@@ -4,7 +4,7 @@
 #include <string>
 
 #include "combat/points.h"
-#include "console/line_text.h"
+#include "console/roll_text.h"
 #include "console/prompt.h"
 #include "console/status.h"
 #include "core/game.h"
@@ -32,12 +32,10 @@ void printPlayerHeader(Game& game, std::string_view after) {
 // "Ann ToCast 12 - 15": the value to reach, then the roll after a pause.
 // Inline, so that the fixed word is put in place without a copy call.
 [[gnu::always_inline]] inline Int rollAgainst(Game& game, Int who, std::string_view what, Int value) {
-    LineText line(game.screen);
-    (line << game.nameOf(who) << what).number(value) << "-";
-    line.print();
+    printRollTarget(game.screen, game.nameOf(who), what, value);
     const Int roll = rollFromTo(game, 1, 20);
     pause(game, 2);
-    line.number(roll).print();
+    printNumberOn(game.screen, roll);
     game.screen.newLine();
     return roll;
 }
