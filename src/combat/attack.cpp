@@ -1,8 +1,8 @@
 #include "combat/attack.h"
 
 #include "combat/points.h"
-#include "console/roll_text.h"
 #include "console/prompt.h"
+#include "console/roll_text.h"
 #include "console/status.h"
 #include "core/game.h"
 
@@ -50,7 +50,7 @@ void resolveAttack(Game& game) {
     printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
-    const EquippedWeapon weapon = s.equipped[s.turnPlayer][s.range == 1 ? 1 : 2];
+    const EquippedWeapon& weapon = s.equipped[s.turnPlayer][s.range == 1 ? 1 : 2];
     Int total = 0;
     for (int n = 1; n <= weapon.attacks; ++n) total = toInt(static_cast<long long>(total) + swing(game, weapon));
 

@@ -1,8 +1,8 @@
 #include "magic/cast_spell.h"
 
 #include "combat/points.h"
-#include "console/roll_text.h"
 #include "console/prompt.h"
+#include "console/roll_text.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "combat/points.h"
-#include "console/roll_text.h"
 #include "console/prompt.h"
+#include "console/roll_text.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"
@@ -15,8 +15,8 @@ namespace zem {
 
 Int rollFromTo(Game& game, Int low, Int high) {
     // The floor one below the lowest face, kept at the smallest number.
-    const Int floor = low == std::numeric_limits<Int>::min() ? low : static_cast<Int>(low - 1);
-    return rollBetween(game, floor, high);
+    const Int below = low == std::numeric_limits<Int>::min() ? low : static_cast<Int>(low - 1);
+    return rollBetween(game, below, high);
 }
 
 namespace {
