@@ -2,6 +2,7 @@
 
 #include "combat/points.h"
 #include "console/prompt.h"
+#include "console/roll_text.h"
 #include "console/status.h"
 #include "core/game.h"
 
@@ -16,13 +17,10 @@ constexpr Int kNatural20 = 20;
 Int swing(Game& game, const EquippedWeapon& weapon) {
     const Int attacker = game.state.turnPlayer;
     const Combatant& c = game.fighter(attacker);
-    game.screen.print(game.nameOf(attacker));
-    game.screen.print(" ToHit");
-    printNumber(game, c.toHit);
-    game.screen.print("-");
+    printRollTarget(game.screen, game.nameOf(attacker), " ToHit", c.toHit);
     pause(game, 1);
     const Int roll = rollBetween(game, weapon.rollFloor, kNatural20);
-    printNumber(game, roll);
+    printNumberOn(game.screen, roll);
     game.screen.newLine();
 
     Int damage = 0;
@@ -34,7 +32,7 @@ Int swing(Game& game, const EquippedWeapon& weapon) {
         }
         game.screen.print("Hits -");
         pause(game, 1);
-        printNumber(game, damage);
+        printNumberOn(game.screen, damage);
         game.screen.newLine();
     } else {
         game.screen.print("Misses");
@@ -52,7 +50,7 @@ void resolveAttack(Game& game) {
     printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
-    const EquippedWeapon weapon = s.equipped[s.turnPlayer][s.range == 1 ? 1 : 2];
+    const EquippedWeapon& weapon = s.equipped[s.turnPlayer][s.range == 1 ? 1 : 2];
     Int total = 0;
     for (int n = 1; n <= weapon.attacks; ++n) total = toInt(static_cast<long long>(total) + swing(game, weapon));
 

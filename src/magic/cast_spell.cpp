@@ -2,6 +2,7 @@
 
 #include "combat/points.h"
 #include "console/prompt.h"
+#include "console/roll_text.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"
@@ -22,7 +23,7 @@ bool takesEffect(CastResult result) { return result == CastResult::Perfect || re
 Int hitTarget(Game& game, Int damage) {
     game.screen.print("Hits -");
     pause(game, 2);
-    printNumber(game, damage);
+    printNumberOn(game.screen, damage);
     game.screen.newLine();
     changeHp(game, damage, target(game));
     return damage;
@@ -100,7 +101,7 @@ void transmute(Game& game) {
     const Int n = rollFromTo(game, 2, 10);
     game.screen.print("Transmutes -");
     pause(game, 2);
-    printNumber(game, n);
+    printNumberOn(game.screen, n);
     game.screen.newLine();
     if (result == CastResult::Perfect) {
         Int lost = toInt(halfToEven(n));

@@ -1,9 +1,11 @@
 #include "magic/casting.h"
 
+#include <limits>
 #include <string>
 
 #include "combat/points.h"
 #include "console/prompt.h"
+#include "console/roll_text.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"
@@ -11,7 +13,11 @@
 
 namespace zem {
 
-Int rollFromTo(Game& game, Int low, Int high) { return rollBetween(game, toInt(low - 1LL), high); }
+Int rollFromTo(Game& game, Int low, Int high) {
+    // The floor one below the lowest face, kept at the smallest number.
+    const Int below = low == std::numeric_limits<Int>::min() ? low : static_cast<Int>(low - 1);
+    return rollBetween(game, below, high);
+}
 
 namespace {
 
@@ -24,14 +30,12 @@ void printPlayerHeader(Game& game, std::string_view after) {
 }
 
 // "Ann ToCast 12 - 15": the value to reach, then the roll after a pause.
-Int rollAgainst(Game& game, Int who, std::string_view what, Int value) {
-    game.screen.print(game.nameOf(who));
-    game.screen.print(what);
-    printNumber(game, value);
-    game.screen.print("-");
+// Inline, so that the fixed word is put in place without a copy call.
+[[gnu::always_inline]] inline Int rollAgainst(Game& game, Int who, std::string_view what, Int value) {
+    printRollTarget(game.screen, game.nameOf(who), what, value);
     const Int roll = rollFromTo(game, 1, 20);
     pause(game, 2);
-    printNumber(game, roll);
+    printNumberOn(game.screen, roll);
     game.screen.newLine();
     return roll;
 }
