@@ -130,6 +130,42 @@ TEST(PromptOptions, FollowTheSplitListsRules) {
     }
 }
 
+// A mode word is known by its first letter, then read whole in either case;
+// anything else that looks like one is keys. The keys are matched one piece
+// at a time: a piece answers only the key it equals, never a part of it.
+TEST(PromptScripts, ReadTheirModeWordAndMatchWholePieces) {
+    const std::string extended("\0K", 2);
+    struct Case {
+        std::string script;
+        std::vector<std::string> keys;
+        std::string answer;
+        bool paused = false, echoed = false;
+    } cases[] = {
+        {"Pauz!a~b", {"b"}, "B", true, false},          // a P that is no PRNT!
+        {"pRnT!a~b", {"a"}, "A", false, true},
+        {"prnt!pauz!a", {"a"}, "A", true, true},
+        {"Nope!a~b", {"a", "b"}, "B"},                  // "Nope!a" is a key
+        {"LINX!a~b", {"a", "b"}, "B"},                  // no LINE!, no LNPZ!
+        {"cAsE!a~A", {"a"}, "a"},
+        {"cAsE!a~A", {"A"}, "A"},
+        {"CASE!~a", {"\r", "A", "a"}, "a"},             // Enter answers no empty piece
+        {"~x~", {"\r", "x"}, "X"},
+        {"ab~b", {"a", "A", "b"}, "B"},
+        {"b~ab", {"a", "b"}, "B"},
+        {"Case", {"c", "case"}, "CASE"},                 // short of a mode word
+        {std::string("x~\0k", 4), {"k", extended}, extended},
+        {std::string("CASE!x~\0k", 9), {extended, "x"}, "x"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        for (const std::string& key : c.keys) h.keys.press(key);
+        EXPECT_EQ(prompt(h.game, c.script), c.answer) << c.script;
+        EXPECT_EQ(h.keys.remaining(), 0u) << c.script;
+        EXPECT_EQ(h.game.clock.now() > Micros{0}, c.paused) << c.script;
+        EXPECT_EQ(h.row(1), c.echoed ? c.answer : "") << c.script;
+    }
+}
+
 TEST(HotListText, WritesOneOrTwoPositions) {
     const struct {
         HotKey key;

@@ -38,29 +38,45 @@ bool startsWithCommand(std::string_view script, std::string_view command) {
 class OptionList {
 public:
     explicit OptionList(std::string_view text)
-        : body_(!text.empty() && text.back() == '~' ? text.substr(0, text.size() - 1) : text) {
-        count_ = 1;
+        : body_(!text.empty() && text.back() == '~' ? text.substr(0, text.size() - 1) : text) {}
+
+    std::size_t size() const {
+        std::size_t count = 1;
         for (char ch : body_) {
-            if (ch == '~' && count_ < kMaxTokens) ++count_;
+            if (ch == '~' && count < kRoom) ++count;
         }
+        return count;
     }
 
-    std::size_t size() const { return count_; }
-
-    // Calls `visit` with each piece in order.
+    // Calls `visit` with each piece in order until it answers true; true when
+    // one did.
     template <class Visit>
-    void forEach(Visit&& visit) const {
+    bool anyOf(Visit&& visit) const {
         std::string_view rest = body_;
-        for (std::size_t n = 0; n < count_; ++n) {
+        for (std::size_t n = 0; n < kRoom; ++n) {
             const std::size_t end = rest.find('~');
-            visit(rest.substr(0, end));
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+            if (visit(rest.substr(0, end))) return true;
+            if (end == std::string_view::npos) return false;
+            rest.remove_prefix(end + 1);
         }
+        return false;
+    }
+
+    // True when a piece is the key: exactly, or alike but for case.
+    bool holds(std::string_view key, bool exactly) const {
+        if (key.size() == 1) {
+            // Nearly every key is one character, and so is nearly every piece.
+            const char wanted = exactly ? key[0] : capital(key[0]);
+            return anyOf([&](std::string_view piece) {
+                return piece.size() == 1 && (exactly ? piece[0] : capital(piece[0])) == wanted;
+            });
+        }
+        return anyOf([&](std::string_view piece) { return exactly ? piece == key : sameIgnoringCase(piece, key); });
     }
 
 private:
+    static constexpr std::size_t kRoom = kMaxTokens;
     std::string_view body_;
-    std::size_t count_ = 0;
 };
 
 struct Script {
@@ -69,20 +85,42 @@ struct Script {
     std::string_view options;  // within the caller's script
 };
 
+// Every command is five characters ending in "!": a script without one there
+// is all keys.
+bool hasCommand(std::string_view text) { return text.size() >= 5 && text[4] == '!'; }
+
 Script readScript(std::string_view text) {
     Script script;
-    static constexpr struct {
-        std::string_view word;
-        Mode mode;
-    } kModes[] = {{"CASE!", Mode::Case}, {"PRNT!", Mode::Print}, {"NOT=!", Mode::NotEqual},
-                  {"LINE!", Mode::Line}, {"LNPZ!", Mode::TwoKey}};
-    for (const auto& m : kModes) {
-        if (startsWithCommand(text, m.word)) {
-            script.mode = m.mode;
-            // "LNPZ!" stays in the script as an option no key can match.
-            if (m.mode != Mode::TwoKey) text.remove_prefix(5);
+    if (!hasCommand(text)) {
+        script.options = text;
+        return script;
+    }
+    // The first letter tells which word it can be.
+    const auto modeWord = [&](std::string_view word, Mode mode) {
+        if (!startsWithCommand(text, word)) return;
+        script.mode = mode;
+        // "LNPZ!" stays in the script as an option no key can match.
+        if (mode != Mode::TwoKey) text.remove_prefix(5);
+    };
+    switch (capital(text[0])) {
+        case 'C':
+            modeWord("CASE!", Mode::Case);
             break;
-        }
+        case 'P':
+            modeWord("PRNT!", Mode::Print);
+            break;
+        case 'N':
+            modeWord("NOT=!", Mode::NotEqual);
+            break;
+        case 'L':
+            if (capital(text[1]) == 'I') {
+                modeWord("LINE!", Mode::Line);
+            } else {
+                modeWord("LNPZ!", Mode::TwoKey);
+            }
+            break;
+        default:
+            break;
     }
     if (startsWithCommand(text, "PAUZ!")) {
         script.pauseAfter = true;
@@ -223,20 +261,27 @@ std::string prompt(Game& game, std::string_view text) {
         }
         if (script.mode == Mode::Line && (!isPrintable(key) || answer.size() >= kMaxLineLength)) key.clear();
 
+        if (script.mode != Mode::Line && script.mode != Mode::NotEqual) {
+            // A key that is one of the options answers the prompt; the rest are ignored.
+            if (key.empty() || !options.holds(key, script.mode == Mode::Case)) continue;
+            if (script.mode == Mode::Case) {
+                answer += key;
+            } else {
+                appendCapitals(answer, key);
+            }
+            break;
+        }
+
         std::size_t mismatches = 0;
-        options.forEach([&](std::string_view option) {
+        options.anyOf([&](std::string_view option) {
             if (script.mode == Mode::Line) answer += key;
             if (script.mode == Mode::NotEqual) {
                 if (option != key && !key.empty()) ++mismatches;
-            } else if (script.mode == Mode::Case) {
-                if (option == key) {
-                    answer += key;
-                    key.clear();
-                }
             } else if (sameIgnoringCase(key, option)) {
                 appendCapitals(answer, key);
                 key.clear();
             }
+            return false;
         });
         if (mismatches == options.size()) {
             answer += key;
