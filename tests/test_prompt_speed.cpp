@@ -166,6 +166,32 @@ TEST(PromptScripts, ReadTheirModeWordAndMatchWholePieces) {
     }
 }
 
+// A used letter is found wherever it stands in the used keys, however long
+// they are, in either case; nothing else counts as it.
+TEST(FreeHotKey, FindsAUsedLetterAnywhereInTheUsedKeys) {
+    const HotKey first{1, 1};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        EXPECT_EQ(freeHotKey(std::string(length, '~'), "x"), first) << length;
+        EXPECT_EQ(freeHotKey(std::string(length, '~'), std::string(1, '\0')), first) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char used : {'x', 'X'}) {
+                std::string keys(length, '~');
+                keys[at] = used;
+                EXPECT_EQ(freeHotKey(keys, "x"), HotKey{}) << length << " / " << at;
+                EXPECT_EQ(freeHotKey(keys, "X"), HotKey{}) << length << " / " << at;
+                EXPECT_EQ(freeHotKey(keys, "xy"), (HotKey{2, 1})) << length << " / " << at;
+                keys[at] = static_cast<char>(used + 1);  // y or Y
+                EXPECT_EQ(freeHotKey(keys, "x"), first) << length << " / " << at;
+            }
+            // Only a to z have two cases: [ and { are different keys.
+            std::string keys(length, '~');
+            keys[at] = '{';
+            EXPECT_EQ(freeHotKey(keys, "["), first) << length << " / " << at;
+            EXPECT_EQ(freeHotKey(keys, "{"), HotKey{}) << length << " / " << at;
+        }
+    }
+}
+
 TEST(HotListText, WritesOneOrTwoPositions) {
     const struct {
         HotKey key;

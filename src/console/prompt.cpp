@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/status.h"
 #include "core/game.h"
@@ -370,9 +375,48 @@ std::string menuPrompt(Game& game, std::string_view text, std::string_view hotLi
 
 namespace {
 
+// True when the text holds the character in either case. A spell menu
+// rebuilds its keys letter by letter, so the used keys are looked through
+// many characters at a time; the last few are looked at together with the
+// ones before them.
+bool holdsEitherCase(std::string_view text, char ch) {
+    const char upper = capital(ch);
+    const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
+    const char* const chars = text.data();
+    const std::size_t n = text.size();
+#if defined(__SSE2__)
+    const __m128i uppers = _mm_set1_epi8(upper);
+    const __m128i lowers = _mm_set1_epi8(lower);
+    // `lanes` keeps to the characters loaded, as the rest are zero bytes.
+    const auto holds = [&](__m128i some, int lanes) {
+        return (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(some, uppers), _mm_cmpeq_epi8(some, lowers))) & lanes) != 0;
+    };
+    const auto sixteen = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)); };
+    const auto eight = [&](std::size_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(chars + at)); };
+    const auto four = [&](std::size_t at) {
+        std::int32_t some;
+        std::memcpy(&some, chars + at, sizeof some);
+        return _mm_cvtsi32_si128(some);
+    };
+    if (n >= 16) {
+        for (std::size_t at = 0; at + 16 <= n; at += 16) {
+            if (holds(sixteen(at), 0xFFFF)) return true;
+        }
+        return n % 16 != 0 && holds(sixteen(n - 16), 0xFFFF);
+    }
+    if (n >= 8) return holds(eight(0), 0xFF) || holds(eight(n - 8), 0xFF);
+    if (n >= 4) return holds(four(0), 0xF) || holds(four(n - 4), 0xF);
+#endif
+    for (std::size_t i = 0; i < n; ++i) {
+        if (chars[i] == upper || chars[i] == lower) return true;
+    }
+    return false;
+}
+
 // A key is free when no used key holds it, in either case.
 bool isFreeKey(std::string_view usedKeys, std::string_view keyText) {
     if (keyText.empty()) return false;
+    if (keyText.size() == 1) return !holdsEitherCase(usedKeys, keyText[0]);
     if (keyText.size() > usedKeys.size()) return true;
     const char first = capital(keyText[0]);
     for (std::size_t at = 0; at + keyText.size() <= usedKeys.size(); ++at) {
