@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/screen.h"
 #include "core/numtext.h"
 #include "harness/headless.h"
 
@@ -189,6 +190,49 @@ TEST(FreeHotKey, FindsAUsedLetterAnywhereInTheUsedKeys) {
             EXPECT_EQ(freeHotKey(keys, "["), first) << length << " / " << at;
             EXPECT_EQ(freeHotKey(keys, "{"), HotKey{}) << length << " / " << at;
         }
+    }
+}
+
+// Cells made up beforehand land where printing their characters one by one,
+// each in its colour, would put them: wrapping, scrolling and the cursor
+// included; the colour stays as it was.
+TEST(PreparedCells, LandAsThoughPrintedOneByOne) {
+    std::vector<Screen::Cell> cells;
+    for (int i = 0; i < 43; ++i) {
+        cells.push_back({static_cast<char>('a' + i % 26), static_cast<std::uint8_t>(i % 5 == 0 ? 15 : 7)});
+    }
+    struct Case {
+        int top, bottom;
+        Screen::Cursor at;
+    } cases[] = {
+        {1, 30, {1, 1}},  {1, 30, {3, 38}}, {1, 30, {3, 39}}, {1, 30, {3, 60}},  {1, 30, {3, 81}},
+        {1, 30, {30, 70}}, {5, 8, {8, 50}},  {5, 8, {8, 81}},  {20, 20, {20, 79}},
+    };
+    for (const Case& c : cases) {
+        Screen prepared;
+        Screen reference;
+        for (Screen* screen : {&prepared, &reference}) {
+            for (int row = 1; row <= Screen::kRows; ++row) screen->writeAt(row, 1, std::string(80, '.'));
+            screen->setRegion(c.top, c.bottom);
+            screen->setCursor(c.at);
+            screen->setColour(12);
+        }
+        prepared.printCells(cells.data(), cells.size());
+        for (const Screen::Cell& cell : cells) {
+            reference.setColour(cell.colour);
+            reference.print(std::string_view(&cell.ch, 1));
+        }
+        reference.setColour(12);
+        const std::string where = std::to_string(c.at.row) + "," + std::to_string(c.at.column);
+        for (int row = 1; row <= Screen::kRows; ++row) {
+            for (int column = 1; column <= Screen::kColumns; ++column) {
+                ASSERT_EQ(prepared.cell(row, column), reference.cell(row, column)) << where << " at " << row << "," << column;
+            }
+        }
+        EXPECT_EQ(prepared.cursor().row, reference.cursor().row) << where;
+        EXPECT_EQ(prepared.cursor().column, reference.cursor().column) << where;
+        EXPECT_EQ(prepared.scrolls(), reference.scrolls()) << where;
+        EXPECT_EQ(prepared.colour(), 12) << where;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,28 +16,25 @@ namespace zem {
 
 namespace {
 
-// One line of actions, each lit and chosen by its first letter, put
-// together before the game runs: four lines, one for each distance with and
-// without spell points, each printed in one stroke.
+// One line of actions, each lit and chosen by its first letter, made up
+// before the game runs: four lines, one for each distance with and without
+// spell points, each printed in one stroke.
 struct ActionLine {
-    std::array<char, 48> chars{};
+    std::array<Screen::Cell, 48> cells{};
     std::size_t length = 0;
-    std::array<std::size_t, 5> lit{};
-    std::size_t litCount = 0;
     std::array<char, 10> keyChars{};
     std::size_t keyLength = 0;
 
     constexpr void add(std::string_view action) {
-        if (length > 0) append(", ");
-        lit[litCount++] = length + 1;
+        if (length > 0) append(", ", Screen::kLightGrey);
         if (keyLength > 0) keyChars[keyLength++] = '~';
         keyChars[keyLength++] = action[0];
-        append(action);
+        append(action.substr(0, 1), Screen::kWhite);
+        append(action.substr(1), Screen::kLightGrey);
     }
-    constexpr void append(std::string_view part) {
-        for (char ch : part) chars[length++] = ch;
+    constexpr void append(std::string_view part, int colour) {
+        for (char ch : part) cells[length++] = {ch, static_cast<std::uint8_t>(colour)};
     }
-    constexpr std::string_view text() const { return {chars.data(), length}; }
     constexpr std::string_view keys() const { return {keyChars.data(), keyLength}; }
 };
 
@@ -55,12 +53,14 @@ constexpr std::array<ActionLine, 4> kActionLines = {actionLine(false, false), ac
                                                     actionLine(true, false), actionLine(true, true)};
 
 // Prints the one line of actions the distance and the spell points allow and
-// returns the keys that choose them.
+// returns the keys that choose them. The line leaves the colour light grey,
+// as every menu line does.
 std::string_view printActionLine(Game& game) {
     const bool close = game.state.range == 1;
     const bool cast = game.fighter(game.state.turnPlayer).sp > 0;
     const ActionLine& line = kActionLines[(close ? 2 : 0) + (cast ? 1 : 0)];
-    game.screen.printLit(line.text(), line.lit.data(), line.litCount);
+    game.screen.printCells(line.cells.data(), line.length);
+    game.screen.setColour(Screen::kLightGrey);
     game.screen.newLine();
     return line.keys();
 }
