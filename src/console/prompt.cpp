@@ -135,6 +135,16 @@ Script readScript(std::string_view text) {
     return script;
 }
 
+// Whether a key is the named one. The named keys are a character or two, so
+// they are compared where they stand rather than through a library call.
+bool isKey(const std::string& key, const std::string& named) {
+    if (key.size() != named.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key[i] != named[i]) return false;
+    }
+    return true;
+}
+
 std::string waitForKey(Game& game) {
     game.display.present(game.screen);
     for (;;) {
@@ -148,10 +158,10 @@ std::string waitForKey(Game& game) {
 // quick Tabs work in the spell menu as at every other prompt.
 std::string readTwoKeys(Game& game) {
     std::string key = waitForKey(game);
-    if (key == keys::kTab) return key;
+    if (isKey(key, keys::kTab)) return key;
     const Micros deadline = game.clock.now() + kSecondKeyWindow;
     if (auto second = game.keys.readKey(deadline)) {
-        if (*second == keys::kTab) {
+        if (isKey(*second, keys::kTab)) {
             toggleStatus(game);
         } else {
             key += *second;
@@ -242,25 +252,24 @@ void split(Game& game, std::string_view text) {
     }
 }
 
-std::string prompt(Game& game, std::string_view text) {
-    game.keys.discardWaiting();
-    const Script script = readScript(text);
+namespace {
+
+// The keys of a prompt that takes more than any key, until they answer it.
+[[gnu::noinline]] std::string readAnswer(Game& game, const Script& script) {
     // Only a typed line needs the place it starts, taken before anything is typed.
     std::optional<LineStart> start;
     if (script.mode == Mode::Line) start.emplace(game.screen);
-
-    if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
 
     const OptionList options(script.options);
     std::string answer;
     for (;;) {
         std::string key = script.mode == Mode::TwoKey ? readTwoKeys(game) : waitForKey(game);
-        if (key == keys::kTab) toggleStatus(game);
-        if (key == keys::kEnter) {
+        if (isKey(key, keys::kTab)) toggleStatus(game);
+        if (isKey(key, keys::kEnter)) {
             if (script.mode == Mode::Line && !answer.empty()) break;
             key.clear();
         }
-        if (key == keys::kBackspace && script.mode == Mode::Line) {
+        if (isKey(key, keys::kBackspace) && script.mode == Mode::Line) {
             eraseLastCharacter(game, answer, *start);
             key.clear();
         }
@@ -300,6 +309,15 @@ std::string prompt(Game& game, std::string_view text) {
     if (script.pauseAfter) pause(game, 2);
     if (script.mode == Mode::Line) game.screen.newLine();
     return answer;
+}
+
+}  // namespace
+
+std::string prompt(Game& game, std::string_view text) {
+    game.keys.discardWaiting();
+    const Script script = readScript(text);
+    if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
+    return readAnswer(game, script);
 }
 
 namespace {
