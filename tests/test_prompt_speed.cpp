@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/screen.h"
 #include "core/numtext.h"
 #include "harness/headless.h"
 
@@ -127,6 +128,111 @@ TEST(PromptOptions, FollowTheSplitListsRules) {
         HeadlessGame h;
         for (const std::string& key : c.keys) h.keys.press(key);
         EXPECT_EQ(prompt(h.game, c.script), c.answer) << c.script.substr(0, 40);
+    }
+}
+
+// A mode word is known by its first letter, then read whole in either case;
+// anything else that looks like one is keys. The keys are matched one piece
+// at a time: a piece answers only the key it equals, never a part of it.
+TEST(PromptScripts, ReadTheirModeWordAndMatchWholePieces) {
+    const std::string extended("\0K", 2);
+    struct Case {
+        std::string script;
+        std::vector<std::string> keys;
+        std::string answer;
+        bool paused = false, echoed = false;
+    } cases[] = {
+        {"Pauz!a~b", {"b"}, "B", true, false},          // a P that is no PRNT!
+        {"pRnT!a~b", {"a"}, "A", false, true},
+        {"prnt!pauz!a", {"a"}, "A", true, true},
+        {"Nope!a~b", {"a", "b"}, "B"},                  // "Nope!a" is a key
+        {"LINX!a~b", {"a", "b"}, "B"},                  // no LINE!, no LNPZ!
+        {"cAsE!a~A", {"a"}, "a"},
+        {"cAsE!a~A", {"A"}, "A"},
+        {"CASE!~a", {"\r", "A", "a"}, "a"},             // Enter answers no empty piece
+        {"~x~", {"\r", "x"}, "X"},
+        {"ab~b", {"a", "A", "b"}, "B"},
+        {"b~ab", {"a", "b"}, "B"},
+        {"Case", {"c", "case"}, "CASE"},                 // short of a mode word
+        {std::string("x~\0k", 4), {"k", extended}, extended},
+        {std::string("CASE!x~\0k", 9), {extended, "x"}, "x"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        for (const std::string& key : c.keys) h.keys.press(key);
+        EXPECT_EQ(prompt(h.game, c.script), c.answer) << c.script;
+        EXPECT_EQ(h.keys.remaining(), 0u) << c.script;
+        EXPECT_EQ(h.game.clock.now() > Micros{0}, c.paused) << c.script;
+        EXPECT_EQ(h.row(1), c.echoed ? c.answer : "") << c.script;
+    }
+}
+
+// A used letter is found wherever it stands in the used keys, however long
+// they are, in either case; nothing else counts as it.
+TEST(FreeHotKey, FindsAUsedLetterAnywhereInTheUsedKeys) {
+    const HotKey first{1, 1};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        EXPECT_EQ(freeHotKey(std::string(length, '~'), "x"), first) << length;
+        EXPECT_EQ(freeHotKey(std::string(length, '~'), std::string(1, '\0')), first) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char used : {'x', 'X'}) {
+                std::string keys(length, '~');
+                keys[at] = used;
+                EXPECT_EQ(freeHotKey(keys, "x"), HotKey{}) << length << " / " << at;
+                EXPECT_EQ(freeHotKey(keys, "X"), HotKey{}) << length << " / " << at;
+                EXPECT_EQ(freeHotKey(keys, "xy"), (HotKey{2, 1})) << length << " / " << at;
+                keys[at] = static_cast<char>(used + 1);  // y or Y
+                EXPECT_EQ(freeHotKey(keys, "x"), first) << length << " / " << at;
+            }
+            // Only a to z have two cases: [ and { are different keys.
+            std::string keys(length, '~');
+            keys[at] = '{';
+            EXPECT_EQ(freeHotKey(keys, "["), first) << length << " / " << at;
+            EXPECT_EQ(freeHotKey(keys, "{"), HotKey{}) << length << " / " << at;
+        }
+    }
+}
+
+// Cells made up beforehand land where printing their characters one by one,
+// each in its colour, would put them: wrapping, scrolling and the cursor
+// included; the colour stays as it was.
+TEST(PreparedCells, LandAsThoughPrintedOneByOne) {
+    std::vector<Screen::Cell> cells;
+    for (int i = 0; i < 43; ++i) {
+        cells.push_back({static_cast<char>('a' + i % 26), static_cast<std::uint8_t>(i % 5 == 0 ? 15 : 7)});
+    }
+    struct Case {
+        int top, bottom;
+        Screen::Cursor at;
+    } cases[] = {
+        {1, 30, {1, 1}},  {1, 30, {3, 38}}, {1, 30, {3, 39}}, {1, 30, {3, 60}},  {1, 30, {3, 81}},
+        {1, 30, {30, 70}}, {5, 8, {8, 50}},  {5, 8, {8, 81}},  {20, 20, {20, 79}},
+    };
+    for (const Case& c : cases) {
+        Screen prepared;
+        Screen reference;
+        for (Screen* screen : {&prepared, &reference}) {
+            for (int row = 1; row <= Screen::kRows; ++row) screen->writeAt(row, 1, std::string(80, '.'));
+            screen->setRegion(c.top, c.bottom);
+            screen->setCursor(c.at);
+            screen->setColour(12);
+        }
+        prepared.printCells(cells.data(), cells.size());
+        for (const Screen::Cell& cell : cells) {
+            reference.setColour(cell.colour);
+            reference.print(std::string_view(&cell.ch, 1));
+        }
+        reference.setColour(12);
+        const std::string where = std::to_string(c.at.row) + "," + std::to_string(c.at.column);
+        for (int row = 1; row <= Screen::kRows; ++row) {
+            for (int column = 1; column <= Screen::kColumns; ++column) {
+                ASSERT_EQ(prepared.cell(row, column), reference.cell(row, column)) << where << " at " << row << "," << column;
+            }
+        }
+        EXPECT_EQ(prepared.cursor().row, reference.cursor().row) << where;
+        EXPECT_EQ(prepared.cursor().column, reference.cursor().column) << where;
+        EXPECT_EQ(prepared.scrolls(), reference.scrolls()) << where;
+        EXPECT_EQ(prepared.colour(), 12) << where;
     }
 }
 

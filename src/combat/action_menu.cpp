@@ -1,5 +1,8 @@
 #include "combat/action_menu.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,21 +16,53 @@ namespace zem {
 
 namespace {
 
+// One line of actions, each lit and chosen by its first letter, made up
+// before the game runs: four lines, one for each distance with and without
+// spell points, each printed in one stroke.
+struct ActionLine {
+    std::array<Screen::Cell, 48> cells{};
+    std::size_t length = 0;
+    std::array<char, 10> keyChars{};
+    std::size_t keyLength = 0;
+
+    constexpr void add(std::string_view action) {
+        if (length > 0) append(", ", Screen::kLightGrey);
+        if (keyLength > 0) keyChars[keyLength++] = '~';
+        keyChars[keyLength++] = action[0];
+        append(action.substr(0, 1), Screen::kWhite);
+        append(action.substr(1), Screen::kLightGrey);
+    }
+    constexpr void append(std::string_view part, int colour) {
+        for (char ch : part) cells[length++] = {ch, static_cast<std::uint8_t>(colour)};
+    }
+    constexpr std::string_view keys() const { return {keyChars.data(), keyLength}; }
+};
+
+constexpr ActionLine actionLine(bool close, bool cast) {
+    ActionLine line;
+    // The game has always spelt it "Missle" on this line.
+    line.add(close ? "Melee Attack" : "Missle Attack");
+    line.add(close ? "Back Off" : "Advance");
+    if (cast) line.add("Cast");
+    line.add("Pass");
+    line.add("Options");
+    return line;
+}
+
+constexpr std::array<ActionLine, 4> kActionLines = {actionLine(false, false), actionLine(false, true),
+                                                    actionLine(true, false), actionLine(true, true)};
+
 // Prints the one line of actions the distance and the spell points allow and
-// returns the keys that choose them.
+// returns the keys that choose them. The line leaves the colour light grey,
+// as every menu line does.
 std::string_view printActionLine(Game& game) {
     const bool close = game.state.range == 1;
-    if (close) {
-        menuLine(game, "Melee Attack, Back Off, ;", "1~15");
-    } else {
-        // The game has always spelt it so on this line.
-        menuLine(game, "Missle Attack, Advance, ;", "1~16");
-    }
     const bool cast = game.fighter(game.state.turnPlayer).sp > 0;
-    if (cast) menuLine(game, "Cast, ;", "1");
-    menuLine(game, "Pass, Options", "1~7");
-    if (close) return cast ? "M~B~C~P~O" : "M~B~P~O";
-    return cast ? "M~A~C~P~O" : "M~A~P~O";
+    const ActionLine& line = kActionLines[(close ? 2 : 0) + (cast ? 1 : 0)];
+    game.screen.printCells(line.cells.data(), line.length);
+    game.screen.setColour(Screen::kLightGrey);
+    game.screen.newLine();
+    return line.keys();
 }
 
 std::string chooseAction(Game& game, std::string_view keyList) {
@@ -81,30 +116,39 @@ bool actionMenu(Game& game) {
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
 
+    // Every action answers to one letter; anything else does nothing.
     const std::string letter = chooseAction(game, keyList);
-    if (letter == "P") {
-        announce(game, "Pass");
-        pause(game, 2);
-    } else if (letter == "A") {
-        announce(game, "Advance");
-        s.range = 1;
-        pause(game, 2);
-    } else if (letter == "B") {
-        announce(game, "Back Off");
-        s.range = 2;
-        pause(game, 2);
-    } else if (letter == "M") {
-        announce(game, s.range == 2 ? "Missile Attack" : "Melee Attack ");
-        pause(game, 2);
-        resolveAttack(game);
-    } else if (letter == "C") {
-        announce(game, "Cast");
-        pause(game, 2);
-        game.ops.castSpell(game);
-    } else if (letter == "O") {
-        announce(game, "Options");
-        pause(game, 2);
-        return optionsMenu(game);
+    switch (letter.size() == 1 ? letter[0] : '\0') {
+        case 'P':
+            announce(game, "Pass");
+            pause(game, 2);
+            break;
+        case 'A':
+            announce(game, "Advance");
+            s.range = 1;
+            pause(game, 2);
+            break;
+        case 'B':
+            announce(game, "Back Off");
+            s.range = 2;
+            pause(game, 2);
+            break;
+        case 'M':
+            announce(game, s.range == 2 ? "Missile Attack" : "Melee Attack ");
+            pause(game, 2);
+            resolveAttack(game);
+            break;
+        case 'C':
+            announce(game, "Cast");
+            pause(game, 2);
+            game.ops.castSpell(game);
+            break;
+        case 'O':
+            announce(game, "Options");
+            pause(game, 2);
+            return optionsMenu(game);
+        default:
+            break;
     }
     return false;
 }

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/status.h"
 #include "core/game.h"
@@ -38,29 +43,45 @@ bool startsWithCommand(std::string_view script, std::string_view command) {
 class OptionList {
 public:
     explicit OptionList(std::string_view text)
-        : body_(!text.empty() && text.back() == '~' ? text.substr(0, text.size() - 1) : text) {
-        count_ = 1;
+        : body_(!text.empty() && text.back() == '~' ? text.substr(0, text.size() - 1) : text) {}
+
+    std::size_t size() const {
+        std::size_t count = 1;
         for (char ch : body_) {
-            if (ch == '~' && count_ < kMaxTokens) ++count_;
+            if (ch == '~' && count < kRoom) ++count;
         }
+        return count;
     }
 
-    std::size_t size() const { return count_; }
-
-    // Calls `visit` with each piece in order.
+    // Calls `visit` with each piece in order until it answers true; true when
+    // one did.
     template <class Visit>
-    void forEach(Visit&& visit) const {
+    bool anyOf(Visit&& visit) const {
         std::string_view rest = body_;
-        for (std::size_t n = 0; n < count_; ++n) {
+        for (std::size_t n = 0; n < kRoom; ++n) {
             const std::size_t end = rest.find('~');
-            visit(rest.substr(0, end));
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+            if (visit(rest.substr(0, end))) return true;
+            if (end == std::string_view::npos) return false;
+            rest.remove_prefix(end + 1);
         }
+        return false;
+    }
+
+    // True when a piece is the key: exactly, or alike but for case.
+    bool holds(std::string_view key, bool exactly) const {
+        if (key.size() == 1) {
+            // Nearly every key is one character, and so is nearly every piece.
+            const char wanted = exactly ? key[0] : capital(key[0]);
+            return anyOf([&](std::string_view piece) {
+                return piece.size() == 1 && (exactly ? piece[0] : capital(piece[0])) == wanted;
+            });
+        }
+        return anyOf([&](std::string_view piece) { return exactly ? piece == key : sameIgnoringCase(piece, key); });
     }
 
 private:
+    static constexpr std::size_t kRoom = kMaxTokens;
     std::string_view body_;
-    std::size_t count_ = 0;
 };
 
 struct Script {
@@ -69,20 +90,42 @@ struct Script {
     std::string_view options;  // within the caller's script
 };
 
+// Every command is five characters ending in "!": a script without one there
+// is all keys.
+bool hasCommand(std::string_view text) { return text.size() >= 5 && text[4] == '!'; }
+
 Script readScript(std::string_view text) {
     Script script;
-    static constexpr struct {
-        std::string_view word;
-        Mode mode;
-    } kModes[] = {{"CASE!", Mode::Case}, {"PRNT!", Mode::Print}, {"NOT=!", Mode::NotEqual},
-                  {"LINE!", Mode::Line}, {"LNPZ!", Mode::TwoKey}};
-    for (const auto& m : kModes) {
-        if (startsWithCommand(text, m.word)) {
-            script.mode = m.mode;
-            // "LNPZ!" stays in the script as an option no key can match.
-            if (m.mode != Mode::TwoKey) text.remove_prefix(5);
+    if (!hasCommand(text)) {
+        script.options = text;
+        return script;
+    }
+    // The first letter tells which word it can be.
+    const auto modeWord = [&](std::string_view word, Mode mode) {
+        if (!startsWithCommand(text, word)) return;
+        script.mode = mode;
+        // "LNPZ!" stays in the script as an option no key can match.
+        if (mode != Mode::TwoKey) text.remove_prefix(5);
+    };
+    switch (capital(text[0])) {
+        case 'C':
+            modeWord("CASE!", Mode::Case);
             break;
-        }
+        case 'P':
+            modeWord("PRNT!", Mode::Print);
+            break;
+        case 'N':
+            modeWord("NOT=!", Mode::NotEqual);
+            break;
+        case 'L':
+            if (capital(text[1]) == 'I') {
+                modeWord("LINE!", Mode::Line);
+            } else {
+                modeWord("LNPZ!", Mode::TwoKey);
+            }
+            break;
+        default:
+            break;
     }
     if (startsWithCommand(text, "PAUZ!")) {
         script.pauseAfter = true;
@@ -90,6 +133,16 @@ Script readScript(std::string_view text) {
     }
     script.options = text;
     return script;
+}
+
+// Whether a key is the named one. The named keys are a character or two, so
+// they are compared where they stand rather than through a library call.
+bool isKey(const std::string& key, const std::string& named) {
+    if (key.size() != named.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key[i] != named[i]) return false;
+    }
+    return true;
 }
 
 std::string waitForKey(Game& game) {
@@ -105,10 +158,10 @@ std::string waitForKey(Game& game) {
 // quick Tabs work in the spell menu as at every other prompt.
 std::string readTwoKeys(Game& game) {
     std::string key = waitForKey(game);
-    if (key == keys::kTab) return key;
+    if (isKey(key, keys::kTab)) return key;
     const Micros deadline = game.clock.now() + kSecondKeyWindow;
     if (auto second = game.keys.readKey(deadline)) {
-        if (*second == keys::kTab) {
+        if (isKey(*second, keys::kTab)) {
             toggleStatus(game);
         } else {
             key += *second;
@@ -199,44 +252,50 @@ void split(Game& game, std::string_view text) {
     }
 }
 
-std::string prompt(Game& game, std::string_view text) {
-    game.keys.discardWaiting();
-    const Script script = readScript(text);
+namespace {
+
+// The keys of a prompt that takes more than any key, until they answer it.
+[[gnu::noinline]] std::string readAnswer(Game& game, const Script& script) {
     // Only a typed line needs the place it starts, taken before anything is typed.
     std::optional<LineStart> start;
     if (script.mode == Mode::Line) start.emplace(game.screen);
-
-    if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
 
     const OptionList options(script.options);
     std::string answer;
     for (;;) {
         std::string key = script.mode == Mode::TwoKey ? readTwoKeys(game) : waitForKey(game);
-        if (key == keys::kTab) toggleStatus(game);
-        if (key == keys::kEnter) {
+        if (isKey(key, keys::kTab)) toggleStatus(game);
+        if (isKey(key, keys::kEnter)) {
             if (script.mode == Mode::Line && !answer.empty()) break;
             key.clear();
         }
-        if (key == keys::kBackspace && script.mode == Mode::Line) {
+        if (isKey(key, keys::kBackspace) && script.mode == Mode::Line) {
             eraseLastCharacter(game, answer, *start);
             key.clear();
         }
         if (script.mode == Mode::Line && (!isPrintable(key) || answer.size() >= kMaxLineLength)) key.clear();
 
+        if (script.mode != Mode::Line && script.mode != Mode::NotEqual) {
+            // A key that is one of the options answers the prompt; the rest are ignored.
+            if (key.empty() || !options.holds(key, script.mode == Mode::Case)) continue;
+            if (script.mode == Mode::Case) {
+                answer += key;
+            } else {
+                appendCapitals(answer, key);
+            }
+            break;
+        }
+
         std::size_t mismatches = 0;
-        options.forEach([&](std::string_view option) {
+        options.anyOf([&](std::string_view option) {
             if (script.mode == Mode::Line) answer += key;
             if (script.mode == Mode::NotEqual) {
                 if (option != key && !key.empty()) ++mismatches;
-            } else if (script.mode == Mode::Case) {
-                if (option == key) {
-                    answer += key;
-                    key.clear();
-                }
             } else if (sameIgnoringCase(key, option)) {
                 appendCapitals(answer, key);
                 key.clear();
             }
+            return false;
         });
         if (mismatches == options.size()) {
             answer += key;
@@ -250,6 +309,15 @@ std::string prompt(Game& game, std::string_view text) {
     if (script.pauseAfter) pause(game, 2);
     if (script.mode == Mode::Line) game.screen.newLine();
     return answer;
+}
+
+}  // namespace
+
+std::string prompt(Game& game, std::string_view text) {
+    game.keys.discardWaiting();
+    const Script script = readScript(text);
+    if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
+    return readAnswer(game, script);
 }
 
 namespace {
@@ -325,9 +393,48 @@ std::string menuPrompt(Game& game, std::string_view text, std::string_view hotLi
 
 namespace {
 
+// True when the text holds the character in either case. A spell menu
+// rebuilds its keys letter by letter, so the used keys are looked through
+// many characters at a time; the last few are looked at together with the
+// ones before them.
+bool holdsEitherCase(std::string_view text, char ch) {
+    const char upper = capital(ch);
+    const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
+    const char* const chars = text.data();
+    const std::size_t n = text.size();
+#if defined(__SSE2__)
+    const __m128i uppers = _mm_set1_epi8(upper);
+    const __m128i lowers = _mm_set1_epi8(lower);
+    // `lanes` keeps to the characters loaded, as the rest are zero bytes.
+    const auto holds = [&](__m128i some, int lanes) {
+        return (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(some, uppers), _mm_cmpeq_epi8(some, lowers))) & lanes) != 0;
+    };
+    const auto sixteen = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)); };
+    const auto eight = [&](std::size_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(chars + at)); };
+    const auto four = [&](std::size_t at) {
+        std::int32_t some;
+        std::memcpy(&some, chars + at, sizeof some);
+        return _mm_cvtsi32_si128(some);
+    };
+    if (n >= 16) {
+        for (std::size_t at = 0; at + 16 <= n; at += 16) {
+            if (holds(sixteen(at), 0xFFFF)) return true;
+        }
+        return n % 16 != 0 && holds(sixteen(n - 16), 0xFFFF);
+    }
+    if (n >= 8) return holds(eight(0), 0xFF) || holds(eight(n - 8), 0xFF);
+    if (n >= 4) return holds(four(0), 0xF) || holds(four(n - 4), 0xF);
+#endif
+    for (std::size_t i = 0; i < n; ++i) {
+        if (chars[i] == upper || chars[i] == lower) return true;
+    }
+    return false;
+}
+
 // A key is free when no used key holds it, in either case.
 bool isFreeKey(std::string_view usedKeys, std::string_view keyText) {
     if (keyText.empty()) return false;
+    if (keyText.size() == 1) return !holdsEitherCase(usedKeys, keyText[0]);
     if (keyText.size() > usedKeys.size()) return true;
     const char first = capital(keyText[0]);
     for (std::size_t at = 0; at + keyText.size() <= usedKeys.size(); ++at) {

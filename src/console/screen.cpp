@@ -68,6 +68,15 @@ void Screen::printLitWrapping(std::string_view text, const std::size_t* lit, std
     print(text.substr(done));
 }
 
+void Screen::printCellsWrapping(const Cell* cells, std::size_t n) {
+    const std::uint8_t colour = colour_;
+    for (std::size_t i = 0; i < n; ++i) {
+        colour_ = cells[i].colour;
+        print({&cells[i].ch, 1});
+    }
+    colour_ = colour;
+}
+
 void Screen::printClipped(std::string_view text) {
     if (column_ > kColumns) return;  // print would wrap here
     const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);

@@ -107,6 +107,20 @@ public:
         }
         printLitWrapping(text, lit, litCount);
     }
+    // Prints cells made up beforehand, each character in its own colour, as
+    // print would print them one by one; the colour stays as it was. A line
+    // the game shows again and again is printed so in one stroke.
+    void printCells(const Cell* cells, std::size_t n) {
+        if (n - 1 < static_cast<std::size_t>(kColumns - column_ + 1)) {
+            markWritten(row_);
+            stampRow(row_);
+            std::memcpy(&cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)], cells,
+                        n * sizeof(Cell));
+            column_ += static_cast<int>(n);
+            return;
+        }
+        printCellsWrapping(cells, n);
+    }
     // Prints at the cursor without wrapping: what passes column 80 is dropped.
     void printClipped(std::string_view text);
     void newLine() {
@@ -207,6 +221,7 @@ private:
     // text needs none of its work.
     [[gnu::noinline]] void printWrapping(std::string_view text);
     [[gnu::noinline]] void printLitWrapping(std::string_view text, const std::size_t* lit, std::size_t litCount);
+    [[gnu::noinline]] void printCellsWrapping(const Cell* cells, std::size_t n);
     void markWritten(int row) { written_ |= 1u << (row - 1); }
     // The bits of rows top to bottom; none when bottom is above top.
     static std::uint32_t rowsBetween(int top, int bottom) {
