@@ -16,6 +16,8 @@ namespace zem {
 namespace {
 
 using SpellMenuMemo = GameState::SpellMenuMemo;
+using SpellListing = GameState::SpellListing;
+using SpellListings = GameState::SpellListings;
 
 constexpr int kFirstListRow = 3;
 constexpr int kListColumns[3] = {1, 26, 51};
@@ -26,7 +28,8 @@ constexpr int kComputerChoiceLimit = 1000;
 
 bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
 
-static_assert(std::tuple_size<decltype(SpellMenuMemo::keys)>::value == kCatalogueSize);
+static_assert(std::tuple_size<decltype(SpellListing::keys)>::value == kCatalogueSize);
+static_assert(std::tuple_size<decltype(SpellListing::rows)>::value * 3 >= kCatalogueSize);
 static_assert(kCatalogueSize <= 32, "one bit per entry");
 
 constexpr std::array<int, kCatalogueSize> kCostValues = [] {
@@ -107,10 +110,9 @@ std::uint32_t listedEntries(SpellMenuMemo& memo, const Combatant& caster) {
 }
 
 // The listed entries' keys in listing order, each against the keys given
-// before it; worked out again only for other entries than last time.
-void giveKeys(SpellMenuMemo& memo, std::uint32_t listed) {
-    if (memo.keysFilled && memo.listed == listed) return;
-    memo.keys = {};
+// before it.
+void giveKeys(SpellListing& listing, std::uint32_t listed) {
+    listing.keys = {};
     std::array<char, 3 * kCatalogueSize> used{};
     std::size_t usedLength = 0;
     for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
@@ -118,15 +120,15 @@ void giveKeys(SpellMenuMemo& memo, std::uint32_t listed) {
         const std::string_view name = kSpellCatalogue[i].name;
         const HotKey key = freeHotKey({used.data(), usedLength}, name);
         if (key.length == 0) continue;
-        memo.keys[i] = {static_cast<std::uint8_t>(key.position), static_cast<std::uint8_t>(key.length)};
+        listing.keys[i] = {static_cast<std::uint8_t>(key.position), static_cast<std::uint8_t>(key.length)};
         used[usedLength++] = '~';
         for (std::size_t k = 0; k < key.length; ++k) used[usedLength++] = name[key.position - 1 + k];
     }
-    memo.listed = listed;
-    memo.keysFilled = true;
 }
 
-HotKey keyOf(const SpellMenuMemo& memo, std::size_t entry) { return {memo.keys[entry][0], memo.keys[entry][1]}; }
+HotKey keyOf(const SpellListing& listing, std::size_t entry) {
+    return {listing.keys[entry][0], listing.keys[entry][1]};
+}
 
 // A short text put together in place, without memory of its own to ask for.
 template <std::size_t N>
@@ -173,54 +175,85 @@ constexpr std::array<EntryText, kCatalogueSize> kEntryTexts = [] {
 
 // Every entry's text fits its room and none ends in the ";" that would keep a
 // menu line open, so an entry is printed as menuLine would print it; nor in
-// a blank, which finding names in a spell text relies on.
+// a blank, which finding names in a spell text relies on. Each ends before
+// the next entry's column, so a row is its entries side by side.
 static_assert([] {
     for (const SpellEntry& entry : kSpellCatalogue) {
         if (entry.name.empty() || entry.name.back() == ';' || entry.name.back() == ' ') return false;
         if (entry.name.size() + entry.cost.size() + 3 > EntryText{}.chars.size()) return false;
+        if (entry.name.size() + entry.cost.size() + 3 > static_cast<std::size_t>(kListColumns[1] - kListColumns[0])) {
+            return false;
+        }
     }
-    return true;
+    return kListColumns[1] - kListColumns[0] == kListColumns[2] - kListColumns[1] &&
+           kListColumns[2] - 1 + (kListColumns[1] - kListColumns[0]) <= Screen::kColumns;
 }());
 
-// One entry as a menu line with its key's letters hot, without spelling the
-// key out as a hot list to be read back.
-void listEntry(Screen& screen, std::string_view text, HotKey key) {
-    std::array<std::size_t, 2> lit{};
-    std::size_t litCount = 0;
+// One entry put into its row as a menu line with its key's letters hot,
+// without spelling the key out as a hot list to be read back.
+void addEntry(SpellListing::Row& row, int column, std::string_view text, HotKey key) {
+    const std::size_t start = static_cast<std::size_t>(column - 1);
+    text.copy(row.chars.data() + start, text.size());
+    row.length = start + text.size();
     if (key.length > 0 && key.position >= 1 && key.position <= text.size()) {
-        lit[litCount++] = key.position;
-        if (key.length == 2 && key.position + 1 <= text.size()) lit[litCount++] = key.position + 1;
+        row.lit[row.litCount++] = start + key.position;
+        if (key.length == 2 && key.position + 1 <= text.size()) row.lit[row.litCount++] = start + key.position + 1;
     }
-    screen.printLit(text, lit.data(), litCount);
-    screen.newLine();
 }
 
-// Lists the spells three to a row, each with its key.
-void listSpells(Game& game, const SpellMenuMemo& memo) {
-    int row = kFirstListRow;
+// The rows of a listing: the spells three to a row, each with its key.
+void layOutRows(SpellListing& listing, std::uint32_t listed) {
+    listing.rows = {};
+    for (SpellListing::Row& row : listing.rows) row.chars.fill(' ');
+    std::size_t row = 0;
     int slot = 0;
-    for (std::uint32_t rest = memo.listed; rest != 0; rest &= rest - 1) {
+    for (std::uint32_t rest = listed; rest != 0; rest &= rest - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(rest));
-        const SpellEntry& entry = kSpellCatalogue[i];
-        game.screen.locate(row, kListColumns[slot]);
-        if (isExit(entry)) {
-            listEntry(game.screen, entry.name, keyOf(memo, i));
-            break;
-        }
-        listEntry(game.screen, kEntryTexts[i], keyOf(memo, i));
+        const std::string_view text = isExit(kSpellCatalogue[i]) ? kSpellCatalogue[i].name : kEntryTexts[i];
+        addEntry(listing.rows[row], kListColumns[slot], text, keyOf(listing, i));
+        if (isExit(kSpellCatalogue[i])) break;
         if (++slot == 3) {
             slot = 0;
             ++row;
         }
     }
+    listing.rowCount = row + 1;
+}
+
+// The listing of these entries: one kept from an earlier menu, or one
+// worked out now in the place of the oldest kept.
+const SpellListing& listingOf(SpellListings& kept, std::uint32_t listed) {
+    for (std::size_t place = 0; place < kept.listed.size(); ++place) {
+        if (kept.listed[place] == listed) return kept.listings[place];
+    }
+    const std::size_t place = kept.next;
+    kept.next = (place + 1) % kept.listed.size();
+    SpellListing& listing = kept.listings[place];
+    giveKeys(listing, listed);
+    layOutRows(listing, listed);
+    kept.listed[place] = listed;
+    return listing;
+}
+
+// Lists the spells from row 3 down. The message area was cleared just
+// before, so a row printed whole from column 1, its blanks between entries
+// included, ends as its entries printed one by one at their columns would
+// leave it; the cursor ends at the start of the row below, in light grey.
+void listSpells(Screen& screen, const SpellListing& listing) {
+    for (std::size_t r = 0; r < listing.rowCount; ++r) {
+        const SpellListing::Row& row = listing.rows[r];
+        screen.locate(kFirstListRow + static_cast<int>(r), 1);
+        screen.printLit({row.chars.data(), row.length}, row.lit.data(), row.litCount);
+    }
+    screen.newLine();
 }
 
 // The used-key text of the listing: "~" and each key in listing order.
-void writeUsedKeys(const SpellMenuMemo& memo, std::string& usedKeys) {
+void writeUsedKeys(const SpellListing& listing, std::string& usedKeys) {
     usedKeys.clear();
     usedKeys.reserve(3 * kCatalogueSize);  // room for every key of a full menu
     for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
-        const HotKey key = keyOf(memo, i);
+        const HotKey key = keyOf(listing, i);
         if (key.length == 0) continue;
         usedKeys += '~';
         usedKeys += kSpellCatalogue[i].name.substr(key.position - 1, key.length);
@@ -229,9 +262,9 @@ void writeUsedKeys(const SpellMenuMemo& memo, std::string& usedKeys) {
 
 // The first listed spell whose key letters are the answer; any other answer
 // leaves the menu.
-std::string spellAnswered(const SpellMenuMemo& memo, std::string_view answer) {
+std::string spellAnswered(const SpellListing& listing, std::string_view answer) {
     for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        const HotKey key = keyOf(memo, i);
+        const HotKey key = keyOf(listing, i);
         if (key.length == 0) continue;
         const std::string_view letters = kSpellCatalogue[i].name.substr(key.position - 1, key.length);
         if (sameIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
@@ -260,8 +293,8 @@ std::string chooseSpell(Game& game) {
     game.screen.newLine();
 
     SpellMenuMemo& memo = s.spellMenus.at(static_cast<std::size_t>(s.turnPlayer));
-    giveKeys(memo, listedEntries(memo, game.fighter(s.turnPlayer)));
-    listSpells(game, memo);
+    const SpellListing& listing = listingOf(s.spellListings, listedEntries(memo, game.fighter(s.turnPlayer)));
+    listSpells(game.screen, listing);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
@@ -269,9 +302,9 @@ std::string chooseSpell(Game& game) {
     const bool human = !computerPlays(s, s.turnPlayer);
     if (!human) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
-    writeUsedKeys(memo, s.spellMenuKeys);
+    writeUsedKeys(listing, s.spellMenuKeys);
     const std::string answer = prompt(game, menuScript(s.spellMenuKeys));
-    return spellAnswered(memo, answer);
+    return spellAnswered(listing, answer);
 }
 
 }  // namespace zem
