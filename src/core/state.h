@@ -227,13 +227,12 @@ struct GameState {
     // Spell menus as listed, by the entries listed (one bit each): the same
     // entries always get the same keys and show the same rows, whoever
     // casts. A row is kept as its characters from column 1 to the end of its
-    // last entry, blanks between entries, with the columns shown lit.
+    // last entry, blanks between entries, each with its colour.
     struct SpellListing {
         struct Row {
             std::array<char, 80> chars{};
+            std::array<std::uint8_t, 80> colours{};
             std::size_t length = 0;
-            std::array<std::size_t, 6> lit{};  // two letters at most for each of three entries
-            std::size_t litCount = 0;
         };
         std::array<std::array<std::uint8_t, 2>, 25> keys{};  // per entry: first letter's position, letters
         std::array<Row, 9> rows{};                           // 25 entries, three to a row

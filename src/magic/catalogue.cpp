@@ -196,15 +196,18 @@ void addEntry(SpellListing::Row& row, int column, std::string_view text, HotKey 
     text.copy(row.chars.data() + start, text.size());
     row.length = start + text.size();
     if (key.length > 0 && key.position >= 1 && key.position <= text.size()) {
-        row.lit[row.litCount++] = start + key.position;
-        if (key.length == 2 && key.position + 1 <= text.size()) row.lit[row.litCount++] = start + key.position + 1;
+        row.colours[start + key.position - 1] = Screen::kWhite;
+        if (key.length == 2 && key.position + 1 <= text.size()) row.colours[start + key.position] = Screen::kWhite;
     }
 }
 
 // The rows of a listing: the spells three to a row, each with its key.
 void layOutRows(SpellListing& listing, std::uint32_t listed) {
     listing.rows = {};
-    for (SpellListing::Row& row : listing.rows) row.chars.fill(' ');
+    for (SpellListing::Row& row : listing.rows) {
+        row.chars.fill(' ');
+        row.colours.fill(Screen::kLightGrey);
+    }
     std::size_t row = 0;
     int slot = 0;
     for (std::uint32_t rest = listed; rest != 0; rest &= rest - 1) {
@@ -236,16 +239,18 @@ const SpellListing& listingOf(SpellListings& kept, std::uint32_t listed) {
 }
 
 // Lists the spells from row 3 down. The message area was cleared just
-// before, so a row printed whole from column 1, its blanks between entries
+// before, so a row written whole from column 1, its blanks between entries
 // included, ends as its entries printed one by one at their columns would
-// leave it; the cursor ends at the start of the row below, in light grey.
+// leave it; so do the cursor, at the start of the row below, and the colour,
+// light grey as after a menu line.
 void listSpells(Screen& screen, const SpellListing& listing) {
     for (std::size_t r = 0; r < listing.rowCount; ++r) {
         const SpellListing::Row& row = listing.rows[r];
-        screen.locate(kFirstListRow + static_cast<int>(r), 1);
-        screen.printLit({row.chars.data(), row.length}, row.lit.data(), row.litCount);
+        screen.writeColouredAt(kFirstListRow + static_cast<int>(r), 1, {row.chars.data(), row.length}, row.colours.data());
     }
+    screen.locate(kFirstListRow + static_cast<int>(listing.rowCount) - 1, 1);
     screen.newLine();
+    screen.setColour(Screen::kLightGrey);
 }
 
 // The used-key text of the listing: "~" and each key in listing order.
