@@ -203,7 +203,6 @@ void addEntry(SpellListing::Row& row, int column, std::string_view text, HotKey 
 
 // The rows of a listing: the spells three to a row, each with its key.
 void layOutRows(SpellListing& listing, std::uint32_t listed) {
-    listing.rows = {};
     for (SpellListing::Row& row : listing.rows) {
         row.chars.fill(' ');
         row.colours.fill(Screen::kLightGrey);
