@@ -164,7 +164,7 @@ TEST(ScreenWriteColoured, EqualsCharactersWrittenOneByOne) {
     };
     const Case cases[] = {{3, 1, 0},  {3, 1, 1},   {4, 5, 3},   {5, 1, 7},  {6, 2, 8},   {7, 1, 15},
                           {8, 9, 16}, {9, 1, 17},  {10, 3, 31}, {11, 1, 70}, {12, 1, 80}, {13, 60, 30},
-                          {14, 80, 9}, {0, -4, 20}, {40, 70, 20}};
+                          {14, 80, 9}, {0, -4, 20}, {40, 70, 20}, {15, 10, 4}, {16, 77, 5}, {17, 1, 2}};
     for (const Case& c : cases) {
         std::string text;
         std::vector<std::uint8_t> colours;

@@ -108,6 +108,20 @@ void Screen::writeColouredAt(int row, int column, std::string_view text, const s
         if (i < n) putSixteen(n - 16);
         return;
     }
+    if (n >= 4) {
+        // The first four and the last four, which may overlap.
+        const auto putFour = [&](std::size_t at) {
+            std::int32_t chars;
+            std::int32_t shades;
+            std::memcpy(&chars, text.data() + at, sizeof chars);
+            std::memcpy(&shades, colours + at, sizeof shades);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at),
+                             _mm_unpacklo_epi8(_mm_cvtsi32_si128(chars), _mm_cvtsi32_si128(shades & 0x0f0f0f0f)));
+        };
+        putFour(0);
+        putFour(n - 4);
+        return;
+    }
 #endif
     for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], static_cast<std::uint8_t>(colours[i] & 15)};
 }

@@ -216,11 +216,13 @@ struct GameState {
 
     // What the spell menu last worked out for a combatant: the catalogue
     // entries its spell text holds, one bit each, with the text they were
-    // found in (a text changed since is read anew).
+    // found in (a text changed since is read anew); and where its last
+    // listing was kept, looked at first next time.
     struct SpellMenuMemo {
         std::array<char, SpellText::size()> spellText{};
         std::uint32_t known = 0;
         bool knownFilled = false;
+        std::size_t listingPlace = 0;
     };
     std::array<SpellMenuMemo, 3> spellMenus{};  // combatants 1 and 2
 

@@ -222,11 +222,15 @@ void layOutRows(SpellListing& listing, std::uint32_t listed) {
     listing.rowCount = row + 1;
 }
 
-// The listing of these entries: one kept from an earlier menu, or one
-// worked out now in the place of the oldest kept.
-const SpellListing& listingOf(SpellListings& kept, std::uint32_t listed) {
+// The listing of these entries: one kept from an earlier menu, most often
+// the caster's last, or one worked out now in the place of the oldest kept.
+const SpellListing& listingOf(SpellListings& kept, std::size_t& lastPlace, std::uint32_t listed) {
+    if (kept.listed[lastPlace] == listed) return kept.listings[lastPlace];
     for (std::size_t place = 0; place < kept.listed.size(); ++place) {
-        if (kept.listed[place] == listed) return kept.listings[place];
+        if (kept.listed[place] == listed) {
+            lastPlace = place;
+            return kept.listings[place];
+        }
     }
     const std::size_t place = kept.next;
     kept.next = (place + 1) % kept.listed.size();
@@ -234,6 +238,7 @@ const SpellListing& listingOf(SpellListings& kept, std::uint32_t listed) {
     giveKeys(listing, listed);
     layOutRows(listing, listed);
     kept.listed[place] = listed;
+    lastPlace = place;
     return listing;
 }
 
@@ -297,7 +302,8 @@ std::string chooseSpell(Game& game) {
     game.screen.newLine();
 
     SpellMenuMemo& memo = s.spellMenus.at(static_cast<std::size_t>(s.turnPlayer));
-    const SpellListing& listing = listingOf(s.spellListings, listedEntries(memo, game.fighter(s.turnPlayer)));
+    const std::uint32_t listed = listedEntries(memo, game.fighter(s.turnPlayer));
+    const SpellListing& listing = listingOf(s.spellListings, memo.listingPlace, listed);
     listSpells(game.screen, listing);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
