@@ -99,6 +99,29 @@ TEST(SpellMenuMemo, KeysAreThoseGivenEntryAfterEntry) {
     }
 }
 
+// A name is found wherever in the spell text it stands, among near misses
+// and capitals that begin no name: each name at every place it fits.
+TEST(SpellMenuMemo, ANameIsFoundAtEveryPlaceInTheText) {
+    const std::string filler = "Stip Bol LighA Zeta Chain-Lightnin Ofire smoke ";
+    MagicGame h;
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        const std::string name(kSpellCatalogue[i].name);
+        for (std::size_t at = 0; at + name.size() <= SpellText::size(); ++at) {
+            std::string spells;
+            while (spells.size() < SpellText::size()) spells += filler;
+            spells.replace(at, name.size(), name);
+            setUp(h, {1, spells.substr(0, SpellText::size()), 100});
+            h.keys.press("E");
+            chooseSpell(h.game);
+            std::string used;
+            for (const SpellEntry& entry : kSpellCatalogue) {
+                if (entry.name == "Exit" || knowsSpell(h.ann(), entry.name)) hotKeyFor(used, entry.name);
+            }
+            ASSERT_EQ(h.game.state.spellMenuKeys, used) << name << " at " << at;
+        }
+    }
+}
+
 // Listings are kept for a number of entry sets at once and given up oldest
 // first: many more sets than are kept, each listed twice running, the whole
 // round twice over and by both casters in turn, each looks exactly as in a

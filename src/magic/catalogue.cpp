@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "combat/tactics.h"
 #include "console/prompt.h"
 #include "console/status.h"
@@ -66,6 +70,18 @@ constexpr std::array<std::uint32_t, 256> kSpellsByFirstLetter = [] {
     return masks;
 }();
 
+// The first letters of the spells' names (Exit aside) lie within a span of
+// capitals.
+constexpr std::array<char, 2> kFirstLetters = [] {
+    std::array<char, 2> span{'Z', 'A'};
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        span[0] = std::min(span[0], kSpellCatalogue[i].name.front());
+        span[1] = std::max(span[1], kSpellCatalogue[i].name.front());
+    }
+    return span;
+}();
+static_assert(kFirstLetters.front() > 'A' && kFirstLetters.back() < 'Z', "capitals, with room either side");
+
 // The spells (Exit aside) whose names occur anywhere in a spell text, found
 // in one pass along it rather than one search per name.
 std::uint32_t spellsNamedIn(std::string_view text) {
@@ -80,14 +96,29 @@ std::uint32_t spellsNamedIn(std::string_view text) {
     while (end > 0 && text[end - 1] == ' ') --end;
     text = text.substr(0, end);
     std::uint32_t found = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto namesAt = [&](std::size_t at) {
         const std::string_view rest = text.substr(at);
         for (std::uint32_t maybe = kSpellsByFirstLetter[static_cast<unsigned char>(text[at])] & ~found; maybe != 0;
              maybe &= maybe - 1) {
             const auto i = static_cast<std::size_t>(std::countr_zero(maybe));
             if (rest.starts_with(kSpellCatalogue[i].name)) found |= std::uint32_t{1} << i;
         }
+    };
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // Names are looked for only where a capital they may begin with stands,
+    // found sixteen characters at a time.
+    const __m128i beforeFirst = _mm_set1_epi8(kFirstLetters.front() - 1);
+    const __m128i afterLast = _mm_set1_epi8(kFirstLetters.back() + 1);
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i capitals = _mm_and_si128(_mm_cmpgt_epi8(chars, beforeFirst), _mm_cmplt_epi8(chars, afterLast));
+        for (auto starts = static_cast<unsigned>(_mm_movemask_epi8(capitals)); starts != 0; starts &= starts - 1) {
+            namesAt(at + static_cast<std::size_t>(std::countr_zero(starts)));
+        }
     }
+#endif
+    for (; at < text.size(); ++at) namesAt(at);
     return found;
 }
 
