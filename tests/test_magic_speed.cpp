@@ -212,7 +212,9 @@ TEST(ScreenWriteColoured, EqualsCharactersWrittenOneByOne) {
         SCOPED_TRACE("row " + std::to_string(c.row) + ", column " + std::to_string(c.column) + ", length " +
                      std::to_string(c.length));
         for (int r = 1; r <= Screen::kRows; ++r) {
-            for (int col = 1; col <= Screen::kColumns; ++col) ASSERT_EQ(written.cell(r, col), oneByOne.cell(r, col)) << r << "," << col;
+            for (int col = 1; col <= Screen::kColumns; ++col) {
+                ASSERT_EQ(written.cell(r, col), oneByOne.cell(r, col)) << r << "," << col;
+            }
         }
         EXPECT_EQ(written.cursor().row, 20);
         EXPECT_EQ(written.cursor().column, 33);

@@ -34,6 +34,8 @@ bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
 
 static_assert(std::tuple_size<decltype(SpellListing::keys)>::value == kCatalogueSize);
 static_assert(std::tuple_size<decltype(SpellListing::rows)>::value * 3 >= kCatalogueSize);
+static_assert(std::tuple_size<decltype(SpellListing::Row::chars)>::value == Screen::kColumns);
+static_assert(std::tuple_size<decltype(SpellListing::Row::colours)>::value == Screen::kColumns);
 static_assert(kCatalogueSize <= 32, "one bit per entry");
 
 constexpr std::array<int, kCatalogueSize> kCostValues = [] {
@@ -281,7 +283,8 @@ const SpellListing& listingOf(SpellListings& kept, std::size_t& lastPlace, std::
 void listSpells(Screen& screen, const SpellListing& listing) {
     for (std::size_t r = 0; r < listing.rowCount; ++r) {
         const SpellListing::Row& row = listing.rows[r];
-        screen.writeColouredAt(kFirstListRow + static_cast<int>(r), 1, {row.chars.data(), row.length}, row.colours.data());
+        const int at = kFirstListRow + static_cast<int>(r);
+        screen.writeColouredAt(at, 1, {row.chars.data(), row.length}, row.colours.data());
     }
     screen.locate(kFirstListRow + static_cast<int>(listing.rowCount) - 1, 1);
     screen.newLine();
