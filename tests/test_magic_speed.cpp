@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +57,9 @@ TEST(SpellMenuMemo, AMenuAfterChangesMatchesAFirstMenu) {
         {2, "Bolt Stop", 1},
         {1, "", 10},
         {1, all, 10},
+        {2, "Bolt Stop", 20},
+        {1, "Bolt Stop", 20},                      // the other caster's listing, for this one
+        {1, "Bolt Stip", 20},                      // one letter changed within the text
     };
     MagicGame kept;
     for (const Caster& c : steps) {
@@ -90,6 +96,132 @@ TEST(SpellMenuMemo, KeysAreThoseGivenEntryAfterEntry) {
             if (listed) hotKeyFor(used, entry.name);
         }
         EXPECT_EQ(kept.game.state.spellMenuKeys, used) << c.spells << " / " << c.sp;
+    }
+}
+
+// A name is found wherever in the spell text it stands, among near misses
+// and capitals that begin no name: each name at every place it fits.
+TEST(SpellMenuMemo, ANameIsFoundAtEveryPlaceInTheText) {
+    const std::string filler = "Stip Bol LighA Zeta Chain-Lightnin Ofire smoke ";
+    MagicGame h;
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        const std::string name(kSpellCatalogue[i].name);
+        for (std::size_t at = 0; at + name.size() <= SpellText::size(); ++at) {
+            std::string spells;
+            while (spells.size() < SpellText::size()) spells += filler;
+            spells.replace(at, name.size(), name);
+            setUp(h, {1, spells.substr(0, SpellText::size()), 100});
+            h.keys.press("E");
+            chooseSpell(h.game);
+            std::string used;
+            for (const SpellEntry& entry : kSpellCatalogue) {
+                if (entry.name == "Exit" || knowsSpell(h.ann(), entry.name)) hotKeyFor(used, entry.name);
+            }
+            ASSERT_EQ(h.game.state.spellMenuKeys, used) << name << " at " << at;
+        }
+    }
+}
+
+// Listings are kept for a number of entry sets at once and given up oldest
+// first: many more sets than are kept, each listed twice running, the whole
+// round twice over and by both casters in turn, each looks exactly as in a
+// game listing it first, down to the cursor and colour the menu leaves.
+TEST(SpellMenuMemo, KeptListingsOfManySetsMatchFirstMenus) {
+    std::mt19937 random(23);
+    std::vector<Caster> sets;
+    const std::size_t setCount = 3 * GameState::SpellListings::kKept;
+    for (std::size_t n = 0; n < setCount; ++n) {
+        std::string spells;
+        for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+            if (random() % 3 != 0) spells += std::string(kSpellCatalogue[i].name) + " ";
+        }
+        sets.push_back({1 + static_cast<int>(n % 2), spells, static_cast<Int>(2 + random() % 9)});
+    }
+    MagicGame kept;
+    for (int round = 0; round < 2; ++round) {
+        for (const Caster& c : sets) {
+            for (int again = 0; again < 2; ++again) {
+                setUp(kept, c);
+                kept.keys.press("E");
+                MagicGame first;
+                setUp(first, c);
+                first.keys.press("E");
+                EXPECT_EQ(chooseSpell(kept.game), chooseSpell(first.game)) << c.spells << " / " << c.sp;
+                ASSERT_EQ(menuShown(kept), menuShown(first)) << c.spells << " / " << c.sp;
+                EXPECT_EQ(kept.game.state.spellMenuKeys, first.game.state.spellMenuKeys);
+                EXPECT_EQ(kept.game.screen.cursor().row, first.game.screen.cursor().row);
+                EXPECT_EQ(kept.game.screen.cursor().column, first.game.screen.cursor().column);
+                EXPECT_EQ(kept.game.screen.colour(), first.game.screen.colour());
+            }
+        }
+    }
+}
+
+// A menu's key chooses its spell when the listing comes from one kept for
+// the other caster.
+TEST(SpellMenuMemo, AKeptListingsKeysChooseForEitherCaster) {
+    MagicGame h;
+    setUp(h, {2, "Slow Stop Shield", 20});
+    h.keys.press("E");
+    EXPECT_EQ(chooseSpell(h.game), "Exit");
+    const struct {
+        const char* key;
+        const char* spell;
+    } answers[] = {{"h", "Shield"}, {"T", "Stop"}, {"e", "Exit"}};
+    for (const auto& a : answers) {
+        setUp(h, {1, "Slow Stop Shield", 20});
+        h.keys.press(a.key);
+        EXPECT_EQ(chooseSpell(h.game), a.spell) << a.key;
+        EXPECT_EQ(h.game.state.spellMenuKeys, "~S~h~t~E");
+    }
+}
+
+// Writing characters each in its own colour leaves a row as writing them one
+// by one in their colours would, clipped at column 80, and leaves the cursor
+// and the current colour as they were; the row counts as written to.
+TEST(ScreenWriteColoured, EqualsCharactersWrittenOneByOne) {
+    struct Case {
+        int row;
+        int column;
+        std::size_t length;
+    };
+    const Case cases[] = {{3, 1, 0},  {3, 1, 1},   {4, 5, 3},   {5, 1, 7},  {6, 2, 8},   {7, 1, 15},
+                          {8, 9, 16}, {9, 1, 17},  {10, 3, 31}, {11, 1, 70}, {12, 1, 80}, {13, 60, 30},
+                          {14, 80, 9}, {0, -4, 20}, {40, 70, 20}, {15, 10, 4}, {16, 77, 5}, {17, 1, 2}};
+    for (const Case& c : cases) {
+        std::string text;
+        std::vector<std::uint8_t> colours;
+        for (std::size_t i = 0; i < c.length; ++i) {
+            text += static_cast<char>('!' + (i * 7) % 90);
+            colours.push_back(static_cast<std::uint8_t>((i * 5) % 20));  // 16 and over taken modulo 16
+        }
+        Screen written;
+        Screen oneByOne;
+        for (Screen* s : {&written, &oneByOne}) {
+            s->locate(20, 33);
+            s->setColour(4);
+        }
+        const std::uint64_t stampBefore = written.rowStamp(c.row);
+        written.writeColouredAt(c.row, c.column, text, colours.data());
+        const int start = std::clamp(c.column, 1, Screen::kColumns);
+        for (std::size_t i = 0; i < c.length && start + static_cast<int>(i) <= Screen::kColumns; ++i) {
+            oneByOne.setColour(colours[i]);
+            oneByOne.writeAt(c.row, start + static_cast<int>(i), text.substr(i, 1));
+        }
+        oneByOne.setColour(4);
+        SCOPED_TRACE("row " + std::to_string(c.row) + ", column " + std::to_string(c.column) + ", length " +
+                     std::to_string(c.length));
+        for (int r = 1; r <= Screen::kRows; ++r) {
+            for (int col = 1; col <= Screen::kColumns; ++col) {
+                ASSERT_EQ(written.cell(r, col), oneByOne.cell(r, col)) << r << "," << col;
+            }
+        }
+        EXPECT_EQ(written.cursor().row, 20);
+        EXPECT_EQ(written.cursor().column, 33);
+        EXPECT_EQ(written.colour(), 4);
+        EXPECT_NE(written.rowStamp(c.row), stampBefore);
+        written.clearRow(c.row);
+        for (int col = 1; col <= Screen::kColumns; ++col) ASSERT_EQ(written.cell(c.row, col), Screen::Cell{});
     }
 }
 

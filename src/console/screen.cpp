@@ -83,6 +83,58 @@ void Screen::printClipped(std::string_view text) {
     print(text.substr(0, std::min(room, text.size())));
 }
 
+void Screen::writeColouredAt(int row, int column, std::string_view text, const std::uint8_t* colours) {
+    row = std::clamp(row, 1, kRows);
+    column = std::clamp(column, 1, kColumns);
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
+    Cell* out = &at(row, column);
+    markWritten(row);
+    stampRow(row);
+#if defined(__SSE2__)
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, colour) == 1);
+    if (n >= 8) {
+        // Eight or sixteen at a time; the last few again with those before
+        // them, rewritten alike.
+        const __m128i low4 = _mm_set1_epi8(15);
+        const auto putSixteen = [&](std::size_t at) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            const __m128i shades = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + at)), low4);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(chars, shades));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(chars, shades));
+        };
+        const auto putEight = [&](std::size_t at) {
+            const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
+            const __m128i shades = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(colours + at)), low4);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(chars, shades));
+        };
+        if (n < 16) {
+            putEight(0);
+            putEight(n - 8);
+            return;
+        }
+        std::size_t i = 0;
+        for (; i + 16 <= n; i += 16) putSixteen(i);
+        if (i < n) putSixteen(n - 16);
+        return;
+    }
+    if (n >= 4) {
+        // The first four and the last four, which may overlap.
+        const auto putFour = [&](std::size_t at) {
+            std::int32_t chars;
+            std::int32_t shades;
+            std::memcpy(&chars, text.data() + at, sizeof chars);
+            std::memcpy(&shades, colours + at, sizeof shades);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at),
+                             _mm_unpacklo_epi8(_mm_cvtsi32_si128(chars), _mm_cvtsi32_si128(shades & 0x0f0f0f0f)));
+        };
+        putFour(0);
+        putFour(n - 4);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], static_cast<std::uint8_t>(colours[i] & 15)};
+}
+
 void Screen::scrollRegion() {
     ++scrolls_;
     for (int r = top_; r <= bottom_; ++r) stampRow(r);

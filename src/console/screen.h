@@ -144,6 +144,10 @@ public:
         stampRow(row);
         putCells(out, text.data(), n, colour_);
     }
+    // Writes text at a place as writeAt does, each character in its own
+    // colour (0 to 15, one per character): a drawing kept from before, such
+    // as a menu's lit keys, put back in one go.
+    void writeColouredAt(int row, int column, std::string_view text, const std::uint8_t* colours);
 
     // Selects rows top to bottom as the active region and homes the cursor in it.
     void setRegion(int top, int bottom) {

@@ -216,18 +216,37 @@ struct GameState {
 
     // What the spell menu last worked out for a combatant: the catalogue
     // entries its spell text holds, one bit each, with the text they were
-    // found in (a text changed since is read anew); and the keys its last menu
-    // gave, with the entries listed (one bit each), since the same entries
-    // always get the same keys.
+    // found in (a text changed since is read anew); and where its last
+    // listing was kept, looked at first next time.
     struct SpellMenuMemo {
         std::array<char, SpellText::size()> spellText{};
         std::uint32_t known = 0;
         bool knownFilled = false;
-        std::uint32_t listed = 0;
-        bool keysFilled = false;
-        std::array<std::array<std::uint8_t, 2>, 25> keys{};  // per entry: first letter's position, letters
+        std::size_t listingPlace = 0;
     };
     std::array<SpellMenuMemo, 3> spellMenus{};  // combatants 1 and 2
+
+    // Spell menus as listed, by the entries listed (one bit each): the same
+    // entries always get the same keys and show the same rows, whoever
+    // casts. A row is kept as its characters from column 1 to the end of its
+    // last entry, blanks between entries, each with its colour.
+    struct SpellListing {
+        struct Row {
+            std::array<char, 80> chars{};
+            std::array<std::uint8_t, 80> colours{};
+            std::size_t length = 0;
+        };
+        std::array<std::array<std::uint8_t, 2>, 25> keys{};  // per entry: first letter's position, letters
+        std::array<Row, 9> rows{};                           // 25 entries, three to a row
+        std::size_t rowCount = 0;
+    };
+    struct SpellListings {
+        static constexpr std::size_t kKept = 16;
+        std::array<std::uint32_t, kKept> listed{};  // none for a place not used yet (Exit is always listed)
+        std::array<SpellListing, kKept> listings{};
+        std::size_t next = 0;  // the place a new listing takes, each in turn
+    };
+    SpellListings spellListings{};
 
     // The spells the computer's choice has looked up for a combatant (one bit
     // each, in the choice's own numbering) and which of them it knows, with

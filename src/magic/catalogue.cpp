@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "combat/tactics.h"
 #include "console/prompt.h"
 #include "console/status.h"
@@ -16,6 +20,8 @@ namespace zem {
 namespace {
 
 using SpellMenuMemo = GameState::SpellMenuMemo;
+using SpellListing = GameState::SpellListing;
+using SpellListings = GameState::SpellListings;
 
 constexpr int kFirstListRow = 3;
 constexpr int kListColumns[3] = {1, 26, 51};
@@ -26,7 +32,10 @@ constexpr int kComputerChoiceLimit = 1000;
 
 bool isExit(const SpellEntry& entry) { return entry.name == "Exit"; }
 
-static_assert(std::tuple_size<decltype(SpellMenuMemo::keys)>::value == kCatalogueSize);
+static_assert(std::tuple_size<decltype(SpellListing::keys)>::value == kCatalogueSize);
+static_assert(std::tuple_size<decltype(SpellListing::rows)>::value * 3 >= kCatalogueSize);
+static_assert(std::tuple_size<decltype(SpellListing::Row::chars)>::value == Screen::kColumns);
+static_assert(std::tuple_size<decltype(SpellListing::Row::colours)>::value == Screen::kColumns);
 static_assert(kCatalogueSize <= 32, "one bit per entry");
 
 constexpr std::array<int, kCatalogueSize> kCostValues = [] {
@@ -63,6 +72,18 @@ constexpr std::array<std::uint32_t, 256> kSpellsByFirstLetter = [] {
     return masks;
 }();
 
+// The first letters of the spells' names (Exit aside) lie within a span of
+// capitals.
+constexpr std::array<char, 2> kFirstLetters = [] {
+    std::array<char, 2> span{'Z', 'A'};
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        span[0] = std::min(span[0], kSpellCatalogue[i].name.front());
+        span[1] = std::max(span[1], kSpellCatalogue[i].name.front());
+    }
+    return span;
+}();
+static_assert(kFirstLetters.front() > 'A' && kFirstLetters.back() < 'Z', "capitals, with room either side");
+
 // The spells (Exit aside) whose names occur anywhere in a spell text, found
 // in one pass along it rather than one search per name.
 std::uint32_t spellsNamedIn(std::string_view text) {
@@ -77,14 +98,29 @@ std::uint32_t spellsNamedIn(std::string_view text) {
     while (end > 0 && text[end - 1] == ' ') --end;
     text = text.substr(0, end);
     std::uint32_t found = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto namesAt = [&](std::size_t at) {
         const std::string_view rest = text.substr(at);
         for (std::uint32_t maybe = kSpellsByFirstLetter[static_cast<unsigned char>(text[at])] & ~found; maybe != 0;
              maybe &= maybe - 1) {
             const auto i = static_cast<std::size_t>(std::countr_zero(maybe));
             if (rest.starts_with(kSpellCatalogue[i].name)) found |= std::uint32_t{1} << i;
         }
+    };
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // Names are looked for only where a capital they may begin with stands,
+    // found sixteen characters at a time.
+    const __m128i beforeFirst = _mm_set1_epi8(kFirstLetters.front() - 1);
+    const __m128i afterLast = _mm_set1_epi8(kFirstLetters.back() + 1);
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i capitals = _mm_and_si128(_mm_cmpgt_epi8(chars, beforeFirst), _mm_cmplt_epi8(chars, afterLast));
+        for (auto starts = static_cast<unsigned>(_mm_movemask_epi8(capitals)); starts != 0; starts &= starts - 1) {
+            namesAt(at + static_cast<std::size_t>(std::countr_zero(starts)));
+        }
     }
+#endif
+    for (; at < text.size(); ++at) namesAt(at);
     return found;
 }
 
@@ -107,10 +143,9 @@ std::uint32_t listedEntries(SpellMenuMemo& memo, const Combatant& caster) {
 }
 
 // The listed entries' keys in listing order, each against the keys given
-// before it; worked out again only for other entries than last time.
-void giveKeys(SpellMenuMemo& memo, std::uint32_t listed) {
-    if (memo.keysFilled && memo.listed == listed) return;
-    memo.keys = {};
+// before it.
+void giveKeys(SpellListing& listing, std::uint32_t listed) {
+    listing.keys = {};
     std::array<char, 3 * kCatalogueSize> used{};
     std::size_t usedLength = 0;
     for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
@@ -118,15 +153,15 @@ void giveKeys(SpellMenuMemo& memo, std::uint32_t listed) {
         const std::string_view name = kSpellCatalogue[i].name;
         const HotKey key = freeHotKey({used.data(), usedLength}, name);
         if (key.length == 0) continue;
-        memo.keys[i] = {static_cast<std::uint8_t>(key.position), static_cast<std::uint8_t>(key.length)};
+        listing.keys[i] = {static_cast<std::uint8_t>(key.position), static_cast<std::uint8_t>(key.length)};
         used[usedLength++] = '~';
         for (std::size_t k = 0; k < key.length; ++k) used[usedLength++] = name[key.position - 1 + k];
     }
-    memo.listed = listed;
-    memo.keysFilled = true;
 }
 
-HotKey keyOf(const SpellMenuMemo& memo, std::size_t entry) { return {memo.keys[entry][0], memo.keys[entry][1]}; }
+HotKey keyOf(const SpellListing& listing, std::size_t entry) {
+    return {listing.keys[entry][0], listing.keys[entry][1]};
+}
 
 // A short text put together in place, without memory of its own to ask for.
 template <std::size_t N>
@@ -173,54 +208,95 @@ constexpr std::array<EntryText, kCatalogueSize> kEntryTexts = [] {
 
 // Every entry's text fits its room and none ends in the ";" that would keep a
 // menu line open, so an entry is printed as menuLine would print it; nor in
-// a blank, which finding names in a spell text relies on.
+// a blank, which finding names in a spell text relies on. Each ends before
+// the next entry's column, so a row is its entries side by side.
 static_assert([] {
     for (const SpellEntry& entry : kSpellCatalogue) {
         if (entry.name.empty() || entry.name.back() == ';' || entry.name.back() == ' ') return false;
         if (entry.name.size() + entry.cost.size() + 3 > EntryText{}.chars.size()) return false;
+        if (entry.name.size() + entry.cost.size() + 3 > static_cast<std::size_t>(kListColumns[1] - kListColumns[0])) {
+            return false;
+        }
     }
-    return true;
+    return kListColumns[1] - kListColumns[0] == kListColumns[2] - kListColumns[1] &&
+           kListColumns[2] - 1 + (kListColumns[1] - kListColumns[0]) <= Screen::kColumns;
 }());
 
-// One entry as a menu line with its key's letters hot, without spelling the
-// key out as a hot list to be read back.
-void listEntry(Screen& screen, std::string_view text, HotKey key) {
-    std::array<std::size_t, 2> lit{};
-    std::size_t litCount = 0;
+// One entry put into its row as a menu line with its key's letters hot,
+// without spelling the key out as a hot list to be read back.
+void addEntry(SpellListing::Row& row, int column, std::string_view text, HotKey key) {
+    const std::size_t start = static_cast<std::size_t>(column - 1);
+    text.copy(row.chars.data() + start, text.size());
+    row.length = start + text.size();
     if (key.length > 0 && key.position >= 1 && key.position <= text.size()) {
-        lit[litCount++] = key.position;
-        if (key.length == 2 && key.position + 1 <= text.size()) lit[litCount++] = key.position + 1;
+        row.colours[start + key.position - 1] = Screen::kWhite;
+        if (key.length == 2 && key.position + 1 <= text.size()) row.colours[start + key.position] = Screen::kWhite;
     }
-    screen.printLit(text, lit.data(), litCount);
-    screen.newLine();
 }
 
-// Lists the spells three to a row, each with its key.
-void listSpells(Game& game, const SpellMenuMemo& memo) {
-    int row = kFirstListRow;
+// The rows of a listing: the spells three to a row, each with its key.
+void layOutRows(SpellListing& listing, std::uint32_t listed) {
+    for (SpellListing::Row& row : listing.rows) {
+        row.chars.fill(' ');
+        row.colours.fill(Screen::kLightGrey);
+    }
+    std::size_t row = 0;
     int slot = 0;
-    for (std::uint32_t rest = memo.listed; rest != 0; rest &= rest - 1) {
+    for (std::uint32_t rest = listed; rest != 0; rest &= rest - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(rest));
-        const SpellEntry& entry = kSpellCatalogue[i];
-        game.screen.locate(row, kListColumns[slot]);
-        if (isExit(entry)) {
-            listEntry(game.screen, entry.name, keyOf(memo, i));
-            break;
-        }
-        listEntry(game.screen, kEntryTexts[i], keyOf(memo, i));
+        const std::string_view text = isExit(kSpellCatalogue[i]) ? kSpellCatalogue[i].name : kEntryTexts[i];
+        addEntry(listing.rows[row], kListColumns[slot], text, keyOf(listing, i));
+        if (isExit(kSpellCatalogue[i])) break;
         if (++slot == 3) {
             slot = 0;
             ++row;
         }
     }
+    listing.rowCount = row + 1;
+}
+
+// The listing of these entries: one kept from an earlier menu, most often
+// the caster's last, or one worked out now in the place of the oldest kept.
+const SpellListing& listingOf(SpellListings& kept, std::size_t& lastPlace, std::uint32_t listed) {
+    if (kept.listed[lastPlace] == listed) return kept.listings[lastPlace];
+    for (std::size_t place = 0; place < kept.listed.size(); ++place) {
+        if (kept.listed[place] == listed) {
+            lastPlace = place;
+            return kept.listings[place];
+        }
+    }
+    const std::size_t place = kept.next;
+    kept.next = (place + 1) % kept.listed.size();
+    SpellListing& listing = kept.listings[place];
+    giveKeys(listing, listed);
+    layOutRows(listing, listed);
+    kept.listed[place] = listed;
+    lastPlace = place;
+    return listing;
+}
+
+// Lists the spells from row 3 down. The message area was cleared just
+// before, so a row written whole from column 1, its blanks between entries
+// included, ends as its entries printed one by one at their columns would
+// leave it; so do the cursor, at the start of the row below, and the colour,
+// light grey as after a menu line.
+void listSpells(Screen& screen, const SpellListing& listing) {
+    for (std::size_t r = 0; r < listing.rowCount; ++r) {
+        const SpellListing::Row& row = listing.rows[r];
+        const int at = kFirstListRow + static_cast<int>(r);
+        screen.writeColouredAt(at, 1, {row.chars.data(), row.length}, row.colours.data());
+    }
+    screen.locate(kFirstListRow + static_cast<int>(listing.rowCount) - 1, 1);
+    screen.newLine();
+    screen.setColour(Screen::kLightGrey);
 }
 
 // The used-key text of the listing: "~" and each key in listing order.
-void writeUsedKeys(const SpellMenuMemo& memo, std::string& usedKeys) {
+void writeUsedKeys(const SpellListing& listing, std::string& usedKeys) {
     usedKeys.clear();
     usedKeys.reserve(3 * kCatalogueSize);  // room for every key of a full menu
     for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
-        const HotKey key = keyOf(memo, i);
+        const HotKey key = keyOf(listing, i);
         if (key.length == 0) continue;
         usedKeys += '~';
         usedKeys += kSpellCatalogue[i].name.substr(key.position - 1, key.length);
@@ -229,9 +305,9 @@ void writeUsedKeys(const SpellMenuMemo& memo, std::string& usedKeys) {
 
 // The first listed spell whose key letters are the answer; any other answer
 // leaves the menu.
-std::string spellAnswered(const SpellMenuMemo& memo, std::string_view answer) {
+std::string spellAnswered(const SpellListing& listing, std::string_view answer) {
     for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        const HotKey key = keyOf(memo, i);
+        const HotKey key = keyOf(listing, i);
         if (key.length == 0) continue;
         const std::string_view letters = kSpellCatalogue[i].name.substr(key.position - 1, key.length);
         if (sameIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
@@ -260,8 +336,9 @@ std::string chooseSpell(Game& game) {
     game.screen.newLine();
 
     SpellMenuMemo& memo = s.spellMenus.at(static_cast<std::size_t>(s.turnPlayer));
-    giveKeys(memo, listedEntries(memo, game.fighter(s.turnPlayer)));
-    listSpells(game, memo);
+    const std::uint32_t listed = listedEntries(memo, game.fighter(s.turnPlayer));
+    const SpellListing& listing = listingOf(s.spellListings, memo.listingPlace, listed);
+    listSpells(game.screen, listing);
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
@@ -269,9 +346,9 @@ std::string chooseSpell(Game& game) {
     const bool human = !computerPlays(s, s.turnPlayer);
     if (!human) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
-    writeUsedKeys(memo, s.spellMenuKeys);
+    writeUsedKeys(listing, s.spellMenuKeys);
     const std::string answer = prompt(game, menuScript(s.spellMenuKeys));
-    return spellAnswered(memo, answer);
+    return spellAnswered(listing, answer);
 }
 
 }  // namespace zem
