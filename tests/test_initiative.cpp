@@ -157,5 +157,19 @@ TEST_F(Initiative, RollsThatCannotDifferStillEnd) {
     }
 }
 
+TEST_F(Initiative, ALongNameWrapsAndItsReprintLiesOverIt) {
+    const std::string name(90, 'B');
+    h.game.nameOf(1) = name;
+    h.random.thenEach({rollOf(8, 10), rollOf(2, 10)});
+    rollInitiative(h.game);
+    EXPECT_EQ(h.row(3), name.substr(0, 80));
+    EXPECT_EQ(h.row(4), name.substr(80) + ": 8");
+    EXPECT_EQ(h.row(5), "Computer: 2");
+    EXPECT_EQ(h.row(6), "");
+    EXPECT_EQ(h.colourAt(3, 1), 15);
+    EXPECT_EQ(h.colourAt(4, 14), 15) << "the first mover's line in white, after the wrap too";
+    EXPECT_EQ(h.colourAt(5, 1), 7);
+}
+
 }  // namespace
 }  // namespace zem

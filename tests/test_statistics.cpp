@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "console/line_writer.h"
 #include "console/statistics.h"
+
+#include <climits>
 #include "harness/headless.h"
 
 namespace zem {
@@ -92,6 +95,76 @@ TEST_F(Statistics, ACombatantWithoutAClassShowsAnEmptyClass) {
     h.game.fighter(1).classId = 0;
     runUntilWaiting();
     EXPECT_EQ(h.row(11), "Class:");
+}
+
+// A line put together in the writer's buffer must land on the screen exactly
+// as its pieces printed one after the other would: same cells, same colours,
+// same cursor, same scrolling, pieces longer than the buffer included.
+TEST(LineWriter, PrintsALineAsItsPiecesPrintedInTurn) {
+    struct Piece {
+        std::string text;
+        bool number = false;
+        long long value = 0;
+    };
+    const std::string longName(130, 'n');  // more than the buffer holds
+    struct Case {
+        const char* what;
+        int row, column;
+        std::vector<Piece> pieces;
+    } cases[] = {
+        {"label and number", 3, 1, {{"HP:"}, {"", true, 25}}},
+        {"negative and wide numbers", 3, 1, {{"Exp:"}, {"", true, -32768}, {"/"}, {"", true, LLONG_MIN}}},
+        {"the largest number", 3, 60, {{"", true, LLONG_MAX}, {"", true, 0}}},
+        {"wrapping at column 80", 5, 75, {{"Computer"}, {":"}, {"", true, 7}}},
+        {"ending exactly at column 80", 5, 73, {{"Ann:"}, {"", true, 3}}},
+        {"scrolling the region", 28, 70, {{"Computer: STOPPED and some more"}}},
+        {"a piece longer than the buffer", 2, 10, {{longName}, {":"}, {"", true, 12}}},
+        {"a full buffer before a number", 27, 1, {{std::string(119, 'a')}, {"", true, 1234}, {"b"}}},
+        {"nothing at all", 4, 81, {}},
+    };
+    for (const Case& c : cases) {
+        Screen written;
+        Screen expected;
+        for (Screen* screen : {&written, &expected}) {
+            screen->setRegion(1, 28);
+            screen->setCursor({c.row, c.column});
+            screen->setColour(Screen::kWhite);
+        }
+        LineWriter line(written);
+        for (const Piece& piece : c.pieces) {
+            if (piece.number) {
+                line.addNumber(piece.value);
+                expected.print((piece.value >= 0 ? " " : "") + std::to_string(piece.value) + " ");
+            } else {
+                line.add(piece.text);
+                expected.print(piece.text);
+            }
+        }
+        line.printLine();
+        expected.newLine();
+        for (int r = 1; r <= Screen::kRows; ++r) {
+            for (int col = 1; col <= Screen::kColumns; ++col) {
+                ASSERT_EQ(written.cell(r, col), expected.cell(r, col)) << c.what << " at " << r << "," << col;
+            }
+        }
+        EXPECT_EQ(written.row(), expected.row()) << c.what;
+        EXPECT_EQ(written.column(), expected.column()) << c.what;
+        EXPECT_EQ(written.scrolls(), expected.scrolls()) << c.what;
+    }
+}
+
+TEST_F(Statistics, LongNamesWrapAsTheyAlwaysDid) {
+    h.game.state.playerCount = 1;
+    const std::string name(95, 'A');
+    h.game.nameOf(1) = name;
+    h.game.state.classes[1].className = "  " + std::string(140, 'F') + "   ";
+    runUntilWaiting();
+    EXPECT_EQ(h.row(1), name.substr(0, 80));
+    EXPECT_EQ(h.row(2), name.substr(80));
+    EXPECT_EQ(h.row(3), "");
+    EXPECT_EQ(h.row(4), "HP: 25");
+    EXPECT_EQ(h.row(12), "Class: " + std::string(73, 'F')) << "the padding trimmed, the name whole";
+    EXPECT_EQ(h.row(13), std::string(67, 'F'));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "console/statistics.h"
 
-#include <string>
+#include <string_view>
 
+#include "console/line_writer.h"
 #include "console/prompt.h"
 #include "console/status.h"
 #include "core/game.h"
@@ -11,22 +12,24 @@ namespace zem {
 namespace {
 
 // A label followed by the value in the number format: "HP: 25 ".
-void valueLine(Game& game, const char* label, Int value) {
-    game.screen.print(label);
-    printNumber(game, value);
-    game.screen.newLine();
-}
+void valueLine(Game& game, std::string_view label, Int value) { LineWriter(game.screen).add(label).addNumber(value).printLine(); }
 
-std::string classNameOf(const GameState& state, Int classId) {
+// The class name as the field shows it, without its padding.
+std::string_view classNameOf(const GameState& state, Int classId) {
     // A combatant without a class of the table (none loaded yet) shows none.
     if (classId < 1 || classId > kMaxClasses) return {};
-    return state.classes[static_cast<std::size_t>(classId)].className.trimmed();
+    const std::string_view name = state.classes[static_cast<std::size_t>(classId)].className.full();
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 void showCharacter(Game& game, int who) {
     clearMessages(game);
-    printLine(game, game.nameOf(who));
-    game.screen.newLine();
+    Screen& screen = game.screen;
+    screen.print(game.nameOf(who));
+    screen.newLine();
+    screen.newLine();
     const Combatant& c = game.fighter(who);
     valueLine(game, "HP:", c.hp);
     valueLine(game, "SP:", c.sp);
@@ -36,14 +39,10 @@ void showCharacter(Game& game, int who) {
     valueLine(game, "Init:", c.init);
     // The computer's experience is its own business.
     if (!(who == 2 && game.state.playerCount == 1)) {
-        game.screen.print("Exp:");
-        printNumber(game, c.exp);
-        game.screen.print("/");
-        printNumber(game, c.expNext);
-        game.screen.newLine();
+        LineWriter(screen).add("Exp:").addNumber(c.exp).add("/").addNumber(c.expNext).printLine();
     }
     valueLine(game, "Level:", c.level);
-    printLine(game, "Class: " + classNameOf(game.state, c.classId));
+    LineWriter(screen).add("Class: ").add(classNameOf(game.state, c.classId)).printLine();
     prompt(game, "not=!pauz!");
 }
 

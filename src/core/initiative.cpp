@@ -1,5 +1,6 @@
 #include "core/initiative.h"
 
+#include "console/line_writer.h"
 #include "console/status.h"
 #include "core/game.h"
 
@@ -26,17 +27,17 @@ bool canRollOtherThan(Int init, long long roll) {
 
 bool isStopped(Game& game, int who) { return game.effectsOf(who).stopRounds > 0; }
 
-// "Name: 5 " or "Name: STOPPED", printed piece by piece: the lines are shown
-// twice a round and need no string of their own.
+// "Name: 5 " or "Name: STOPPED", each printed whole: the lines are shown
+// twice a round.
 void printRollLine(Game& game, int who, bool stopped, long long roll) {
-    game.screen.print(game.nameOf(who));
+    LineWriter line(game.screen);
+    line.add(game.nameOf(who));
     if (stopped) {
-        printLine(game, ": STOPPED");
-        return;
+        line.add(": STOPPED");
+    } else {
+        line.add(":").addNumber(roll);
     }
-    game.screen.print(":");
-    printNumber(game, roll);
-    game.screen.newLine();
+    line.printLine();
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ void printRollLine(Game& game, int who, bool stopped, long long roll) {
 // Every draw the plain rule makes is made the same way wherever it ends.
 void rollInitiative(Game& game) {
     clearMessages(game);
-    printLine(game, "INITs");
+    game.screen.print("INITs");
+    game.screen.newLine();
     game.screen.newLine();
 
     // Wide, so that lowering a stopped combatant's roll never saturates into a tie.

@@ -1,0 +1,68 @@
+#pragma once
+// A message line put together from its pieces (labels, names, numbers in the
+// screen's number format) and handed to the screen in one stretch. The
+// screen prints a text the same whether it comes in one piece or several, so
+// a piece too long for the buffer is simply printed with what came before.
+
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace zem {
+
+class LineWriter {
+public:
+    explicit LineWriter(Screen& screen) : screen_(screen) {}
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    LineWriter& add(std::string_view text) {
+        if (text.size() > kRoom - length_) {
+            print();
+            if (text.size() > kRoom) {
+                screen_.print(text);
+                return *this;
+            }
+        }
+        std::memcpy(text_ + length_, text.data(), text.size());
+        length_ += text.size();
+        return *this;
+    }
+
+    // " 25 " or "-3 ": a leading blank when not negative, one trailing blank.
+    LineWriter& addNumber(long long value) {
+        if (kRoom - length_ < kNumberRoom) print();
+        if (value >= 0) text_[length_++] = ' ';
+        // The digits end one short of the buffer's end at the latest, leaving the blank its place.
+        char* end = std::to_chars(text_ + length_, text_ + kRoom - 1, value).ptr;
+        *end = ' ';
+        length_ = static_cast<std::size_t>(end + 1 - text_);
+        return *this;
+    }
+
+    // Prints what is collected and starts anew on the same line.
+    void print() {
+        if (length_ != 0) screen_.print({text_, length_});
+        length_ = 0;
+    }
+
+    // Prints what is collected and ends the line.
+    void printLine() {
+        print();
+        screen_.newLine();
+    }
+
+private:
+    // Room for a line of the screen and more, and for any number with its blanks.
+    static constexpr std::size_t kRoom = 120;
+    static constexpr std::size_t kNumberRoom = 22;
+
+    Screen& screen_;
+    std::size_t length_ = 0;
+    char text_[kRoom];
+};
+
+}  // namespace zem
