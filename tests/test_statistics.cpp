@@ -113,6 +113,10 @@ TEST(LineWriter, PrintsALineAsItsPiecesPrintedInTurn) {
         std::vector<Piece> pieces;
     } cases[] = {
         {"label and number", 3, 1, {{"HP:"}, {"", true, 25}}},
+        {"numbers about two digits",
+         3,
+         1,
+         {{"", true, 9}, {"", true, 10}, {"", true, 99}, {"", true, 100}, {"", true, -1}}},
         {"negative and wide numbers", 3, 1, {{"Exp:"}, {"", true, -32768}, {"/"}, {"", true, LLONG_MIN}}},
         {"the largest number", 3, 60, {{"", true, LLONG_MAX}, {"", true, 0}}},
         {"wrapping at column 80", 5, 75, {{"Computer"}, {":"}, {"", true, 7}}},
@@ -122,7 +126,12 @@ TEST(LineWriter, PrintsALineAsItsPiecesPrintedInTurn) {
         {"a full buffer before a number", 27, 1, {{std::string(119, 'a')}, {"", true, 1234}, {"b"}}},
         {"nothing at all", 4, 81, {}},
     };
-    for (const Case& c : cases) {
+    Case everyLength{"pieces of every short length", 1, 1, {}};
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (std::size_t n = 0; n <= 20; ++n) everyLength.pieces.push_back({letters.substr(n % 6, n)});
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(everyLength);
+    for (const Case& c : all) {
         Screen written;
         Screen expected;
         for (Screen* screen : {&written, &expected}) {

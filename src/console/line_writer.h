@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -19,7 +20,7 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    LineWriter& add(std::string_view text) {
+    [[gnu::always_inline]] LineWriter& add(std::string_view text) {
         if (text.size() > kRoom - length_) {
             print();
             if (text.size() > kRoom) {
@@ -27,14 +28,23 @@ public:
                 return *this;
             }
         }
-        std::memcpy(text_ + length_, text.data(), text.size());
+        copy(text_ + length_, text.data(), text.size());
         length_ += text.size();
         return *this;
     }
 
     // " 25 " or "-3 ": a leading blank when not negative, one trailing blank.
-    LineWriter& addNumber(long long value) {
+    [[gnu::always_inline]] LineWriter& addNumber(long long value) {
         if (kRoom - length_ < kNumberRoom) print();
+        if (value >= 0 && value < 100) {
+            // Dice, points and most values: two digits at most.
+            text_[length_] = ' ';
+            if (value >= 10) text_[++length_] = static_cast<char>('0' + value / 10);
+            text_[length_ + 1] = static_cast<char>('0' + value % 10);
+            text_[length_ + 2] = ' ';
+            length_ += 3;
+            return *this;
+        }
         if (value >= 0) text_[length_++] = ' ';
         // The digits end one short of the buffer's end at the latest, leaving the blank its place.
         char* end = std::to_chars(text_ + length_, text_ + kRoom - 1, value).ptr;
@@ -56,6 +66,32 @@ public:
     }
 
 private:
+    // Labels and names are short: up to sixteen characters go as two
+    // overlapping words (or halves of one), without a call.
+    [[gnu::always_inline]] static void copy(char* out, const char* text, std::size_t n) {
+        if (n >= 8 && n <= 16) {
+            std::uint64_t first;
+            std::uint64_t last;
+            std::memcpy(&first, text, 8);
+            std::memcpy(&last, text + n - 8, 8);
+            std::memcpy(out, &first, 8);
+            std::memcpy(out + n - 8, &last, 8);
+        } else if (n >= 4 && n < 8) {
+            std::uint32_t first;
+            std::uint32_t last;
+            std::memcpy(&first, text, 4);
+            std::memcpy(&last, text + n - 4, 4);
+            std::memcpy(out, &first, 4);
+            std::memcpy(out + n - 4, &last, 4);
+        } else if (n > 0 && n < 4) {
+            out[0] = text[0];
+            out[n / 2] = text[n / 2];
+            out[n - 1] = text[n - 1];
+        } else if (n > 16) {
+            std::memcpy(out, text, n);
+        }
+    }
+
     // Room for a line of the screen and more, and for any number with its blanks.
     static constexpr std::size_t kRoom = 120;
     static constexpr std::size_t kNumberRoom = 22;

@@ -12,7 +12,9 @@ namespace zem {
 namespace {
 
 // A label followed by the value in the number format: "HP: 25 ".
-void valueLine(Game& game, std::string_view label, Int value) { LineWriter(game.screen).add(label).addNumber(value).printLine(); }
+[[gnu::always_inline]] inline void valueLine(Game& game, std::string_view label, Int value) {
+    LineWriter(game.screen).add(label).addNumber(value).printLine();
+}
 
 // The class name as the field shows it, without its padding.
 std::string_view classNameOf(const GameState& state, Int classId) {
