@@ -25,6 +25,7 @@ public:
             print();
             if (text.size() > kRoom) {
                 screen_.print(text);
+                whole_ = false;
                 return *this;
             }
         }
@@ -38,9 +39,10 @@ public:
         if (kRoom - length_ < kNumberRoom) print();
         if (value >= 0 && value < 100) {
             // Dice, points and most values: two digits at most.
+            const unsigned small = static_cast<unsigned>(value);
             text_[length_] = ' ';
-            if (value >= 10) text_[++length_] = static_cast<char>('0' + value / 10);
-            text_[length_ + 1] = static_cast<char>('0' + value % 10);
+            if (small >= 10) text_[++length_] = static_cast<char>('0' + small / 10);
+            text_[length_ + 1] = static_cast<char>('0' + small % 10);
             text_[length_ + 2] = ' ';
             length_ += 3;
             return *this;
@@ -57,6 +59,17 @@ public:
     void print() {
         if (length_ != 0) screen_.print({text_, length_});
         length_ = 0;
+        whole_ = false;
+    }
+
+    // Whether the buffer holds all that was added, nothing of it printed yet.
+    bool holdsWholeLine() const { return whole_; }
+
+    // Prints the line the buffer holds and ends it, keeping the line to be
+    // shown again.
+    void showLine() const {
+        if (length_ != 0) screen_.print({text_, length_});
+        screen_.newLine();
     }
 
     // Prints what is collected and ends the line.
@@ -98,6 +111,7 @@ private:
 
     Screen& screen_;
     std::size_t length_ = 0;
+    bool whole_ = true;
     char text_[kRoom];
 };
 

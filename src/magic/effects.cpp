@@ -100,12 +100,11 @@ void applyEffects(Game& game) {
     changeHp(game, lingering[2], 2);
 }
 
-void effectUpkeep(Game& game) {
-    const Int t = game.state.turnPlayer;
-    Combatant& c = game.fighter(t);
-    CombatEffects& e = game.effectsOf(t);
-    if (nothingLasts(e)) return;
+namespace {
 
+// Apart from the glance at whether anything lasts, so that the many upkeeps
+// with nothing to do cost no more than that glance.
+[[gnu::noinline]] void countDownEffects(Combatant& c, CombatEffects& e) {
     if (e.slowRounds == 0 && e.slowStrength > 0) e.slowStrength = 0;
     countDown(e.slowRounds);
     if (e.evadeRounds == 0 && e.evadeStrength > 0) {
@@ -134,6 +133,14 @@ void effectUpkeep(Game& game) {
     countDown(e.protectionRounds);
     countDown(e.spellDrainRounds);
     countDown(e.smokeRounds);
+}
+
+}  // namespace
+
+void effectUpkeep(Game& game) {
+    const Int t = game.state.turnPlayer;
+    CombatEffects& e = game.effectsOf(t);
+    if (!nothingLasts(e)) countDownEffects(game.fighter(t), e);
 }
 
 }  // namespace zem
