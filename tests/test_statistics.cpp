@@ -97,6 +97,29 @@ TEST_F(Statistics, ACombatantWithoutAClassShowsAnEmptyClass) {
     EXPECT_EQ(h.row(11), "Class:");
 }
 
+// The class line shows the name without the blanks around it, inner blanks
+// kept, wherever the padding starts.
+TEST_F(Statistics, TheClassNameIsShownWithoutItsPadding) {
+    const std::string full(150, 'W');
+    const std::string cases[] = {
+        "Fighter",     "  Fighter  ", "Dark  Knight", " ",          "",          full,
+        " " + full,    "Seven77",     "Eight888",     "Nine99999 ", "A",         std::string(149, ' ') + "Z",
+        std::string(8, 'x') + std::string(8, ' ') + "y", std::string(17, 'z'),
+    };
+    for (const std::string& name : cases) {
+        SCOPED_TRACE("\"" + name + "\"");
+        HeadlessGame g;
+        g.game.state.playerCount = 2;
+        g.game.state.classes[2].className = name;
+        setCharacter(g.game, 1, "Ann", {25, 8, 12, 14, 9, 6, 100, 200, 3}, 2);
+        EXPECT_THROW(showStatistics(g.game), ScriptExhausted);
+        const std::string expected = "Class: " + trimBlanks(g.game.state.classes[2].className.full());
+        const auto rowOf = [](std::string text) { return text.erase(text.find_last_not_of(' ') + 1); };
+        EXPECT_EQ(g.row(11), rowOf(expected.substr(0, 80)));
+        EXPECT_EQ(g.row(12), expected.size() > 80 ? rowOf(expected.substr(80)) : "") << "a long name wraps";
+    }
+}
+
 // A line put together in the writer's buffer must land on the screen exactly
 // as its pieces printed one after the other would: same cells, same colours,
 // same cursor, same scrolling, pieces longer than the buffer included.

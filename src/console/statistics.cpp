@@ -1,5 +1,7 @@
 #include "console/statistics.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/line_writer.h"
@@ -16,14 +18,29 @@ namespace {
     LineWriter(game.screen).add(label).addNumber(value).printLine();
 }
 
+// Where the blanks at the end of a padded field begin, looked for eight
+// characters at a time: a class name is mostly padding.
+std::size_t lengthWithoutPadding(std::string_view field) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    std::size_t end = field.size();
+    while (end >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, field.data() + end - 8, 8);
+        if (word != kBlanks) break;
+        end -= 8;
+    }
+    while (end > 0 && field[end - 1] == ' ') --end;
+    return end;
+}
+
 // The class name as the field shows it, without its padding.
 std::string_view classNameOf(const GameState& state, Int classId) {
     // A combatant without a class of the table (none loaded yet) shows none.
     if (classId < 1 || classId > kMaxClasses) return {};
-    const std::string_view name = state.classes[static_cast<std::size_t>(classId)].className.full();
+    std::string_view name = state.classes[static_cast<std::size_t>(classId)].className.full();
+    name = name.substr(0, lengthWithoutPadding(name));
     const std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+    return first == std::string_view::npos ? std::string_view{} : name.substr(first);
 }
 
 void showCharacter(Game& game, int who) {
