@@ -29,7 +29,7 @@ bool isStopped(Game& game, int who) { return game.effectsOf(who).stopRounds > 0;
 
 // "Name: 5 " or "Name: STOPPED": the line is shown twice a round, the same
 // both times.
-void addRollLine(LineWriter& line, Game& game, int who, bool stopped, long long roll) {
+[[gnu::always_inline]] inline void addRollLine(LineWriter& line, Game& game, int who, bool stopped, long long roll) {
     line.add(game.nameOf(who));
     if (stopped) {
         line.add(": STOPPED");
