@@ -20,8 +20,9 @@ bool sameName(const Name150& a, const Name150& b) {
     return a == b;
 }
 
-// Looks a chosen class item up by name; the last weapon of that name wins and
-// a slot without a match keeps what it held.
+// Looks a chosen class item up by name; the last weapon of that name wins, so
+// the table is searched from its end, and a slot without a match keeps what
+// it held.
 void equipSlot(Game& game, int who, int slot, Int itemPosition) {
     GameState& s = game.state;
     const Int classId = game.fighter(who).classId;
