@@ -327,5 +327,62 @@ TEST(StandardOperations, TheProgramShowsItsTitleThenTheMainMenuAndLeavesFromIt) 
     EXPECT_EQ(h.game.state.turnPlayer, 1);
 }
 
+// Weapon names that agree for a long stretch must still be told apart, up
+// to the last letter of the field; and a weapon table changed between two
+// battles is what the next battle equips from.
+TEST(EquipWeapons, MatchesWholeNamesAndFollowsAChangedTable) {
+    const std::string padded(149, 'x');
+    struct Case {
+        const char* what;
+        std::string itemName;
+        std::vector<std::string> weaponNames;
+        int expectedWeapon;  // 0: the slot keeps what it held
+    } cases[] = {
+        {"same first letters, longer name", "Long Sword", {"Long Swordfish", "Long Sword", "Long Swords"}, 2},
+        {"differs only in the last letter of the field", padded + "a", {padded + "b", padded + "a", padded + "c"}, 2},
+        {"cut at the field's length, so equal", padded + "a", {padded + "ab"}, 1},
+        {"blanks after a name are its padding", "Bow", {"Bow   ", "Bow x"}, 1},
+        {"the last of equal names", "Club", {"Club", "Mace", "Club"}, 3},
+        {"no weapon of that name", "Spear", {"Spears", "Spea", " Spear"}, 0},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        GameState& s = h.game.state;
+        s.classItems[1][4] = {Name150(c.itemName), 1};
+        s.weaponCount = static_cast<Int>(c.weaponNames.size());
+        for (std::size_t w = 0; w < c.weaponNames.size(); ++w) {
+            const Int n = static_cast<Int>(w + 1);
+            s.weapons[w + 1] = {{n, n, n, n, n, n, n}, Name150(c.weaponNames[w])};
+        }
+        const EquippedWeapon held{9, 9, 9, 9, 9, 9, 9};
+        s.equipped[1][1] = held;
+        h.game.fighter(1).classId = 1;
+        h.game.fighter(1).meleeWeapon = 4;
+        equipWeapons(h.game);
+        const EquippedWeapon expected =
+            c.expectedWeapon == 0 ? held : static_cast<const EquippedWeapon&>(s.weapons[c.expectedWeapon]);
+        EXPECT_EQ(s.equipped[1][1], expected) << c.what;
+    }
+
+    HeadlessGame h;
+    GameState& s = h.game.state;
+    s.classItems[1][1] = {Name150("Axe"), 1};
+    s.weaponCount = 2;
+    s.weapons[1] = {{1, 2, 3, 4, 5, 6, 1}, Name150("Axe")};
+    s.weapons[2] = {{2, 3, 4, 5, 6, 7, 1}, Name150("Hammer")};
+    h.game.fighter(1).classId = 1;
+    h.game.fighter(1).meleeWeapon = 1;
+    equipWeapons(h.game);
+    EXPECT_EQ(s.equipped[1][1], (EquippedWeapon{1, 2, 3, 4, 5, 6, 1}));
+    s.weapons[1].weaponName = "Axes";
+    s.weapons[2].weaponName = "Axe";
+    equipWeapons(h.game);
+    EXPECT_EQ(s.equipped[1][1], (EquippedWeapon{2, 3, 4, 5, 6, 7, 1})) << "renamed weapons are looked up anew";
+    s.weaponCount = 1;
+    s.weapons[1].weaponName = "Axe";
+    equipWeapons(h.game);
+    EXPECT_EQ(s.equipped[1][1], (EquippedWeapon{1, 2, 3, 4, 5, 6, 1})) << "only the weapons of the table count";
+}
+
 }  // namespace
 }  // namespace zem

@@ -157,5 +157,30 @@ TEST_F(Initiative, RollsThatCannotDifferStillEnd) {
     }
 }
 
+// The first mover's line is shown again in white over the first showing,
+// for names that wrap and for names longer than a line is put together in.
+TEST(InitiativeNames, ALongNameWrapsAndItsReprintLiesOverIt) {
+    for (std::size_t length : {90u, 130u, 200u}) {
+        SCOPED_TRACE(length);
+        HeadlessGame g;
+        const std::string name(length, 'B');
+        g.game.nameOf(1) = name;
+        g.game.nameOf(2) = "Computer";
+        g.game.fighter(1).init = 10;
+        g.game.fighter(2).init = 10;
+        g.random.thenEach({rollOf(8, 10), rollOf(2, 10)});
+        rollInitiative(g.game);
+        const int nameRows = static_cast<int>(length / 80);
+        for (int r = 0; r < nameRows; ++r) EXPECT_EQ(g.row(3 + r), std::string(80, 'B'));
+        EXPECT_EQ(g.row(3 + nameRows), name.substr(80 * static_cast<std::size_t>(nameRows)) + ": 8");
+        EXPECT_EQ(g.row(4 + nameRows), "Computer: 2");
+        EXPECT_EQ(g.row(5 + nameRows), "");
+        for (int r = 3; r <= 3 + nameRows; ++r) EXPECT_EQ(g.colourAt(r, 1), 15) << "row " << r;
+        EXPECT_EQ(g.colourAt(3 + nameRows, static_cast<int>(length % 80) + 3), 15) << "after the wrap too";
+        EXPECT_EQ(g.colourAt(4 + nameRows, 1), 7);
+        EXPECT_EQ(g.game.state.turnPlayer, 1);
+    }
+}
+
 }  // namespace
 }  // namespace zem

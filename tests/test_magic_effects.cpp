@@ -265,6 +265,41 @@ TEST(EffectUpkeep, CountsTheActingCombatantsCountersDown) {
     }
 }
 
+// The upkeep skips combatants with nothing lasting at one glance over all
+// their values: a single counter anywhere among them must still be seen.
+TEST(EffectUpkeep, ACounterSetAloneIsCountedDownWhereverItLies) {
+    Int CombatEffects::*const counters[] = {
+        &CombatEffects::slowRounds,       &CombatEffects::evadeRounds,    &CombatEffects::flaresRounds,
+        &CombatEffects::diffuseRounds,    &CombatEffects::immuneRounds,   &CombatEffects::backlashRounds,
+        &CombatEffects::shieldRounds,     &CombatEffects::chainCharge,    &CombatEffects::windRounds,
+        &CombatEffects::fireWallRounds,   &CombatEffects::leechRounds,    &CombatEffects::regenRounds,
+        &CombatEffects::protectionRounds, &CombatEffects::spellDrainRounds, &CombatEffects::smokeRounds,
+    };
+    for (Int CombatEffects::*counter : counters) {
+        for (Int start : {Int{1}, Int{-1}, Int{256}, Int{32767}}) {
+            MagicGame h;
+            h.annFx().*counter = start;
+            effectUpkeep(h.game);
+            CombatEffects expected{};
+            expected.*counter = start > 0 ? static_cast<Int>(start - 1) : start;
+            EXPECT_EQ(test::counterDifferences(h.annFx(), expected), "") << "from " << start;
+        }
+    }
+}
+
+// A start of turn with nothing lasting on either side still redraws the hit
+// points as every start does, and cuts back a value above its maximum.
+TEST(ApplyEffects, NothingLastingStillCutsBackHitPointsAboveTheMaximum) {
+    MagicGame h;
+    h.ann().maxHp = 30;
+    h.ann().hp = 35;
+    h.game.fighter(2).maxHp = 20;
+    h.game.fighter(2).hp = 26;
+    applyEffects(h.game);
+    EXPECT_EQ(h.ann().hp, 30);
+    EXPECT_EQ(h.game.fighter(2).hp, 20);
+}
+
 // Plays turns through the battle loop with the real start-of-turn effects and
 // upkeep: Ann acts first in every round; each turn's action is `act`, and the
 // values are noted when the action begins.

@@ -1,5 +1,6 @@
 #include "combat/end_battle.h"
 
+#include "console/line_writer.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"
@@ -29,9 +30,7 @@ Int battleExperience(Game& game, const Combatant& winner, const Combatant& loser
 }
 
 void printValueLine(Game& game, std::string_view label, long long value) {
-    game.screen.print(label);
-    printNumber(game, value);
-    game.screen.newLine();
+    LineWriter(game.screen).add(label).addNumber(value).printLine();
 }
 
 // One level: a doubled threshold, new maxima and the class's spells up to

@@ -1,7 +1,10 @@
 #include "console/statistics.h"
 
-#include <string>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
+#include "console/line_writer.h"
 #include "console/prompt.h"
 #include "console/status.h"
 #include "core/game.h"
@@ -11,22 +14,41 @@ namespace zem {
 namespace {
 
 // A label followed by the value in the number format: "HP: 25 ".
-void valueLine(Game& game, const char* label, Int value) {
-    game.screen.print(label);
-    printNumber(game, value);
-    game.screen.newLine();
+[[gnu::always_inline]] inline void valueLine(Game& game, std::string_view label, Int value) {
+    LineWriter(game.screen).add(label).addNumber(value).printLine();
 }
 
-std::string classNameOf(const GameState& state, Int classId) {
+// Where the blanks at the end of a padded field begin, looked for eight
+// characters at a time: a class name is mostly padding.
+std::size_t lengthWithoutPadding(std::string_view field) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    std::size_t end = field.size();
+    while (end >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, field.data() + end - 8, 8);
+        if (word != kBlanks) break;
+        end -= 8;
+    }
+    while (end > 0 && field[end - 1] == ' ') --end;
+    return end;
+}
+
+// The class name as the field shows it, without its padding.
+std::string_view classNameOf(const GameState& state, Int classId) {
     // A combatant without a class of the table (none loaded yet) shows none.
     if (classId < 1 || classId > kMaxClasses) return {};
-    return state.classes[static_cast<std::size_t>(classId)].className.trimmed();
+    std::string_view name = state.classes[static_cast<std::size_t>(classId)].className.full();
+    name = name.substr(0, lengthWithoutPadding(name));
+    const std::size_t first = name.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view{} : name.substr(first);
 }
 
 void showCharacter(Game& game, int who) {
     clearMessages(game);
-    printLine(game, game.nameOf(who));
-    game.screen.newLine();
+    Screen& screen = game.screen;
+    screen.print(game.nameOf(who));
+    screen.newLine();
+    screen.newLine();
     const Combatant& c = game.fighter(who);
     valueLine(game, "HP:", c.hp);
     valueLine(game, "SP:", c.sp);
@@ -36,14 +58,10 @@ void showCharacter(Game& game, int who) {
     valueLine(game, "Init:", c.init);
     // The computer's experience is its own business.
     if (!(who == 2 && game.state.playerCount == 1)) {
-        game.screen.print("Exp:");
-        printNumber(game, c.exp);
-        game.screen.print("/");
-        printNumber(game, c.expNext);
-        game.screen.newLine();
+        LineWriter(screen).add("Exp:").addNumber(c.exp).add("/").addNumber(c.expNext).printLine();
     }
     valueLine(game, "Level:", c.level);
-    printLine(game, "Class: " + classNameOf(game.state, c.classId));
+    LineWriter(screen).add("Class: ").add(classNameOf(game.state, c.classId)).printLine();
     prompt(game, "not=!pauz!");
 }
 

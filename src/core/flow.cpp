@@ -1,5 +1,8 @@
 #include "core/flow.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console/status.h"
 #include "core/game.h"
 
@@ -9,17 +12,27 @@ namespace {
 
 enum class TurnEnd { NextTurn, BackToMenu };
 
-// Looks a chosen class item up by name; the last weapon of that name wins and
-// a slot without a match keeps what it held.
+// Names are padded to their full length and weapon names mostly differ early
+// on, so their first letters settle most comparisons.
+bool sameName(const Name150& a, const Name150& b) {
+    static_assert(Name150::size() >= 8);
+    if (std::memcmp(a.full().data(), b.full().data(), 8) != 0) return false;
+    return a == b;
+}
+
+// Looks a chosen class item up by name; the last weapon of that name wins, so
+// the table is searched from its end, and a slot without a match keeps what
+// it held.
 void equipSlot(Game& game, int who, int slot, Int itemPosition) {
     GameState& s = game.state;
     const Int classId = game.fighter(who).classId;
     if (classId < 1 || classId > kMaxClasses || itemPosition < 1 || itemPosition > kMaxItems) return;
     const Name150& itemName = s.classItems[classId][itemPosition].itemName;
-    for (int w = 1; w <= s.weaponCount && w <= kMaxWeapons; ++w) {
+    for (int w = std::min<int>(s.weaponCount, kMaxWeapons); w >= 1; --w) {
         const WeaponRecord& weapon = s.weapons[w];
-        if (weapon.weaponName == itemName) {
+        if (sameName(weapon.weaponName, itemName)) {
             s.equipped[who][slot] = static_cast<const EquippedWeapon&>(weapon);
+            return;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "core/initiative.h"
 
+#include "console/line_writer.h"
 #include "console/status.h"
 #include "core/game.h"
 
@@ -26,17 +27,15 @@ bool canRollOtherThan(Int init, long long roll) {
 
 bool isStopped(Game& game, int who) { return game.effectsOf(who).stopRounds > 0; }
 
-// "Name: 5 " or "Name: STOPPED", printed piece by piece: the lines are shown
-// twice a round and need no string of their own.
-void printRollLine(Game& game, int who, bool stopped, long long roll) {
-    game.screen.print(game.nameOf(who));
+// "Name: 5 " or "Name: STOPPED": the line is shown twice a round, the same
+// both times.
+[[gnu::always_inline]] inline void addRollLine(LineWriter& line, Game& game, int who, bool stopped, long long roll) {
+    line.add(game.nameOf(who));
     if (stopped) {
-        printLine(game, ": STOPPED");
-        return;
+        line.add(": STOPPED");
+    } else {
+        line.add(":").addNumber(roll);
     }
-    game.screen.print(":");
-    printNumber(game, roll);
-    game.screen.newLine();
 }
 
 }  // namespace
@@ -55,7 +54,8 @@ void printRollLine(Game& game, int who, bool stopped, long long roll) {
 // Every draw the plain rule makes is made the same way wherever it ends.
 void rollInitiative(Game& game) {
     clearMessages(game);
-    printLine(game, "INITs");
+    game.screen.print("INITs");
+    game.screen.newLine();
     game.screen.newLine();
 
     // Wide, so that lowering a stopped combatant's roll never saturates into a tie.
@@ -71,9 +71,13 @@ void rollInitiative(Game& game) {
     while (roll[1] == roll[2] && canRollOtherThan(init1, roll[2])) roll[1] = initiativeRoll(game, init1);
 
     bool stopped[3] = {false, false, false};
+    LineWriter line1(game.screen);
+    LineWriter line2(game.screen);
+    LineWriter* const lines[3] = {nullptr, &line1, &line2};
     for (int who = 1; who <= 2; ++who) {
         stopped[who] = isStopped(game, who);
-        printRollLine(game, who, stopped[who], roll[who]);
+        addRollLine(*lines[who], game, who, stopped[who], roll[who]);
+        lines[who]->showLine();
         if (stopped[who]) roll[who] = roll[3 - who] - 1;
     }
     pause(game, 1);
@@ -85,7 +89,14 @@ void rollInitiative(Game& game) {
     game.screen.locate(kFirstRollRow, 1);
     for (int who = 1; who <= 2; ++who) {
         game.screen.setColour(who == first ? Screen::kWhite : Screen::kLightGrey);
-        printRollLine(game, who, stopped[who], roll[who]);
+        if (lines[who]->holdsWholeLine()) {
+            lines[who]->showLine();
+        } else {
+            // A name too long for the buffer: the line is put together anew.
+            LineWriter again(game.screen);
+            addRollLine(again, game, who, stopped[who], roll[who]);
+            again.printLine();
+        }
     }
     pause(game, 2);
     game.screen.setColour(Screen::kLightGrey);

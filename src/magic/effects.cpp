@@ -1,7 +1,9 @@
 #include "magic/effects.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "combat/points.h"
 #include "core/game.h"
@@ -24,12 +26,27 @@ void countDown(Int& rounds) {
     if (rounds > 0) --rounds;
 }
 
+std::uint64_t wordAt(const unsigned char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Any byte of the values that is not 0, eight bytes at a time; the last
+// word may overlap the one before it.
+template <std::size_t... Word>
+std::uint64_t anyBitOf(const unsigned char* bytes, std::size_t size, std::index_sequence<Word...>) {
+    return (wordAt(bytes + 8 * Word) | ... | wordAt(bytes + size - 8));
+}
+
 // Every counter and strength at 0: nothing lasts, as in most turns of a
-// battle without spells and in the upkeeps after a battle.
+// battle without spells and in the upkeeps after a battle. Asked at every
+// turn's start and end.
 bool nothingLasts(const CombatEffects& e) {
     static_assert(std::has_unique_object_representations_v<CombatEffects>, "no padding to compare");
-    static constexpr CombatEffects kNone{};
-    return std::memcmp(&e, &kNone, sizeof e) == 0;
+    static_assert(sizeof e >= 8);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&e);
+    return anyBitOf(bytes, sizeof e, std::make_index_sequence<sizeof e / 8>{}) == 0;
 }
 
 }  // namespace
@@ -44,6 +61,12 @@ void applyEffects(Game& game) {
     const CombatEffects& theirs = game.effectsOf(o);
     Int lingering[3] = {0, 0, 0};
 
+    // Without lasting effects on either side only the hit points are redrawn.
+    if (nothingLasts(mine) && nothingLasts(theirs)) {
+        changeHp(game, lingering[1], 1);
+        changeHp(game, lingering[2], 2);
+        return;
+    }
     if (mine.windRounds > 0 && s.range == kApart) acting.toHit = 20;
     if (mine.shieldStrength > 0) raise(acting.toSave, -mine.shieldStrength);
     if (theirs.shieldStrength > 0) raise(opponent.toSave, -theirs.shieldStrength);
@@ -77,12 +100,11 @@ void applyEffects(Game& game) {
     changeHp(game, lingering[2], 2);
 }
 
-void effectUpkeep(Game& game) {
-    const Int t = game.state.turnPlayer;
-    Combatant& c = game.fighter(t);
-    CombatEffects& e = game.effectsOf(t);
-    if (nothingLasts(e)) return;
+namespace {
 
+// Apart from the glance at whether anything lasts, so that the many upkeeps
+// with nothing to do cost no more than that glance.
+[[gnu::noinline]] void countDownEffects(Combatant& c, CombatEffects& e) {
     if (e.slowRounds == 0 && e.slowStrength > 0) e.slowStrength = 0;
     countDown(e.slowRounds);
     if (e.evadeRounds == 0 && e.evadeStrength > 0) {
@@ -111,6 +133,14 @@ void effectUpkeep(Game& game) {
     countDown(e.protectionRounds);
     countDown(e.spellDrainRounds);
     countDown(e.smokeRounds);
+}
+
+}  // namespace
+
+void effectUpkeep(Game& game) {
+    const Int t = game.state.turnPlayer;
+    CombatEffects& e = game.effectsOf(t);
+    if (!nothingLasts(e)) countDownEffects(game.fighter(t), e);
 }
 
 }  // namespace zem
