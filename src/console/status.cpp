@@ -112,6 +112,37 @@ unsigned placesErasedBy(Int statusCode) {
     }
 }
 
+template <typename Word>
+Word loadWord(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether a name is still the one drawn. Asked at nearly every redraw, and
+// names are short: the characters are compared a word at a time, the first
+// and last words overlapping, without a call.
+[[gnu::always_inline]] inline bool sameName(const std::string& drawn, const std::string& now) {
+    const std::size_t n = now.size();
+    if (drawn.size() != n) return false;
+    const char* a = drawn.data();
+    const char* b = now.data();
+    if (n >= 8) {
+        if (n > 16) return std::memcmp(a, b, n) == 0;
+        using W = std::uint64_t;
+        return ((loadWord<W>(a) ^ loadWord<W>(b)) | (loadWord<W>(a + n - 8) ^ loadWord<W>(b + n - 8))) == 0;
+    }
+    if (n >= 4) {
+        using W = std::uint32_t;
+        return ((loadWord<W>(a) ^ loadWord<W>(b)) | (loadWord<W>(a + n - 4) ^ loadWord<W>(b + n - 4))) == 0;
+    }
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+[[gnu::always_inline]] inline bool sameNames(const StatusPanelMemo& memo, const GameState& state) {
+    return sameName(memo.names[1], state.names[1]) && sameName(memo.names[2], state.names[2]);
+}
+
 // Row 29 shows exactly what drawing it would: nothing has written to it
 // since it was drawn with the same names and colour, and what the code
 // erases is blank already, or for a full redraw, the row was cleared before
@@ -124,7 +155,7 @@ bool namesShown(const Game& game, Int statusCode, bool sameScreen) {
     if (statusCode == status::kFull ? !memo.markerRowCleared : (placesErasedBy(statusCode) & ~memo.blankMarkers) != 0) {
         return false;
     }
-    return memo.names[1] == game.state.names[1] && memo.names[2] == game.state.names[2];
+    return sameNames(memo, game.state);
 }
 
 // The markers the code erases, then both names over them, so that long
@@ -136,8 +167,9 @@ bool namesShown(const Game& game, Int statusCode, bool sameScreen) {
     const std::string& name2 = game.state.names[2];
     const int colour = screen.colour();
     // What still holds of the row as last drawn.
-    const bool intact = sameScreen && memo.markerRowStamp == screen.rowStamp(kMarkerRow) &&
-                        memo.markerColour == colour && memo.names[1] == name1 && memo.names[2] == name2;
+    const bool namesSame = sameNames(memo, game.state);
+    const bool intact =
+        sameScreen && memo.markerRowStamp == screen.rowStamp(kMarkerRow) && memo.markerColour == colour && namesSame;
     unsigned blank = intact ? memo.blankMarkers : 0;
     bool cleared = intact && memo.markerRowCleared;
     if (statusCode == status::kFull) {
@@ -158,8 +190,10 @@ bool namesShown(const Game& game, Int statusCode, bool sameScreen) {
     screen.writeAt(kMarkerRow, centredColumn(kPanel[2].nameCentre, name2.size()), name2);
     memo.markerRowStamp = screen.rowStamp(kMarkerRow);
     memo.markerColour = colour;
-    memo.names[1] = name1;
-    memo.names[2] = name2;
+    if (!namesSame) {
+        memo.names[1] = name1;
+        memo.names[2] = name2;
+    }
     memo.blankMarkers = blank;
     memo.markerRowCleared = cleared;
 }
@@ -309,6 +343,18 @@ void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
     memo.valueRowCleared = full;
 }
 
+// Row 30 once its points have changed or it was written over.
+[[gnu::noinline]] void redrawValues(Game& game, Int statusCode, bool sameScreen) {
+    const PanelValues values = panelValues(game.state);
+    const unsigned which = valuesToDraw(game, statusCode, sameScreen, values);
+    if (which != 0) {
+        drawValues(game, statusCode, which, values);
+    } else {
+        // Only hidden points changed.
+        rememberPoints(game.state.statusPanel, game.state);
+    }
+}
+
 }  // namespace
 
 void drawStatus(Game& game, Int statusCode) {
@@ -316,16 +362,7 @@ void drawStatus(Game& game, Int statusCode) {
     const bool sameScreen = memo.screen == &game.screen;
     memo.screen = &game.screen;
     if (!namesShown(game, statusCode, sameScreen)) drawNames(game, statusCode, sameScreen);
-    if (!valuesShown(game, statusCode, sameScreen)) {
-        const PanelValues values = panelValues(game.state);
-        const unsigned which = valuesToDraw(game, statusCode, sameScreen, values);
-        if (which != 0) {
-            drawValues(game, statusCode, which, values);
-        } else {
-            // Only hidden points changed.
-            rememberPoints(memo, game.state);
-        }
-    }
+    if (!valuesShown(game, statusCode, sameScreen)) redrawValues(game, statusCode, sameScreen);
     game.screen.setRegion(kMessageTop, kMessageBottom);
 }
 
