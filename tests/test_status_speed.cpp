@@ -76,6 +76,26 @@ TEST(StatusPanelRedraw, RestoresWhateverChangedSinceTheLastDrawing) {
     }
 }
 
+// Names are compared a word at a time: a name changed in place, keeping its
+// length, must be drawn again whichever character changed, for names short
+// and long.
+TEST(StatusPanelRedraw, ANameChangedInPlaceIsDrawnAgain) {
+    for (const std::size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17, 30}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const int who : {1, 2}) {
+                HeadlessGame h;
+                twoFighters(h.game);
+                h.game.nameOf(1) = std::string(length, 'a');
+                h.game.nameOf(2) = std::string(length, 'b');
+                drawStatus(h.game, status::kEraseAll);
+                h.game.nameOf(who)[at] = 'Z';
+                drawStatus(h.game, status::kEraseAll);
+                EXPECT_NE(h.row(29).find(h.game.nameOf(who)), std::string::npos)
+                    << "length " << length << ", changed at " << at << " of name " << who;
+            }
+        }
+    }
+}
 
 // What a redraw leaves that a later one could depend on: every cell, the
 // region, the cursor and the colour.

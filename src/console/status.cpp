@@ -45,17 +45,10 @@ public:
         b.add(' ');
         return b;
     }
-    // " 25 " or "-3 ".
+    // " 125 " or "-3 ".
     static NumberBuffer number(long long value) {
         NumberBuffer b;
-        if (value >= 0 && value < 100) {
-            // Dice and most points: two digits at most, without the general conversion.
-            b.add(' ');
-            if (value >= 10) b.add(static_cast<char>('0' + value / 10));
-            b.add(static_cast<char>('0' + value % 10));
-        } else {
-            b.addNumber(value);
-        }
+        b.addNumber(value);
         b.add(' ');
         return b;
     }
@@ -381,7 +374,20 @@ void pause(Game& game, int thirds) {
     game.clock.waitUntil(deadline);
 }
 
-void printNumber(Game& game, long long value) { game.screen.print(NumberBuffer::number(value).view()); }
+void printNumber(Game& game, long long value) {
+    if (value >= 0 && value < 100) {
+        // Dice and most points: " 7 " or " 42 ", straight into the cells.
+        constexpr std::uint32_t blank = ' ';
+        const auto digit = [](long long d) { return static_cast<std::uint32_t>('0' + d); };
+        if (value < 10) {
+            game.screen.printPacked(blank | digit(value) << 8 | blank << 16, 3);
+        } else {
+            game.screen.printPacked(blank | digit(value / 10) << 8 | digit(value % 10) << 16 | blank << 24, 4);
+        }
+        return;
+    }
+    game.screen.print(NumberBuffer::number(value).view());
+}
 
 void printLine(Game& game, std::string_view text) {
     game.screen.print(text);
