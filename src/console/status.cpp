@@ -197,6 +197,7 @@ struct ValuePlace {
     std::string_view label;
     int room;
 };
+constexpr std::size_t kLabelSize = 4;
 constexpr ValuePlace kValuePlaces[4] = {{kPanel[1].hpMarker, "HP -", kPanel[1].hpRoom},
                                         {kPanel[1].spMarker, "SP -", kPanel[1].spRoom},
                                         {kPanel[2].hpMarker, "HP -", kPanel[2].hpRoom},
@@ -264,8 +265,8 @@ unsigned valuesToDraw(const Game& game, Int statusCode, bool sameScreen, const P
     return changed;
 }
 
-// The widest room; a value is built in a blank stretch this wide and copied
-// whole, to stand before what is written after it.
+// The widest room; a value is built in a blank stretch this wide, of which
+// the screen is given as much as its room.
 constexpr std::size_t kWidestRoom = 23;
 static_assert(std::max({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kPanel[2].spRoom}) <= static_cast<int>(kWidestRoom));
 
@@ -273,8 +274,7 @@ static_assert(std::max({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kP
 // blank first and then its maximum, never a digit, since a cut figure reads
 // as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
 // room, so nothing of a longer value drawn before stays beside it. Writes
-// kWidestRoom characters; those past the room are the next label's to
-// write over, or are not shown.
+// kWidestRoom characters; those past the room are not shown.
 void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
     const auto size = static_cast<std::size_t>(roomSize);
     char text[kWidestRoom];
@@ -291,10 +291,23 @@ void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
     std::memcpy(room, text, sizeof text);
 }
 
-// "HP -" and "SP -" with the values beside them, six blanks for a hidden
-// one. The row is built as it shows and written a stretch at a time: a label
-// runs into its value's room and a shown value's room into the next label,
-// so a panel showing everything is one stretch.
+// A label and its value as they stand, six blanks for a hidden value; the
+// length written, up to the end of the value's room or of the blanks.
+// Writes more characters than that.
+std::size_t placeText(char* text, const ValuePlace& at, const StatusPanelMemo::Value& value) {
+    static_assert(kLabelSize == 4);
+    std::memcpy(text, at.label.data(), kLabelSize);
+    if (!value.shown) {
+        std::memcpy(text + kLabelSize, kHiddenValue.data(), kHiddenValue.size());
+        return kLabelSize + kHiddenValue.size();
+    }
+    putValue(text + kLabelSize, at.room, value);
+    return kLabelSize + static_cast<std::size_t>(at.room);
+}
+
+// "HP -" and "SP -" with the values beside them, a place at a time: a
+// value and its label cover the same cells whatever they show, so what
+// one place writes never reaches the next.
 [[gnu::noinline]] void drawValues(Game& game, Int statusCode, unsigned which, const PanelValues& values) {
     Screen& screen = game.screen;
     StatusPanelMemo& memo = game.state.statusPanel;
@@ -303,30 +316,12 @@ void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
         screen.clearRow(kValueRow);
         which = 15;
     }
-    char row[Screen::kColumns + 1 + kWidestRoom];
-    int from = 0;
-    int to = 0;
-    const auto flush = [&] {
-        if (to > from) screen.writeAt(kValueRow, from, std::string_view(row + from, static_cast<std::size_t>(to - from)));
-    };
     for (unsigned i = 0; i < 4; ++i) {
         if (!(which & (1u << i))) continue;
-        const ValuePlace& at = kValuePlaces[i];
-        if (at.column != to) {
-            flush();
-            from = at.column;
-        }
-        std::memcpy(row + at.column, at.label.data(), at.label.size());
-        const int valueColumn = at.column + static_cast<int>(at.label.size());
-        if (values[i].shown) {
-            putValue(row + valueColumn, at.room, values[i]);
-            to = valueColumn + at.room;
-        } else {
-            std::memcpy(row + valueColumn, kHiddenValue.data(), kHiddenValue.size());
-            to = valueColumn + static_cast<int>(kHiddenValue.size());
-        }
+        char text[kLabelSize + kWidestRoom];
+        const std::size_t length = placeText(text, kValuePlaces[i], values[i]);
+        screen.writeAt(kValueRow, kValuePlaces[i].column, std::string_view(text, length));
     }
-    flush();
     memo.valueRowStamp = screen.rowStamp(kValueRow);
     memo.valueColour = screen.colour();
     memo.values = values;
@@ -374,6 +369,12 @@ void pause(Game& game, int thirds) {
     game.clock.waitUntil(deadline);
 }
 
+namespace {
+
+[[gnu::noinline]] void printLongNumber(Screen& screen, long long value) { screen.print(NumberBuffer::number(value).view()); }
+
+}  // namespace
+
 void printNumber(Game& game, long long value) {
     if (value >= 0 && value < 100) {
         // Dice and most points: " 7 " or " 42 ", straight into the cells.
@@ -386,7 +387,7 @@ void printNumber(Game& game, long long value) {
         }
         return;
     }
-    game.screen.print(NumberBuffer::number(value).view());
+    printLongNumber(game.screen, value);
 }
 
 void printLine(Game& game, std::string_view text) {
