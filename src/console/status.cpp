@@ -203,18 +203,6 @@ constexpr ValuePlace kValuePlaces[4] = {{kPanel[1].hpMarker, "HP -", kPanel[1].h
                                         {kPanel[2].hpMarker, "HP -", kPanel[2].hpRoom},
                                         {kPanel[2].spMarker, "SP -", kPanel[2].spRoom}};
 
-using PanelValues = std::array<StatusPanelMemo::Value, 4>;
-
-PanelValues panelValues(const GameState& state) {
-    const auto value = [](bool shown, Int value, Int maximum) {
-        return shown ? StatusPanelMemo::Value{true, value, maximum} : StatusPanelMemo::Value{};
-    };
-    const Combatant& c1 = state.combatant[1];
-    const Combatant& c2 = state.combatant[2];
-    return {value(showsHp(c1.statusShown), c1.hp, c1.maxHp), value(showsSp(c1.statusShown), c1.sp, c1.maxSp),
-            value(showsHp(c2.statusShown), c2.hp, c2.maxHp), value(showsSp(c2.statusShown), c2.sp, c2.maxSp)};
-}
-
 // hp, sp, maxHp and maxSp in one number, to be compared at once.
 static_assert(offsetof(Combatant, sp) == offsetof(Combatant, hp) + sizeof(Int) &&
               offsetof(Combatant, maxHp) == offsetof(Combatant, hp) + 2 * sizeof(Int) &&
@@ -223,6 +211,28 @@ std::uint64_t shownPoints(const Combatant& c) {
     std::uint64_t points;
     std::memcpy(&points, &c.hp, sizeof points);
     return points;
+}
+
+// hp, sp, maxHp and maxSp of a combatant as they were drawn or are now.
+using Points = std::array<Int, 4>;
+Points pointsOf(std::uint64_t packed) {
+    Points points;
+    std::memcpy(points.data(), &packed, sizeof packed);
+    return points;
+}
+
+// What place 0 to 3 (HP 1, SP 1, HP 2, SP 2) shows of its combatant's points.
+[[gnu::always_inline]] inline StatusPanelMemo::Value placeValue(unsigned place, const Points& points, Int statusShown) {
+    const bool sp = place % 2 == 1;
+    if (!(sp ? showsSp(statusShown) : showsHp(statusShown))) return {};
+    return {true, points[sp ? 1 : 0], points[sp ? 3 : 2]};
+}
+
+const Combatant& combatantAt(const GameState& state, unsigned place) { return state.combatant[place / 2 + 1]; }
+
+StatusPanelMemo::Value valueNow(const GameState& state, unsigned place) {
+    const Combatant& c = combatantAt(state, place);
+    return placeValue(place, pointsOf(shownPoints(c)), c.statusShown);
 }
 
 bool samePoints(const StatusPanelMemo& memo, int who, const Combatant& c) {
@@ -252,15 +262,30 @@ bool valuesShown(const Game& game, Int statusCode, bool sameScreen) {
 // same cells; all of them when the row was written to, or when a full
 // redraw must clear what the last drawing left (the columns before the
 // first label, the rest of a long value beside a hidden one).
-unsigned valuesToDraw(const Game& game, Int statusCode, bool sameScreen, const PanelValues& values) {
+unsigned valuesToDraw(const Game& game, Int statusCode, bool sameScreen) {
     const StatusPanelMemo& memo = game.state.statusPanel;
     if (!sameScreen || memo.valueRowStamp != game.screen.rowStamp(kValueRow) || memo.valueColour != game.screen.colour()) {
         return 15;
     }
     if (statusCode == status::kFull && !memo.valueRowCleared) return 15;
+    // The values drawn, seen from the points they were drawn from: a value
+    // changed when it was shown or hidden since, or when it is shown and
+    // its figure or maximum differs.
     unsigned changed = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-        if (!(memo.values[i] == values[i])) changed |= 1u << i;
+    for (std::size_t w = 1; w <= 2; ++w) {
+        const Combatant& c = game.state.combatant[w];
+        const Points was = pointsOf(memo.drawnFromPoints[w]);
+        const Points now = pointsOf(shownPoints(c));
+        const Int wasShown = memo.drawnFromShown[w];
+        const unsigned hpPlace = 1u << (2 * (w - 1));
+        if (showsHp(wasShown) != showsHp(c.statusShown) ||
+            (showsHp(c.statusShown) && (was[0] != now[0] || was[2] != now[2]))) {
+            changed |= hpPlace;
+        }
+        if (showsSp(wasShown) != showsSp(c.statusShown) ||
+            (showsSp(c.statusShown) && (was[1] != now[1] || was[3] != now[3]))) {
+            changed |= hpPlace << 1;
+        }
     }
     return changed;
 }
@@ -308,7 +333,7 @@ std::size_t placeText(char* text, const ValuePlace& at, const StatusPanelMemo::V
 // "HP -" and "SP -" with the values beside them, a place at a time: a
 // value and its label cover the same cells whatever they show, so what
 // one place writes never reaches the next.
-[[gnu::noinline]] void drawValues(Game& game, Int statusCode, unsigned which, const PanelValues& values) {
+[[gnu::noinline]] void drawValues(Game& game, Int statusCode, unsigned which) {
     Screen& screen = game.screen;
     StatusPanelMemo& memo = game.state.statusPanel;
     const bool full = statusCode == status::kFull;
@@ -319,12 +344,11 @@ std::size_t placeText(char* text, const ValuePlace& at, const StatusPanelMemo::V
     for (unsigned i = 0; i < 4; ++i) {
         if (!(which & (1u << i))) continue;
         char text[kLabelSize + kWidestRoom];
-        const std::size_t length = placeText(text, kValuePlaces[i], values[i]);
+        const std::size_t length = placeText(text, kValuePlaces[i], valueNow(game.state, i));
         screen.writeAt(kValueRow, kValuePlaces[i].column, std::string_view(text, length));
     }
     memo.valueRowStamp = screen.rowStamp(kValueRow);
     memo.valueColour = screen.colour();
-    memo.values = values;
     rememberPoints(memo, game.state);
     // Only a full redraw knows the rest of the row blank; drawing some of
     // the values may leave what a longer one left beside a hidden one.
@@ -333,10 +357,9 @@ std::size_t placeText(char* text, const ValuePlace& at, const StatusPanelMemo::V
 
 // Row 30 once its points have changed or it was written over.
 [[gnu::noinline]] void redrawValues(Game& game, Int statusCode, bool sameScreen) {
-    const PanelValues values = panelValues(game.state);
-    const unsigned which = valuesToDraw(game, statusCode, sameScreen, values);
+    const unsigned which = valuesToDraw(game, statusCode, sameScreen);
     if (which != 0) {
-        drawValues(game, statusCode, which, values);
+        drawValues(game, statusCode, which);
     } else {
         // Only hidden points changed.
         rememberPoints(game.state.statusPanel, game.state);
