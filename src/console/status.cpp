@@ -72,13 +72,19 @@ private:
 
 }  // namespace
 
-int centredColumn(int centre, std::size_t length) {
+namespace {
+
+[[gnu::always_inline]] inline int columnCentredAt(int centre, std::size_t length) {
     // centre - length / 2, a half going to the even neighbour, in whole numbers.
     const long long halfUp = (static_cast<long long>(std::min<std::size_t>(length, 1'000'000)) + 1) / 2;
     long long column = centre - halfUp;
     if (length % 2 == 1 && column % 2 != 0) ++column;
     return static_cast<int>(std::clamp<long long>(column, 1, 80));
 }
+
+}  // namespace
+
+int centredColumn(int centre, std::size_t length) { return columnCentredAt(centre, length); }
 
 std::string pointsText(Int value, Int maximum) { return std::string(NumberBuffer::points(value, maximum).view()); }
 
@@ -173,14 +179,15 @@ bool namesShown(const Game& game, Int statusCode, bool sameScreen) {
     } else {
         constexpr int columns[] = {kPanel[1].hpMarker, kPanel[2].hpMarker, kPanel[1].spMarker, kPanel[2].spMarker};
         const unsigned erased = placesErasedBy(statusCode);
+#pragma GCC unroll 4
         for (unsigned i = 0; i < 4; ++i) {
             if (erased & (1u << i)) screen.writeAt(kMarkerRow, columns[i], kMarkerBlank);
         }
         blank |= erased;
         cleared = cleared && colour == Screen::kLightGrey;
     }
-    screen.writeAt(kMarkerRow, centredColumn(kPanel[1].nameCentre, name1.size()), name1);
-    screen.writeAt(kMarkerRow, centredColumn(kPanel[2].nameCentre, name2.size()), name2);
+    screen.writeAt(kMarkerRow, columnCentredAt(kPanel[1].nameCentre, name1.size()), name1);
+    screen.writeAt(kMarkerRow, columnCentredAt(kPanel[2].nameCentre, name2.size()), name2);
     memo.markerRowStamp = screen.rowStamp(kMarkerRow);
     memo.markerColour = colour;
     if (!namesSame) {
