@@ -1,6 +1,7 @@
 #include "console/status.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -235,6 +236,10 @@ Points pointsOf(std::uint64_t packed) {
     return {true, points[sp ? 1 : 0], points[sp ? 3 : 2]};
 }
 
+// The bits of hp and maxHp, and of sp and maxSp, in shownPoints.
+constexpr std::uint64_t kHpBits = std::bit_cast<std::uint64_t>(Points{-1, 0, -1, 0});
+constexpr std::uint64_t kSpBits = std::bit_cast<std::uint64_t>(Points{0, -1, 0, -1});
+
 const Combatant& combatantAt(const GameState& state, unsigned place) { return state.combatant[place / 2 + 1]; }
 
 StatusPanelMemo::Value valueNow(const GameState& state, unsigned place) {
@@ -281,16 +286,13 @@ unsigned valuesToDraw(const Game& game, Int statusCode, bool sameScreen) {
     unsigned changed = 0;
     for (std::size_t w = 1; w <= 2; ++w) {
         const Combatant& c = game.state.combatant[w];
-        const Points was = pointsOf(memo.drawnFromPoints[w]);
-        const Points now = pointsOf(shownPoints(c));
+        const std::uint64_t differs = memo.drawnFromPoints[w] ^ shownPoints(c);
         const Int wasShown = memo.drawnFromShown[w];
         const unsigned hpPlace = 1u << (2 * (w - 1));
-        if (showsHp(wasShown) != showsHp(c.statusShown) ||
-            (showsHp(c.statusShown) && (was[0] != now[0] || was[2] != now[2]))) {
+        if (showsHp(wasShown) != showsHp(c.statusShown) || (showsHp(c.statusShown) && (differs & kHpBits) != 0)) {
             changed |= hpPlace;
         }
-        if (showsSp(wasShown) != showsSp(c.statusShown) ||
-            (showsSp(c.statusShown) && (was[1] != now[1] || was[3] != now[3]))) {
+        if (showsSp(wasShown) != showsSp(c.statusShown) || (showsSp(c.statusShown) && (differs & kSpBits) != 0)) {
             changed |= hpPlace << 1;
         }
     }
@@ -302,6 +304,16 @@ unsigned valuesToDraw(const Game& game, Int statusCode, bool sameScreen) {
 constexpr std::size_t kWidestRoom = 23;
 static_assert(std::max({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kPanel[2].spRoom}) <= static_cast<int>(kWidestRoom));
 
+// A figure, with a minus when negative; most are points of one or two digits.
+char* putFigure(char* out, Int value) {
+    if (value >= 0 && value < 100) {
+        if (value >= 10) *out++ = static_cast<char>('0' + value / 10);
+        *out++ = static_cast<char>('0' + value % 10);
+        return out;
+    }
+    return std::to_chars(out, out + 6, static_cast<int>(value)).ptr;
+}
+
 // A value in the room it has: a value that does not fit loses its trailing
 // blank first and then its maximum, never a digit, since a cut figure reads
 // as another number (" 120/15" for 120 of 150). Blanks fill the rest of the
@@ -309,18 +321,16 @@ static_assert(std::max({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kP
 // kWidestRoom characters; those past the room are not shown.
 void putValue(char* room, int roomSize, const StatusPanelMemo::Value& v) {
     const auto size = static_cast<std::size_t>(roomSize);
-    char text[kWidestRoom];
-    std::memset(text, ' ', sizeof text);
-    char* end = text;
+    std::memset(room, ' ', kWidestRoom);
+    char* end = room;
     if (v.value >= 0) ++end;  // the blank before a figure that is not negative
-    end = std::to_chars(end, text + sizeof text, static_cast<int>(v.value)).ptr;
+    end = putFigure(end, v.value);
     char* const slash = end;
     *end++ = '/';
-    end = std::to_chars(end, text + sizeof text, static_cast<int>(v.maximum)).ptr;
+    end = putFigure(end, v.maximum);
     // With its trailing blank the text is one longer; when even that blank
     // does not fit, the value stands without its maximum.
-    if (static_cast<std::size_t>(end - text) > size) std::memset(slash, ' ', static_cast<std::size_t>(text + sizeof text - slash));
-    std::memcpy(room, text, sizeof text);
+    if (static_cast<std::size_t>(end - room) > size) std::memset(slash, ' ', static_cast<std::size_t>(room + kWidestRoom - slash));
 }
 
 // A label and its value as they stand, six blanks for a hidden value; the
