@@ -97,6 +97,24 @@ TEST(StatusPanelRedraw, ANameChangedInPlaceIsDrawnAgain) {
     }
 }
 
+// Figures of one or two digits take a quicker way into the panel than the
+// others: on both sides of each boundary a value shows as its text does.
+TEST(StatusPanelRedraw, ValuesOnEitherSideOfTheShortFiguresShowAsTheirText) {
+    const Int figures[] = {0, 1, 9, 10, 42, 99, 100, 999, -1, -9, -10, -99, -100};
+    for (const Int value : figures) {
+        for (const Int maximum : figures) {
+            HeadlessGame h;
+            twoFighters(h.game);
+            drawStatus(h.game, status::kEraseAll);
+            h.game.fighter(1).hp = value;
+            h.game.fighter(1).maxHp = maximum;
+            drawStatus(h.game, status::kEraseAll);
+            const std::string text = pointsText(value, maximum);
+            EXPECT_EQ(h.text(30, 7, static_cast<int>(text.size())), text) << value << "/" << maximum;
+        }
+    }
+}
+
 // What a redraw leaves that a later one could depend on: every cell, the
 // region, the cursor and the colour.
 std::string firstDifference(const Screen& got, const Screen& want) {
