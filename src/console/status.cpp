@@ -119,16 +119,16 @@ Word loadWord(const char* at) {
     return word;
 }
 
-// Whether a name is still the one drawn. Asked at nearly every redraw, and
-// names are short: the characters are compared a word at a time, the first
-// and last words overlapping, without a call.
-[[gnu::always_inline]] inline bool sameName(const std::string& drawn, const std::string& now) {
+// Whether a name of up to 16 characters is still the one drawn; false for
+// a longer one. Asked at nearly every redraw: the characters are compared a
+// word at a time, the first and last words overlapping, without a call.
+[[gnu::always_inline]] inline bool sameShortName(const std::string& drawn, const std::string& now) {
     const std::size_t n = now.size();
     if (drawn.size() != n) return false;
     const char* a = drawn.data();
     const char* b = now.data();
     if (n >= 8) {
-        if (n > 16) return std::memcmp(a, b, n) == 0;
+        if (n > 16) return false;
         using W = std::uint64_t;
         return ((loadWord<W>(a) ^ loadWord<W>(b)) | (loadWord<W>(a + n - 8) ^ loadWord<W>(b + n - 8))) == 0;
     }
@@ -139,7 +139,11 @@ Word loadWord(const char* at) {
     return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
-[[gnu::always_inline]] inline bool sameNames(const StatusPanelMemo& memo, const GameState& state) {
+bool sameName(const std::string& drawn, const std::string& now) {
+    return drawn.size() > 16 ? drawn == now : sameShortName(drawn, now);
+}
+
+bool sameNames(const StatusPanelMemo& memo, const GameState& state) {
     return sameName(memo.names[1], state.names[1]) && sameName(memo.names[2], state.names[2]);
 }
 
@@ -383,14 +387,41 @@ std::size_t placeText(char* text, const ValuePlace& at, const StatusPanelMemo::V
     }
 }
 
-}  // namespace
+// Both rows show exactly what drawing them would, namesShown and
+// valuesShown at once: most redraws of a battle change nothing, and these
+// checks are made all together before the names are compared.
+[[gnu::always_inline]] inline bool panelShown(const Game& game, Int statusCode) {
+    const StatusPanelMemo& memo = game.state.statusPanel;
+    const Screen& screen = game.screen;
+    if (memo.screen != &screen || memo.markerRowStamp != screen.rowStamp(kMarkerRow) ||
+        memo.valueRowStamp != screen.rowStamp(kValueRow) || memo.markerColour != screen.colour() ||
+        memo.valueColour != screen.colour()) {
+        return false;
+    }
+    if (statusCode == status::kFull ? !(memo.markerRowCleared && memo.valueRowCleared)
+                                    : (placesErasedBy(statusCode) & ~memo.blankMarkers) != 0) {
+        return false;
+    }
+    return samePoints(memo, 1, game.state.combatant[1]) && samePoints(memo, 2, game.state.combatant[2]) &&
+           sameShortName(memo.names[1], game.state.names[1]) && sameShortName(memo.names[2], game.state.names[2]);
+}
 
-void drawStatus(Game& game, Int statusCode) {
+[[gnu::noinline]] void drawChangedRows(Game& game, Int statusCode) {
     StatusPanelMemo& memo = game.state.statusPanel;
     const bool sameScreen = memo.screen == &game.screen;
     memo.screen = &game.screen;
     if (!namesShown(game, statusCode, sameScreen)) drawNames(game, statusCode, sameScreen);
     if (!valuesShown(game, statusCode, sameScreen)) redrawValues(game, statusCode, sameScreen);
+    game.screen.setRegion(kMessageTop, kMessageBottom);
+}
+
+}  // namespace
+
+void drawStatus(Game& game, Int statusCode) {
+    if (!panelShown(game, statusCode)) {
+        drawChangedRows(game, statusCode);
+        return;
+    }
     game.screen.setRegion(kMessageTop, kMessageBottom);
 }
 
