@@ -309,7 +309,7 @@ constexpr std::size_t kWidestRoom = 23;
 static_assert(std::max({kPanel[1].hpRoom, kPanel[1].spRoom, kPanel[2].hpRoom, kPanel[2].spRoom}) <= static_cast<int>(kWidestRoom));
 
 // A figure, with a minus when negative; most are points of one or two digits.
-char* putFigure(char* out, Int value) {
+[[gnu::always_inline]] inline char* putFigure(char* out, Int value) {
     if (value >= 0 && value < 100) {
         if (value >= 10) *out++ = static_cast<char>('0' + value / 10);
         *out++ = static_cast<char>('0' + value % 10);
