@@ -362,6 +362,7 @@ std::size_t placeText(char* text, const ValuePlace& at, const StatusPanelMemo::V
         screen.clearRow(kValueRow);
         which = 15;
     }
+#pragma GCC unroll 4
     for (unsigned i = 0; i < 4; ++i) {
         if (!(which & (1u << i))) continue;
         char text[kLabelSize + kWidestRoom];
