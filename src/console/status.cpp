@@ -463,7 +463,8 @@ void printNumber(Game& game, long long value) {
 }
 
 void printLine(Game& game, std::string_view text) {
-    game.screen.print(text);
+    // Many lines are a heading alone, with nothing more to print.
+    if (!text.empty()) game.screen.print(text);
     game.screen.newLine();
 }
 
