@@ -320,6 +320,25 @@ TEST(StatusPanelRedraw, ADrawingOnAnotherScreenIsNotTakenForThisOne) {
     EXPECT_EQ(compareRedraws(other.game), "");
 }
 
+// Which values changed is read from the bits of the points they were drawn
+// from: each point of each combatant changed alone, with its value shown
+// or hidden, must be drawn as a forgetful panel would.
+TEST(StatusPanelRedraw, EachPointChangedAloneIsDrawnAgain) {
+    Int Combatant::*const points[] = {&Combatant::hp, &Combatant::sp, &Combatant::maxHp, &Combatant::maxSp};
+    for (const int who : {1, 2}) {
+        for (Int Combatant::*const point : points) {
+            for (const Int shown : {0, 1, 2, 3}) {
+                HeadlessGame h;
+                startPanel(h.game);
+                h.game.fighter(who).statusShown = shown;
+                drawStatus(h.game, status::kEraseAll);
+                h.game.fighter(who).*point += 7;
+                EXPECT_EQ(compareRedraws(h.game), "") << "combatant " << who << ", shown " << shown;
+            }
+        }
+    }
+}
+
 // Every run of three steps from the same start: whatever comes between two
 // drawings, a redraw with any code must leave the screen a full one would.
 TEST(StatusPanelRedraw, EveryThreeStepsLeaveWhatAFullRedrawWould) {
