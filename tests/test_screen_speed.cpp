@@ -110,6 +110,51 @@ TEST(ScreenCells, ALitLineEqualsItsCharactersPrintedOneByOne) {
     }
 }
 
+// A few characters printed from one word must leave the screen as printing
+// them as text would: cells, cursor, scrolls, which rows count as written,
+// and a new stamp on every row written; at every column, 81 with a wrap
+// pending, at the region's bottom so that a wrap scrolls.
+TEST(ScreenCells, PackedCharactersPrintAsTheirText) {
+    for (std::size_t n = 1; n <= 4; ++n) {
+        const std::string text = std::string("7;x]").substr(0, n);
+        std::uint32_t packed = 0;
+        for (std::size_t i = 0; i < n; ++i) packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+        for (int column = 1; column <= Screen::kColumns + 1; ++column) {
+            for (const int row : {5, 9}) {
+                Screen packedScreen;
+                for (int r = 4; r <= 10; ++r) dotRow(packedScreen, r);
+                packedScreen.clearRow(10);
+                packedScreen.setRegion(3, 9);
+                packedScreen.setCursor({row, column});
+                packedScreen.setColour(11);
+                Screen asText = packedScreen;
+                std::array<std::uint64_t, Screen::kRows> stamps{};
+                for (int r = 1; r <= Screen::kRows; ++r) stamps[static_cast<std::size_t>(r - 1)] = asText.rowStamp(r);
+
+                packedScreen.printPacked(packed, n);
+                asText.print(text);
+
+                SCOPED_TRACE("length " + std::to_string(n) + " at " + std::to_string(row) + "," + std::to_string(column));
+                ASSERT_EQ(packedScreen.cursor().row, asText.cursor().row);
+                ASSERT_EQ(packedScreen.cursor().column, asText.cursor().column);
+                ASSERT_EQ(packedScreen.scrolls(), asText.scrolls());
+                for (int r = 1; r <= Screen::kRows; ++r) {
+                    for (int c = 1; c <= Screen::kColumns; ++c) {
+                        ASSERT_EQ(packedScreen.cell(r, c), asText.cell(r, c)) << r << "," << c;
+                    }
+                    const auto before = stamps[static_cast<std::size_t>(r - 1)];
+                    ASSERT_EQ(packedScreen.rowStamp(r) != before, asText.rowStamp(r) != before) << "row " << r;
+                    const auto packedStamp = packedScreen.rowStamp(r);
+                    const auto textStamp = asText.rowStamp(r);
+                    packedScreen.clearRow(r);
+                    asText.clearRow(r);
+                    ASSERT_EQ(packedScreen.rowStamp(r) != packedStamp, asText.rowStamp(r) != textStamp) << "row " << r;
+                }
+            }
+        }
+    }
+}
+
 // Clearing a region stamps each row it blanks anew, past every stamp given
 // before, and leaves the stamps of rows it had no need to blank.
 TEST(ScreenCells, ClearingStampsTheRowsItBlanksAnew) {

@@ -76,6 +76,44 @@ TEST(StatusPanelRedraw, RestoresWhateverChangedSinceTheLastDrawing) {
     }
 }
 
+// Names are compared a word at a time: a name changed in place, keeping its
+// length, must be drawn again whichever character changed, for names short
+// and long.
+TEST(StatusPanelRedraw, ANameChangedInPlaceIsDrawnAgain) {
+    for (const std::size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17, 30}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const int who : {1, 2}) {
+                HeadlessGame h;
+                twoFighters(h.game);
+                h.game.nameOf(1) = std::string(length, 'a');
+                h.game.nameOf(2) = std::string(length, 'b');
+                drawStatus(h.game, status::kEraseAll);
+                h.game.nameOf(who)[at] = 'Z';
+                drawStatus(h.game, status::kEraseAll);
+                EXPECT_NE(h.row(29).find(h.game.nameOf(who)), std::string::npos)
+                    << "length " << length << ", changed at " << at << " of name " << who;
+            }
+        }
+    }
+}
+
+// Figures of one or two digits take a quicker way into the panel than the
+// others: on both sides of each boundary a value shows as its text does.
+TEST(StatusPanelRedraw, ValuesOnEitherSideOfTheShortFiguresShowAsTheirText) {
+    const Int figures[] = {0, 1, 9, 10, 42, 99, 100, 999, -1, -9, -10, -99, -100};
+    for (const Int value : figures) {
+        for (const Int maximum : figures) {
+            HeadlessGame h;
+            twoFighters(h.game);
+            drawStatus(h.game, status::kEraseAll);
+            h.game.fighter(1).hp = value;
+            h.game.fighter(1).maxHp = maximum;
+            drawStatus(h.game, status::kEraseAll);
+            const std::string text = pointsText(value, maximum);
+            EXPECT_EQ(h.text(30, 7, static_cast<int>(text.size())), text) << value << "/" << maximum;
+        }
+    }
+}
 
 // What a redraw leaves that a later one could depend on: every cell, the
 // region, the cursor and the colour.
@@ -280,6 +318,25 @@ TEST(StatusPanelRedraw, ADrawingOnAnotherScreenIsNotTakenForThisOne) {
     ASSERT_EQ(screen.rowStamp(30), model.rowStamp(30));
     other.game.state.statusPanel = drawn.game.state.statusPanel;
     EXPECT_EQ(compareRedraws(other.game), "");
+}
+
+// Which values changed is read from the bits of the points they were drawn
+// from: each point of each combatant changed alone, with its value shown
+// or hidden, must be drawn as a forgetful panel would.
+TEST(StatusPanelRedraw, EachPointChangedAloneIsDrawnAgain) {
+    Int Combatant::*const points[] = {&Combatant::hp, &Combatant::sp, &Combatant::maxHp, &Combatant::maxSp};
+    for (const int who : {1, 2}) {
+        for (Int Combatant::*const point : points) {
+            for (const Int shown : {0, 1, 2, 3}) {
+                HeadlessGame h;
+                startPanel(h.game);
+                h.game.fighter(who).statusShown = shown;
+                drawStatus(h.game, status::kEraseAll);
+                h.game.fighter(who).*point += 7;
+                EXPECT_EQ(compareRedraws(h.game), "") << "combatant " << who << ", shown " << shown;
+            }
+        }
+    }
 }
 
 // Every run of three steps from the same start: whatever comes between two

@@ -35,10 +35,16 @@ private:
 };
 
 // Written in place, clipped at the end of the row, so nothing written there
-// can scroll the panel; an empty marker leaves the row untouched.
-void writeMarker(Game& game, int column, Int amount) {
+// can scroll the panel.
+[[gnu::noinline]] void writeAmount(Game& game, int column, Int amount) {
     const Marker marker(amount);
-    if (!marker.view().empty()) game.screen.writeAt(kMarkerRow, column, marker.view());
+    game.screen.writeAt(kMarkerRow, column, marker.view());
+}
+
+// A change by nothing has no marker and leaves the row untouched; most
+// changes of a battle are such, so they are seen to without a call.
+[[gnu::always_inline]] inline void writeMarker(Game& game, int column, Int amount) {
+    if (amount != 0) writeAmount(game, column, amount);
 }
 
 }  // namespace

@@ -121,6 +121,22 @@ public:
         }
         printCellsWrapping(cells, n);
     }
+    // Prints one to four characters at the cursor as print does, given in one
+    // word, the first in the lowest byte: the short numbers of a battle's
+    // messages, printed by the hundred, need no text of their own.
+    void printPacked(std::uint32_t packed, std::size_t n) {
+        if (n <= static_cast<std::size_t>(kColumns - column_ + 1)) {
+            markWritten(row_);
+            stampRow(row_);
+            putPacked(&cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)], packed, n,
+                      colour_);
+            column_ += static_cast<int>(n);
+            return;
+        }
+        const char text[4] = {static_cast<char>(packed), static_cast<char>(packed >> 8), static_cast<char>(packed >> 16),
+                              static_cast<char>(packed >> 24)};
+        printWrapping(std::string_view(text, n));
+    }
     // Prints at the cursor without wrapping: what passes column 80 is dropped.
     void printClipped(std::string_view text);
     void newLine() {
@@ -219,6 +235,29 @@ private:
         }
 #else
         for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
+#endif
+    }
+    // Up to four packed characters into cells of one colour, paired in one
+    // step and stored a few cells at a time.
+    [[gnu::always_inline]] static void putPacked(Cell* out, std::uint32_t packed, std::size_t n, std::uint8_t colour) {
+#if defined(__SSE2__) && defined(__x86_64__)
+        static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, colour) == 1);
+        const auto cells = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(packed)), _mm_set1_epi8(static_cast<char>(colour)))));
+        if (n == 4) {
+            std::memcpy(static_cast<void*>(out), &cells, 8);
+            return;
+        }
+        if (n >= 2) {
+            const auto two = static_cast<std::uint32_t>(cells);
+            std::memcpy(static_cast<void*>(out), &two, 4);
+        }
+        if (n == 3 || n == 1) {
+            const auto one = static_cast<std::uint16_t>(cells >> (16 * (n - 1)));
+            std::memcpy(static_cast<void*>(out + n - 1), &one, 2);
+        }
+#else
+        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{static_cast<char>(packed >> (8 * i)), colour};
 #endif
     }
     // What print does with a text that wraps, kept apart so that the usual

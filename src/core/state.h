@@ -169,9 +169,8 @@ struct StatusPanelMemo {
     };
     std::uint64_t valueRowStamp = 0;
     int valueColour = -1;
-    std::array<Value, 4> values{};  // HP 1, SP 1, HP 2, SP 2
-    // The combatants' points they came from: hp, sp, maxHp and maxSp as
-    // they lie side by side, and statusShown.
+    // The combatants' points the values were drawn from: hp, sp, maxHp and
+    // maxSp as they lie side by side, and statusShown.
     std::array<std::uint64_t, 3> drawnFromPoints{};
     std::array<Int, 3> drawnFromShown{};
     // Everything but the labels and the values is blank as a cleared row is.
