@@ -2,7 +2,7 @@
 
 #include "combat/points.h"
 #include "console/prompt.h"
-#include "console/roll_text.h"
+#include "console/line_writer.h"
 #include "console/status.h"
 #include "core/game.h"
 
@@ -20,7 +20,7 @@ Int swing(Game& game, const EquippedWeapon& weapon) {
     printRollTarget(game.screen, game.nameOf(attacker), " ToHit", c.toHit);
     pause(game, 1);
     const Int roll = rollBetween(game, weapon.rollFloor, kNatural20);
-    printNumberOn(game.screen, roll);
+    printNumber(game, roll);
     game.screen.newLine();
 
     Int damage = 0;
@@ -32,7 +32,7 @@ Int swing(Game& game, const EquippedWeapon& weapon) {
         }
         game.screen.print("Hits -");
         pause(game, 1);
-        printNumberOn(game.screen, damage);
+        printNumber(game, damage);
         game.screen.newLine();
     } else {
         game.screen.print("Misses");

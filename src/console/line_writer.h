@@ -115,4 +115,11 @@ private:
     char text_[kRoom];
 };
 
+// Prints "Ann ToCast 12 -": who rolls, what for, and the number to reach,
+// in one stretch before the pause that comes ahead of the roll.
+inline void printRollTarget(Screen& screen, std::string_view name, std::string_view what, long long value) {
+    LineWriter line(screen);
+    line.add(name).add(what).addNumber(value).add("-").print();
+}
+
 }  // namespace zem

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/line_writer.h"
 #include "core/game.h"
 
 namespace zem {
@@ -43,13 +44,6 @@ public:
         b.addNumber(value);
         b.add('/');
         b.addDigits(maximum);
-        b.add(' ');
-        return b;
-    }
-    // " 125 " or "-3 ".
-    static NumberBuffer number(long long value) {
-        NumberBuffer b;
-        b.addNumber(value);
         b.add(' ');
         return b;
     }
@@ -443,7 +437,7 @@ void pause(Game& game, int thirds) {
 
 namespace {
 
-[[gnu::noinline]] void printLongNumber(Screen& screen, long long value) { screen.print(NumberBuffer::number(value).view()); }
+[[gnu::noinline]] void printLongNumber(Screen& screen, long long value) { LineWriter(screen).addNumber(value).print(); }
 
 }  // namespace
 

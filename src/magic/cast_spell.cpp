@@ -2,7 +2,7 @@
 
 #include "combat/points.h"
 #include "console/prompt.h"
-#include "console/roll_text.h"
+#include "console/line_writer.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"
@@ -23,7 +23,7 @@ bool takesEffect(CastResult result) { return result == CastResult::Perfect || re
 Int hitTarget(Game& game, Int damage) {
     game.screen.print("Hits -");
     pause(game, 2);
-    printNumberOn(game.screen, damage);
+    printNumber(game, damage);
     game.screen.newLine();
     changeHp(game, damage, target(game));
     return damage;
@@ -101,7 +101,7 @@ void transmute(Game& game) {
     const Int n = rollFromTo(game, 2, 10);
     game.screen.print("Transmutes -");
     pause(game, 2);
-    printNumberOn(game.screen, n);
+    printNumber(game, n);
     game.screen.newLine();
     if (result == CastResult::Perfect) {
         Int lost = toInt(halfToEven(n));

@@ -5,7 +5,7 @@
 
 #include "combat/points.h"
 #include "console/prompt.h"
-#include "console/roll_text.h"
+#include "console/line_writer.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"
@@ -35,7 +35,7 @@ void printPlayerHeader(Game& game, std::string_view after) {
     printRollTarget(game.screen, game.nameOf(who), what, value);
     const Int roll = rollFromTo(game, 1, 20);
     pause(game, 2);
-    printNumberOn(game.screen, roll);
+    printNumber(game, roll);
     game.screen.newLine();
     return roll;
 }

@@ -5,26 +5,37 @@
 #include <string_view>
 #include <vector>
 
-#include "console/roll_text.h"
+#include "console/line_writer.h"
 #include "console/screen.h"
+#include "console/status.h"
 #include "core/numtext.h"
+#include "harness/headless.h"
 
 namespace zem {
 namespace {
 
 // Every value a game number can take reads as the screen has always shown
-// it, from the ready-made texts and from the general conversion alike.
-TEST(RollText, EveryNumberReadsAsTheGameShowsIt) {
+// it, printed alone (short numbers go straight into the cells) and as part of
+// a line put together first.
+TEST(NumberPrint, EveryNumberReadsAsTheGameShowsIt) {
+    test::HeadlessGame h;
+    Screen& screen = h.game.screen;
     for (int v = std::numeric_limits<Int>::min(); v <= std::numeric_limits<Int>::max(); ++v) {
         const Int value = static_cast<Int>(v);
         const std::string expected = numberText(value) + " ";
-        Screen screen;
-        screen.setColour(5);
-        screen.locate(2, 3);
-        printNumberOn(screen, value);
-        ASSERT_EQ(screen.rowText(2).substr(2, expected.size() + 1), expected + " ") << v;
-        ASSERT_EQ(screen.column(), 3 + static_cast<int>(expected.size())) << v;
-        ASSERT_EQ(screen.cell(2, 3).colour, 5) << v;
+        for (const bool inLine : {false, true}) {
+            screen.reset();
+            screen.setColour(5);
+            screen.locate(2, 3);
+            if (inLine) {
+                LineWriter(screen).addNumber(value).print();
+            } else {
+                printNumber(h.game, value);
+            }
+            ASSERT_EQ(screen.rowText(2).substr(2, expected.size() + 1), expected + " ") << v << " " << inLine;
+            ASSERT_EQ(screen.column(), 3 + static_cast<int>(expected.size())) << v << " " << inLine;
+            ASSERT_EQ(screen.cell(2, 3).colour, 5) << v << " " << inLine;
+        }
     }
 }
 
@@ -43,7 +54,7 @@ void expectSameScreens(const Screen& pieces, const Screen& whole, const std::str
 // near the end of a row, with a wrap pending, on the region's last row where
 // a wrap scrolls, with a long number, and with a name or a word longer than
 // the line is put together in.
-TEST(RollText, PrintedWholeLandsAsItsPiecesWould) {
+TEST(NumberPrint, ARollLinePrintedWholeLandsAsItsPiecesWould) {
     struct Case {
         int row;
         int column;  // 81: a wrap is pending
@@ -81,10 +92,11 @@ TEST(RollText, PrintedWholeLandsAsItsPiecesWould) {
         pieces.print("-");
         pieces.print(numberText(k.roll) + " ");
 
-        Screen whole;
+        test::HeadlessGame h;
+        Screen& whole = h.game.screen;
         start(whole);
         printRollTarget(whole, name, k.what, k.target);
-        printNumberOn(whole, k.roll);
+        printNumber(h.game, k.roll);
         expectSameScreens(pieces, whole, label);
     }
 }
