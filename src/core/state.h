@@ -229,14 +229,22 @@ struct GameState {
     };
     std::array<SpellMenuMemo, 3> spellMenus{};  // combatants 1 and 2
 
-    // The spells the computer's choice has looked up for a combatant (one bit
-    // each, in the choice's own numbering) and which of them it knows, with
-    // the spell text they were looked up in: a text changed since starts anew.
+    // What the computer's choice found in a combatant's spell text (the spells
+    // it names, one bit each in the choice's own numbering), with the text it
+    // was found in: a text changed since is read anew. And what each category
+    // of the choice's tries makes of its draws, worked out for the facts about
+    // both fighters that its rules compare: facts not met last time are
+    // worked out anew.
     struct SpellChoiceMemo {
         std::array<char, SpellText::size()> spellText{};
         bool filled = false;
-        std::uint32_t asked = 0;
         std::uint32_t known = 0;
+        struct Category {
+            std::uint32_t facts = 0;  // 0: nothing worked out for the text
+            std::uint32_t sets = 0;   // the spells its draws make the candidate, one bit each
+            std::array<std::uint8_t, 8> steps{};  // by the draw (1 to 6)
+        };
+        std::array<Category, 5> categories{};  // 1 to 4
     };
     std::array<SpellChoiceMemo, 3> spellChoices{};  // combatants 1 and 2
 };
