@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "combat/tactics.h"
 #include "core/game.h"
@@ -207,16 +208,16 @@ private:
         const int opponentSp = p_.sp;
         // Spell points as far as a category's rules tell them apart, then one
         // bit per other comparison, and one that is always set.
-        planCategory(1, bits(pe_.flaresRounds > 0, pe_.chainCharge > 0) << 2 | clampedFrom(sp, 6, 9));
-        planCategory(2, bits(pe_.reflectCharge > 0, pe_.backlashRounds > 0, pe_.leechRounds > 0, pe_.diffuseRounds > 0,
+        planCategory<1>(bits(pe_.flaresRounds > 0, pe_.chainCharge > 0) << 2 | clampedFrom(sp, 6, 9));
+        planCategory<2>(bits(pe_.reflectCharge > 0, pe_.backlashRounds > 0, pe_.leechRounds > 0, pe_.diffuseRounds > 0,
                               ce_.regenAmount > 0, ce_.protectionRounds > 0)
                                 << 5 |
                             clampedFrom(opponentSp, 0, 3) << 3 | clampedFrom(sp, 6, 13));
-        planCategory(3, bits(suffering_, p_.hp - c_.hp > 15, pe_.stopRounds > 0, ce_.shieldRounds > 0, pe_.slowRounds > 0,
+        planCategory<3>(bits(suffering_, p_.hp - c_.hp > 15, pe_.stopRounds > 0, ce_.shieldRounds > 0, pe_.slowRounds > 0,
                               pe_.evadeRounds > 0, pe_.depressRounds > 0, pe_.immuneRounds > 0)
                                 << 7 |
                             clampedFrom(opponentSp, 0, 10) << 3 | clampedFrom(sp, 4, 11));
-        planCategory(4, bits(pe_.slowRounds > 0, pe_.evadeRounds > 0, p_.toHit > 10));
+        planCategory<4>(bits(pe_.slowRounds > 0, pe_.evadeRounds > 0, p_.toHit > 10));
 
         categoryOf_ = {0, static_cast<std::uint8_t>(c_.sp < 6 && p_.hp > 10 ? 4 : 1), 2, 3, 4};
         drainReady_ = pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 && knows(SpellDrain);
@@ -240,20 +241,28 @@ private:
         return static_cast<std::uint32_t>(std::clamp(value, low, high) - low);
     }
 
-    void planCategory(int category, std::uint32_t facts) {
-        Memo::Category& plan = memo_.categories[static_cast<std::size_t>(category)];
+    template <int Category>
+    void planCategory(std::uint32_t facts) {
+        Memo::Category& plan = memo_.categories[Category];
         if (plan.facts == facts) return;
         plan.facts = facts;
-        plan.sets = 0;
+        workOutDraws<Category>(plan, std::make_index_sequence<kStepsOf[Category]>{});
+    }
+
+    // Every draw of a category at once, each with its own rules folded in.
+    template <int Category, std::size_t... Drawn>
+    void workOutDraws(Memo::Category& plan, std::index_sequence<Drawn...>) const {
+        ((plan.steps[Drawn + 1] = workOut<Category>(static_cast<int>(Drawn) + 1)), ...);
         // Control's last two draws come only under suffering, and only then.
-        const bool suffered = category == 3 && suffering_;
-        for (int j = 1; j <= kStepsOf[category]; ++j) {
-            const std::uint8_t step = workOut(category, j);
-            plan.steps[static_cast<std::size_t>(j)] = step;
-            const bool drawable = category != 3 || suffered == (j >= 5);
-            const auto set = static_cast<Spell>(step & kCandidate);
-            if (drawable && set != NoSpell) plan.sets |= std::uint32_t{1} << set;
-        }
+        const bool suffered = Category == 3 && suffering_;
+        std::uint32_t sets = 0;
+        ((sets |= (Category != 3 || suffered == (Drawn + 1 >= 5)) ? setBit(plan.steps[Drawn + 1]) : 0), ...);
+        plan.sets = sets;
+    }
+
+    static constexpr std::uint32_t setBit(std::uint8_t step) {
+        const auto set = static_cast<Spell>(step & kCandidate);
+        return set != NoSpell ? std::uint32_t{1} << set : 0;
     }
 
     static constexpr std::size_t stepAt(int category, int j) { return static_cast<std::size_t>(category * 8 + j); }
@@ -263,18 +272,12 @@ private:
     // none), and neither Spell Drain nor the situational spells chosen
     // outright can come.
     bool fruitless() const {
-        if (drainReady_) return false;
-        std::uint32_t sets = 0;
-        bool situational = false;
-        for (int drawn = 1; drawn <= 4; ++drawn) {
-            const int category = categoryOf_[static_cast<std::size_t>(drawn)];
-            sets |= memo_.categories[static_cast<std::size_t>(category)].sets;
-            situational |= category == 4;
-        }
-        // categoryOf_ always takes damage or sends it to the situational
-        // category, and a dry opponent only adds damage.
-        if (opponentDry_) sets |= memo_.categories[1].sets;
-        if (situational && outright_ != NoSpell) return false;
+        if (drainReady_ || outright_ != NoSpell) return false;
+        // Hindrance, control and the situational category are always drawn;
+        // damage unless it turns situational, or when most draws turn to it.
+        const auto& plans = memo_.categories;
+        std::uint32_t sets = plans[2].sets | plans[3].sets | plans[4].sets;
+        if (categoryOf_[1] == 1 || opponentDry_) sets |= plans[1].sets;
         return (sets & memo_.known) == 0;
     }
 
@@ -384,7 +387,7 @@ private:
     }
 
     static constexpr int kDrawRange[5] = {0, 5, 6, 4, 3};  // a category's draw is 1 to this
-    static constexpr int kStepsOf[5] = {0, 5, 6, 6, 3};     // control's last two come from suffering
+    static constexpr std::size_t kStepsOf[5] = {0, 5, 6, 6, 3};     // control's last two come from suffering
 
     // What a category's rules make of their draw, in a byte: the candidate
     // they set (NoSpell: the earlier one stays) and whether they abandon the
@@ -393,17 +396,17 @@ private:
     static constexpr std::uint8_t kAbandons = 0x20;
     static_assert(NoSpell <= kCandidate);
 
-    std::uint8_t workOut(int category, int j) const {
+    template <int Category>
+    std::uint8_t workOut(int j) const {
         Spell candidate = NoSpell;
         bool kept = true;
-        switch (category) {
-            case 1: kept = damage(j, candidate); break;
-            case 2: kept = hindrance(j, candidate); break;
-            case 3: kept = control(j, candidate); break;
-            default: kept = situation(j, candidate); break;
-        }
+        if constexpr (Category == 1) kept = damage(j, candidate);
+        if constexpr (Category == 2) kept = hindrance(j, candidate);
+        if constexpr (Category == 3) kept = control(j, candidate);
+        if constexpr (Category == 4) kept = situation(j, candidate);
         return static_cast<std::uint8_t>((kept ? 0 : kAbandons) | candidate);
     }
+
     // Each category returns false when it abandons the try.
     bool damage(int j, Spell& candidate) const {
         if (j == 1) {
