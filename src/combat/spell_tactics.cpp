@@ -160,6 +160,7 @@ public:
 
 private:
     using Memo = GameState::SpellChoiceMemo;
+    using Plan = GameState::SpellChoicePlan;
 
     // What was found in the caster's spell text holds while the text is the
     // one it was found in; so does what was worked out of it.
@@ -167,7 +168,6 @@ private:
         const std::string& text = caster.spells.full();
         if (!memo.filled || std::string_view(memo.spellText.data(), memo.spellText.size()) != text) {
             memo.known = spellsNamedIn(text);
-            for (Memo::Category& category : memo.categories) category.facts = 0;
             text.copy(memo.spellText.data(), memo.spellText.size());
             memo.filled = true;
         }
@@ -206,17 +206,18 @@ private:
     void planTries() {
         const int sp = c_.sp;
         const int opponentSp = p_.sp;
-        // Spell points as far as a category's rules tell them apart, then one
-        // bit per other comparison, and one that is always set.
-        planCategory<1>(bits(pe_.flaresRounds > 0, pe_.chainCharge > 0) << 2 | clampedFrom(sp, 6, 9));
+        // Spell points as far as a category's rules tell them apart (how many
+        // of the amounts they are compared with they reach), then one bit per
+        // other comparison, and one that is always set.
+        planCategory<1>(bits(pe_.flaresRounds > 0, pe_.chainCharge > 0) << 2 | reached(sp, 7, 8, 9));
         planCategory<2>(bits(pe_.reflectCharge > 0, pe_.backlashRounds > 0, pe_.leechRounds > 0, pe_.diffuseRounds > 0,
-                              ce_.regenAmount > 0, ce_.protectionRounds > 0)
+                             ce_.regenAmount > 0, ce_.protectionRounds > 0)
                                 << 5 |
-                            clampedFrom(opponentSp, 0, 3) << 3 | clampedFrom(sp, 6, 13));
+                            reached(opponentSp, 1, 3) << 3 | reached(sp, 7, 8, 10, 12, 13));
         planCategory<3>(bits(suffering_, p_.hp - c_.hp > 15, pe_.stopRounds > 0, ce_.shieldRounds > 0, pe_.slowRounds > 0,
-                              pe_.evadeRounds > 0, pe_.depressRounds > 0, pe_.immuneRounds > 0)
-                                << 7 |
-                            clampedFrom(opponentSp, 0, 10) << 3 | clampedFrom(sp, 4, 11));
+                             pe_.evadeRounds > 0, pe_.depressRounds > 0, pe_.immuneRounds > 0)
+                                << 4 |
+                            reached(opponentSp, 1, 10) << 2 | reached(sp, 5, 10, 11));
         planCategory<4>(bits(pe_.slowRounds > 0, pe_.evadeRounds > 0, p_.toHit > 10));
 
         categoryOf_ = {0, static_cast<std::uint8_t>(c_.sp < 6 && p_.hp > 10 ? 4 : 1), 2, 3, 4};
@@ -237,22 +238,29 @@ private:
         ((word = word << 1 | static_cast<std::uint32_t>(facts)), ...);
         return word;
     }
-    static std::uint32_t clampedFrom(int value, int low, int high) {
-        return static_cast<std::uint32_t>(std::clamp(value, low, high) - low);
+    template <typename... Amounts>
+    static std::uint32_t reached(int value, Amounts... amounts) {
+        return (static_cast<std::uint32_t>(value >= amounts) + ...);
     }
 
     template <int Category>
     void planCategory(std::uint32_t facts) {
-        Memo::Category& plan = memo_.categories[Category];
-        if (plan.facts == facts) return;
+        const std::uint32_t known = memo_.known;
+        auto& kept = game_.state.spellChoicePlans[Category];
+        Plan& plan = kept[(facts ^ known * 0x9e3779b1U) * 0x85ebca6bU >> 25];
+        static_assert(GameState::kSpellChoicePlans == 128, "a hash's top seven bits pick the plan");
+        plans_[Category] = &plan;
+        if (plan.facts == facts && plan.known == known) return;
         plan.facts = facts;
+        plan.known = known;
         workOutDraws<Category>(plan, std::make_index_sequence<kStepsOf[Category]>{});
     }
 
     // Every draw of a category at once, each with its own rules folded in.
     template <int Category, std::size_t... Drawn>
-    void workOutDraws(Memo::Category& plan, std::index_sequence<Drawn...>) const {
+    void workOutDraws(Plan& plan, std::index_sequence<Drawn...>) const {
         ((plan.steps[Drawn + 1] = workOut<Category>(static_cast<int>(Drawn) + 1)), ...);
+        ((plan.wins[Drawn + 1] = (plan.steps[Drawn + 1] & kAbandons) != 0 ? 0 : memo_.known), ...);
         // Control's last two draws come only under suffering, and only then.
         const bool suffered = Category == 3 && suffering_;
         std::uint32_t sets = 0;
@@ -275,9 +283,8 @@ private:
         if (drainReady_ || outright_ != NoSpell) return false;
         // Hindrance, control and the situational category are always drawn;
         // damage unless it turns situational, or when most draws turn to it.
-        const auto& plans = memo_.categories;
-        std::uint32_t sets = plans[2].sets | plans[3].sets | plans[4].sets;
-        if (categoryOf_[1] == 1 || opponentDry_) sets |= plans[1].sets;
+        std::uint32_t sets = plans_[2]->sets | plans_[3]->sets | plans_[4]->sets;
+        if (categoryOf_[1] == 1 || opponentDry_) sets |= plans_[1]->sets;
         return (sets & memo_.known) == 0;
     }
 
@@ -346,8 +353,7 @@ private:
 
     template <bool Dry, bool Suffering, bool Early, typename Dice>
     Spell run(Dice& dice, int last, Spell& candidateLeft) {
-        const auto* steps = memo_.categories.data();
-        const std::uint32_t known = memo_.known;
+        const std::array<const Plan*, 5> plans = plans_;
         const std::array<std::uint8_t, 5> categoryOf = categoryOf_;
         Spell candidate = candidate_;
         for (int tried = tries_; tried <= last; ++tried) {
@@ -361,12 +367,12 @@ private:
             }
             int j = dice.oneTo(kDrawRange[category]);
             if constexpr (Suffering) j = dice.template oneToWhen<2>(category == 3, j - 4) + 4;
-            const std::uint8_t step = steps[category].steps[static_cast<std::size_t>(j)];
-            const auto set = static_cast<Spell>(step & kCandidate);
+            const Plan& plan = *plans[static_cast<std::size_t>(category)];
+            const auto set = static_cast<Spell>(plan.steps[static_cast<std::size_t>(j)] & kCandidate);
             candidate = set != NoSpell ? set : candidate;
-            // No spell's bit stands for NoSpell.
-            const bool kept = (step & kAbandons) == 0;
-            if (kept & ((known >> candidate & 1U) != 0)) return candidate;
+            // One test whether the try is kept and its candidate known, not a
+            // branch on each; no spell's bit stands for NoSpell.
+            if ((plan.wins[static_cast<std::size_t>(j)] >> candidate & 1U) != 0) return candidate;
         }
         tries_ = last + 1;
         candidateLeft = candidate;
@@ -533,7 +539,8 @@ private:
     bool early_ = false;                        // a try can choose before its last draw
     std::array<Spell, 5 * 8> earlyChoices_;          // by category and the draw of 1 to 6: chosen at once
     bool fruitless_ = false;                    // no try can choose a spell
-    Memo& memo_;  // the caster's spells, and what the tries make of their draws
+    Memo& memo_;  // the caster's spells
+    std::array<const Plan*, 5> plans_{};  // by category, what its draws make for this choice
 };
 
 }  // namespace
