@@ -128,6 +128,31 @@ struct OwnDice {
     void pass(long long draws) { generator.skip(static_cast<std::uint64_t>(draws)); }
 };
 
+// By spell points (0 or less to 13 or more), how many of the amounts the
+// rules of damage, hindrance and control compare the caster's spell
+// points with it reaches, a byte each; and the same for the opponent's
+// spell points in hindrance and control.
+constexpr int kSpClassesUpTo = 13;
+template <int... Amounts>
+constexpr std::uint32_t reached(int sp) {
+    return (static_cast<std::uint32_t>(sp >= Amounts) + ...);
+}
+constexpr std::array<std::uint32_t, kSpClassesUpTo + 1> kCasterSpClasses = [] {
+    std::array<std::uint32_t, kSpClassesUpTo + 1> classes{};
+    for (int sp = 0; sp <= kSpClassesUpTo; ++sp) {
+        classes[static_cast<std::size_t>(sp)] =
+            reached<7, 8, 9>(sp) | reached<7, 8, 10, 12, 13>(sp) << 8 | reached<5, 10, 11>(sp) << 16;
+    }
+    return classes;
+}();
+constexpr std::array<std::uint32_t, kSpClassesUpTo + 1> kOpponentSpClasses = [] {
+    std::array<std::uint32_t, kSpClassesUpTo + 1> classes{};
+    for (int sp = 0; sp <= kSpClassesUpTo; ++sp) {
+        classes[static_cast<std::size_t>(sp)] = reached<1, 3>(sp) | reached<1, 10>(sp) << 8;
+    }
+    return classes;
+}();
+
 // One call of the choice: the tries share the try counter and the candidate,
 // which an unlucky try leaves as an earlier try set it.
 class SpellChoice {
@@ -206,18 +231,20 @@ private:
     void planTries() {
         const int sp = c_.sp;
         const int opponentSp = p_.sp;
-        // Spell points as far as a category's rules tell them apart (how many
-        // of the amounts they are compared with they reach), then one bit per
-        // other comparison, and one that is always set.
-        planCategory<1>(bits(pe_.flaresRounds > 0, pe_.chainCharge > 0) << 2 | reached(sp, 7, 8, 9));
+        // Spell points as far as a category's rules tell them apart, then one
+        // bit per other comparison, and one that is always set.
+        const std::uint32_t spClasses = kCasterSpClasses[static_cast<std::size_t>(std::clamp(sp, 0, kSpClassesUpTo))];
+        const std::uint32_t opponentSpClasses =
+            kOpponentSpClasses[static_cast<std::size_t>(std::clamp(opponentSp, 0, kSpClassesUpTo))];
+        planCategory<1>(bits(pe_.flaresRounds > 0, pe_.chainCharge > 0) << 8 | (spClasses & 0xff));
         planCategory<2>(bits(pe_.reflectCharge > 0, pe_.backlashRounds > 0, pe_.leechRounds > 0, pe_.diffuseRounds > 0,
                              ce_.regenAmount > 0, ce_.protectionRounds > 0)
-                                << 5 |
-                            reached(opponentSp, 1, 3) << 3 | reached(sp, 7, 8, 10, 12, 13));
+                                << 16 |
+                            (opponentSpClasses & 0xff) << 8 | (spClasses >> 8 & 0xff));
         planCategory<3>(bits(suffering_, p_.hp - c_.hp > 15, pe_.stopRounds > 0, ce_.shieldRounds > 0, pe_.slowRounds > 0,
                              pe_.evadeRounds > 0, pe_.depressRounds > 0, pe_.immuneRounds > 0)
-                                << 4 |
-                            reached(opponentSp, 1, 10) << 2 | reached(sp, 5, 10, 11));
+                                << 16 |
+                            (opponentSpClasses >> 8 & 0xff) << 8 | (spClasses >> 16 & 0xff));
         planCategory<4>(bits(pe_.slowRounds > 0, pe_.evadeRounds > 0, p_.toHit > 10));
 
         categoryOf_ = {0, static_cast<std::uint8_t>(c_.sp < 6 && p_.hp > 10 ? 4 : 1), 2, 3, 4};
@@ -238,11 +265,6 @@ private:
         ((word = word << 1 | static_cast<std::uint32_t>(facts)), ...);
         return word;
     }
-    template <typename... Amounts>
-    static std::uint32_t reached(int value, Amounts... amounts) {
-        return (static_cast<std::uint32_t>(value >= amounts) + ...);
-    }
-
     template <int Category>
     void planCategory(std::uint32_t facts) {
         const std::uint32_t known = memo_.known;
