@@ -188,7 +188,8 @@ private:
     using Plan = GameState::SpellChoicePlan;
 
     // What was found in the caster's spell text holds while the text is the
-    // one it was found in; so does what was worked out of it.
+    // one it was found in. (The plans need no reading anew: they are kept by
+    // the spells known as well.)
     static Memo& rememberedFor(Memo& memo, const Combatant& caster) {
         const std::string& text = caster.spells.full();
         if (!memo.filled || std::string_view(memo.spellText.data(), memo.spellText.size()) != text) {
@@ -226,8 +227,8 @@ private:
 
     // The rules of a try after its first draw read nothing a try changes:
     // what a category makes of each of its draws is worked out once for the
-    // facts its rules compare, and kept for later choices that meet the same
-    // facts. The rest is worked out for each choice.
+    // facts its rules compare and the spells known, and kept for later
+    // choices that meet both again. The rest is worked out for each choice.
     void planTries() {
         const int sp = c_.sp;
         const int opponentSp = p_.sp;
