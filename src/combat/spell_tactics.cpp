@@ -76,6 +76,15 @@ std::uint32_t spellsNamedIn(std::string_view text) {
     return found;
 }
 
+// A category's draw is 1 to this; and that times the grid step of the game's
+// own generator, which scales a draw's grid number to its range.
+constexpr int kDrawRange[5] = {0, 5, 6, 4, 3};
+constexpr std::array<double, 5> kDrawScale = [] {
+    std::array<double, 5> scales{};
+    for (std::size_t c = 0; c < scales.size(); ++c) scales[c] = static_cast<double>(kDrawRange[c]) * SeededRandom::kStep;
+    return scales;
+}();
+
 // The draws of one choice, each a random whole number from 1 to n: from the
 // game's random service, or, when that is the game's own generator, from a
 // copy of it that a choice's thousands of draws keep close at hand and that
@@ -88,6 +97,8 @@ struct ServiceDice {
     int oneTo() {
         return oneTo(N);
     }
+    // A category's draw, 1 to its range.
+    std::size_t drawFor(int category) { return static_cast<std::size_t>(oneTo(kDrawRange[category])); }
     // The draw when `draw`, else `otherwise` with nothing drawn.
     template <int N>
     int oneToWhen(bool draw, int otherwise) {
@@ -106,6 +117,10 @@ struct OwnDice {
     int oneTo(int n) {
         const double product = static_cast<double>(generator.nextWhole()) * (static_cast<double>(n) * SeededRandom::kStep);
         return static_cast<int>(product) + 1;
+    }
+    std::size_t drawFor(int category) {
+        const double product = static_cast<double>(generator.nextWhole()) * kDrawScale[static_cast<std::size_t>(category)];
+        return static_cast<std::size_t>(static_cast<long long>(product)) + 1;
     }
     template <int N>
     int oneTo() {
@@ -282,8 +297,10 @@ private:
     // Every draw of a category at once, each with its own rules folded in.
     template <int Category, std::size_t... Drawn>
     void workOutDraws(Plan& plan, std::index_sequence<Drawn...>) const {
-        ((plan.steps[Drawn + 1] = workOut<Category>(static_cast<int>(Drawn) + 1)), ...);
-        ((plan.wins[Drawn + 1] = (plan.steps[Drawn + 1] & kAbandons) != 0 ? 0 : memo_.known), ...);
+        std::array<std::uint8_t, sizeof...(Drawn)> worked{};
+        ((worked[Drawn] = workOut<Category>(static_cast<int>(Drawn) + 1)), ...);
+        ((plan.steps[Drawn + 1] = worked[Drawn] & kCandidate), ...);
+        ((plan.wins[Drawn + 1] = (worked[Drawn] & kAbandons) != 0 ? 0 : memo_.known), ...);
         // Control's last two draws come only under suffering, and only then.
         const bool suffered = Category == 3 && suffering_;
         std::uint32_t sets = 0;
@@ -388,14 +405,16 @@ private:
             } else {
                 dice.pass(1);
             }
-            int j = dice.oneTo(kDrawRange[category]);
-            if constexpr (Suffering) j = dice.template oneToWhen<2>(category == 3, j - 4) + 4;
+            std::size_t j = dice.drawFor(category);
+            if constexpr (Suffering) {
+                j = static_cast<std::size_t>(dice.template oneToWhen<2>(category == 3, static_cast<int>(j) - 4) + 4);
+            }
             const Plan& plan = *plans[static_cast<std::size_t>(category)];
-            const auto set = static_cast<Spell>(plan.steps[static_cast<std::size_t>(j)] & kCandidate);
+            const auto set = static_cast<Spell>(plan.steps[j]);
             candidate = set != NoSpell ? set : candidate;
             // One test whether the try is kept and its candidate known, not a
             // branch on each; no spell's bit stands for NoSpell.
-            if ((plan.wins[static_cast<std::size_t>(j)] >> candidate & 1U) != 0) return candidate;
+            if ((plan.wins[j] >> candidate & 1U) != 0) return candidate;
         }
         tries_ = last + 1;
         candidateLeft = candidate;
@@ -415,7 +434,6 @@ private:
         return NoSpell;
     }
 
-    static constexpr int kDrawRange[5] = {0, 5, 6, 4, 3};  // a category's draw is 1 to this
     static constexpr std::size_t kStepsOf[5] = {0, 5, 6, 6, 3};     // control's last two come from suffering
 
     // What a category's rules make of their draw, in a byte: the candidate

@@ -246,7 +246,7 @@ struct GameState {
         std::uint32_t facts = 0;  // 0: none yet
         std::uint32_t known = 0;
         std::uint32_t sets = 0;   // the spells its draws make the candidate, one bit each
-        std::array<std::uint8_t, 8> steps{};  // by the draw (1 to 6)
+        std::array<std::uint8_t, 8> steps{};  // by the draw (1 to 6), the candidate it sets (none: the earlier stays)
         // By the draw, the spells a try chooses when its candidate is one
         // of them: those the caster knows, none when the draw abandons it.
         std::array<std::uint32_t, 8> wins{};
