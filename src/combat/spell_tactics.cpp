@@ -109,6 +109,8 @@ struct ServiceDice {
     }
 };
 
+static_assert(SeededRandom::kStep == 0x1.0p-53, "a draw's grid number has 53 bits");
+
 struct OwnDice {
     SeededRandom generator;
     // The generator's below(n) for n > 0: the draw's grid number times n
