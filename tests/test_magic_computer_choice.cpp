@@ -259,5 +259,23 @@ TEST_F(FruitlessTries, AgainstAnOpponentWithoutSpellPointsEveryTryDrawsFour) {
     EXPECT_EQ(h.bob().sp, 0);
 }
 
+// Under a lasting effect a control draw takes one draw more, so a run that
+// cannot succeed draws as many as its categories ask: four for every control
+// try, three for the others.
+TEST_F(FruitlessTries, UnderALastingEffectEveryControlTryDrawsOneMore) {
+    h.bobFx().leechRounds = 2;
+    std::size_t scripted = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const bool control = i % 3 == 0;
+        h.random.then(control ? 0.6 : 0.0);  // category 3, else 1 (turned situational)
+        const int more = control ? 3 : 2;
+        for (int k = 0; k < more; ++k) h.random.then(0.0);
+        scripted += 1 + static_cast<std::size_t>(more);
+    }
+    EXPECT_EQ(chooseComputerSpell(h.game), "Exit");
+    EXPECT_EQ(h.random.draws, scripted);
+    EXPECT_EQ(h.bob().sp, 0);
+}
+
 }  // namespace
 }  // namespace zem

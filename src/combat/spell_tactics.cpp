@@ -1,10 +1,14 @@
 // The computer's choice of a spell: a loop of tries, each a fixed list of
 // rules over both fighters' points and counters with a few random draws.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "combat/tactics.h"
 #include "core/game.h"
@@ -34,24 +38,137 @@ constexpr std::array<std::string_view, NoSpell + 1> kSpellNames{
 };
 static_assert(Exit < 32, "the known spells are bits of one word");
 
+// The spells (Exit aside) whose names begin with a character, one bit each.
+constexpr std::array<std::uint32_t, 256> kSpellsByFirstLetter = [] {
+    std::array<std::uint32_t, 256> masks{};
+    for (std::size_t i = 0; i < Exit; ++i) masks[static_cast<unsigned char>(kSpellNames[i].front())] |= std::uint32_t{1} << i;
+    return masks;
+}();
+static_assert([] {
+    for (std::size_t i = 0; i < Exit; ++i) {
+        if (kSpellNames[i].empty() || kSpellNames[i].back() == ' ') return false;
+    }
+    return true;
+}(), "finding names passes a text's trailing blanks by");
+
+// The spells whose names occur anywhere in a spell text, found in one pass
+// along it rather than one search per name.
+std::uint32_t spellsNamedIn(std::string_view text) {
+    // No name ends in a blank, so none is found in the trailing blanks; they
+    // are passed over eight at a time.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    std::size_t end = text.size();
+    for (std::uint64_t eight; end >= 8; end -= 8) {
+        std::memcpy(&eight, text.data() + end - 8, sizeof eight);
+        if (eight != kEightBlanks) break;
+    }
+    while (end > 0 && text[end - 1] == ' ') --end;
+    text = text.substr(0, end);
+    std::uint32_t found = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::string_view rest = text.substr(at);
+        for (std::uint32_t maybe = kSpellsByFirstLetter[static_cast<unsigned char>(text[at])] & ~found; maybe != 0;
+             maybe &= maybe - 1) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(maybe));
+            if (rest.starts_with(kSpellNames[i])) found |= std::uint32_t{1} << i;
+        }
+    }
+    return found;
+}
+
+// A category's draw is 1 to this; and that times the grid step of the game's
+// own generator, which scales a draw's grid number to its range.
+constexpr int kDrawRange[5] = {0, 5, 6, 4, 3};
+constexpr std::array<double, 5> kDrawScale = [] {
+    std::array<double, 5> scales{};
+    for (std::size_t c = 0; c < scales.size(); ++c) scales[c] = static_cast<double>(kDrawRange[c]) * SeededRandom::kStep;
+    return scales;
+}();
+
 // The draws of one choice, each a random whole number from 1 to n: from the
 // game's random service, or, when that is the game's own generator, from a
 // copy of it that a choice's thousands of draws keep close at hand and that
-// goes back to the game when the choice is made. A run of tries known to
-// fail only passes its draws by (`skip`).
+// goes back to the game when the choice is made. Draws whose numbers a try
+// does not need are only passed by.
 struct ServiceDice {
-    Game& game;
-    int oneTo(int n) { return static_cast<int>(randomBelow(game, n)) + 1; }
-    void skip(long long draws) {
-        for (long long i = 0; i < draws; ++i) game.random.fraction();
+    Game* game;
+    int oneTo(int n) { return static_cast<int>(randomBelow(*game, n)) + 1; }
+    template <int N>
+    int oneTo() {
+        return oneTo(N);
+    }
+    // A category's draw, 1 to its range.
+    std::size_t drawFor(int category) { return static_cast<std::size_t>(oneTo(kDrawRange[category])); }
+    // The draw when `draw`, else `otherwise` with nothing drawn.
+    template <int N>
+    int oneToWhen(bool draw, int otherwise) {
+        return draw ? oneTo(N) : otherwise;
+    }
+    void pass(long long draws) {
+        for (long long i = 0; i < draws; ++i) game->random.fraction();
     }
 };
 
+static_assert(SeededRandom::kStep == 0x1.0p-53, "a draw's grid number has 53 bits");
+
 struct OwnDice {
     SeededRandom generator;
-    int oneTo(int n) { return static_cast<int>(generator.below(n)) + 1; }
-    void skip(long long draws) { generator.skip(static_cast<std::uint64_t>(draws)); }
+    // The generator's below(n) for n > 0: the draw's grid number times n
+    // times the grid step, rounded down. Bounds that are powers of two scale
+    // exactly, so for them it is the grid number's top bits.
+    int oneTo(int n) {
+        const double product = static_cast<double>(generator.nextWhole()) * (static_cast<double>(n) * SeededRandom::kStep);
+        return static_cast<int>(product) + 1;
+    }
+    std::size_t drawFor(int category) {
+        const double product = static_cast<double>(generator.nextWhole()) * kDrawScale[static_cast<std::size_t>(category)];
+        return static_cast<std::size_t>(static_cast<long long>(product)) + 1;
+    }
+    template <int N>
+    int oneTo() {
+        static_assert(N > 0);
+        if constexpr ((N & (N - 1)) == 0) {
+            return static_cast<int>(generator.nextWhole() >> (53 - std::countr_zero(unsigned{N}))) + 1;
+        } else {
+            return oneTo(N);
+        }
+    }
+    // A draw is worked out from the generator alone, so it can be looked at
+    // before it is known whether the try makes it; no branch on the draws.
+    template <int N>
+    int oneToWhen(bool draw, int otherwise) {
+        SeededRandom peek = generator;
+        const int drawn = OwnDice{peek}.template oneTo<N>();
+        generator.skip(draw ? 1 : 0);
+        return draw ? drawn : otherwise;
+    }
+    void pass(long long draws) { generator.skip(static_cast<std::uint64_t>(draws)); }
 };
+
+// By spell points (0 or less to 13 or more), how many of the amounts the
+// rules of damage, hindrance and control compare the caster's spell
+// points with it reaches, a byte each; and the same for the opponent's
+// spell points in hindrance and control.
+constexpr int kSpClassesUpTo = 13;
+template <int... Amounts>
+constexpr std::uint32_t reached(int sp) {
+    return (static_cast<std::uint32_t>(sp >= Amounts) + ...);
+}
+constexpr std::array<std::uint32_t, kSpClassesUpTo + 1> kCasterSpClasses = [] {
+    std::array<std::uint32_t, kSpClassesUpTo + 1> classes{};
+    for (int sp = 0; sp <= kSpClassesUpTo; ++sp) {
+        classes[static_cast<std::size_t>(sp)] =
+            reached<7, 8, 9>(sp) | reached<7, 8, 10, 12, 13>(sp) << 8 | reached<5, 10, 11>(sp) << 16;
+    }
+    return classes;
+}();
+constexpr std::array<std::uint32_t, kSpClassesUpTo + 1> kOpponentSpClasses = [] {
+    std::array<std::uint32_t, kSpClassesUpTo + 1> classes{};
+    for (int sp = 0; sp <= kSpClassesUpTo; ++sp) {
+        classes[static_cast<std::size_t>(sp)] = reached<1, 3>(sp) | reached<1, 10>(sp) << 8;
+    }
+    return classes;
+}();
 
 // One call of the choice: the tries share the try counter and the candidate,
 // which an unlucky try leaves as an earlier try set it.
@@ -64,53 +181,43 @@ public:
           pe_(game.effectsOf(self == 1 ? 2 : 1)),
           ce_(game.effectsOf(self)),
           suffering_(ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0),
-          damageTooDear_(c_.sp < 6 && p_.hp > 10),
           opponentDry_(p_.sp <= 0),
-          categoryOf_{0, damageTooDear_ ? 4 : 1, 2, 3, 4},
           memo_(rememberedFor(game.state.spellChoices.at(static_cast<std::size_t>(self)), c_)) {}
 
-    std::string choose() {
+    SpellChosen choose() {
         Spell spell = firstRules();
         if (spell == NoSpell) {
-            drainReady_ = pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 && knows(SpellDrain);
+            planTries();
             if (SeededRandom* own = game_.ownRandom()) {
                 OwnDice dice{*own};
                 spell = tries(dice);
                 *own = dice.generator;
             } else {
-                ServiceDice dice{game_};
+                ServiceDice dice{&game_};
                 spell = tries(dice);
             }
         }
-        return std::string(kSpellNames[spell]);
+        return {kSpellNames[spell], spell < Exit && knows(spell)};
     }
 
 private:
     using Memo = GameState::SpellChoiceMemo;
+    using Plan = GameState::SpellChoicePlan;
 
-    // The lookups of earlier choices hold while the caster's spell text is
-    // the one they were made in.
+    // What was found in the caster's spell text holds while the text is the
+    // one it was found in. (The plans need no reading anew: they are kept by
+    // the spells known as well.)
     static Memo& rememberedFor(Memo& memo, const Combatant& caster) {
         const std::string& text = caster.spells.full();
         if (!memo.filled || std::string_view(memo.spellText.data(), memo.spellText.size()) != text) {
-            memo.asked = 0;
-            memo.known = 0;
+            memo.known = spellsNamedIn(text);
             text.copy(memo.spellText.data(), memo.spellText.size());
             memo.filled = true;
         }
         return memo;
     }
 
-    // The caster's spells do not change while it chooses, and the tries ask
-    // about the same few spells again and again: each is looked up once.
-    bool knows(Spell spell) {
-        const std::uint32_t bit = std::uint32_t{1} << spell;
-        if ((memo_.asked & bit) == 0) {
-            memo_.asked |= bit;
-            if (knowsSpell(c_, kSpellNames[spell])) memo_.known |= bit;
-        }
-        return (memo_.known & bit) != 0;
-    }
+    bool knows(Spell spell) const { return (memo_.known >> spell & 1U) != 0; }
     Spell giveUp() {
         c_.sp = 0;
         return Exit;
@@ -135,60 +242,106 @@ private:
         return NoSpell;
     }
 
+    // The rules of a try after its first draw read nothing a try changes:
+    // what a category makes of each of its draws is worked out once for the
+    // facts its rules compare and the spells known, and kept for later
+    // choices that meet both again. The rest is worked out for each choice.
+    void planTries() {
+        const int sp = c_.sp;
+        const int opponentSp = p_.sp;
+        // Spell points as far as a category's rules tell them apart, then one
+        // bit per other comparison, and one that is always set.
+        const std::uint32_t spClasses = kCasterSpClasses[static_cast<std::size_t>(std::clamp(sp, 0, kSpClassesUpTo))];
+        const std::uint32_t opponentSpClasses =
+            kOpponentSpClasses[static_cast<std::size_t>(std::clamp(opponentSp, 0, kSpClassesUpTo))];
+        planCategory<1>(bits(pe_.flaresRounds > 0, pe_.chainCharge > 0) << 8 | (spClasses & 0xff));
+        planCategory<2>(bits(pe_.reflectCharge > 0, pe_.backlashRounds > 0, pe_.leechRounds > 0, pe_.diffuseRounds > 0,
+                             ce_.regenAmount > 0, ce_.protectionRounds > 0)
+                                << 16 |
+                            (opponentSpClasses & 0xff) << 8 | (spClasses >> 8 & 0xff));
+        planCategory<3>(bits(suffering_, p_.hp - c_.hp > 15, pe_.stopRounds > 0, ce_.shieldRounds > 0, pe_.slowRounds > 0,
+                             pe_.evadeRounds > 0, pe_.depressRounds > 0, pe_.immuneRounds > 0)
+                                << 16 |
+                            (opponentSpClasses >> 8 & 0xff) << 8 | (spClasses >> 16 & 0xff));
+        planCategory<4>(bits(pe_.slowRounds > 0, pe_.evadeRounds > 0, p_.toHit > 10));
+
+        categoryOf_ = {0, static_cast<std::uint8_t>(c_.sp < 6 && p_.hp > 10 ? 4 : 1), 2, 3, 4};
+        drainReady_ = pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 && knows(SpellDrain);
+        outright_ = situationOutright();
+        early_ = drainReady_ || outright_ != NoSpell;
+        if (early_) {
+            earlyChoices_.fill(NoSpell);
+            if (drainReady_) earlyChoices_[stepAt(2, 6)] = SpellDrain;
+            for (int s = 1; s <= 6; ++s) earlyChoices_[stepAt(4, s)] = outright_;
+        }
+        fruitless_ = fruitless();
+    }
+
+    template <typename... Facts>
+    static std::uint32_t bits(Facts... facts) {
+        std::uint32_t word = 1;
+        ((word = word << 1 | static_cast<std::uint32_t>(facts)), ...);
+        return word;
+    }
+    template <int Category>
+    void planCategory(std::uint32_t facts) {
+        const std::uint32_t known = memo_.known;
+        auto& kept = game_.state.spellChoicePlans[Category];
+        Plan& plan = kept[(facts ^ known * 0x9e3779b1U) * 0x85ebca6bU >> 25];
+        static_assert(GameState::kSpellChoicePlans == 128, "a hash's top seven bits pick the plan");
+        plans_[Category] = &plan;
+        if (plan.facts == facts && plan.known == known) return;
+        plan.facts = facts;
+        plan.known = known;
+        workOutDraws<Category>(plan, std::make_index_sequence<kStepsOf[Category]>{});
+    }
+
+    // Every draw of a category at once, each with its own rules folded in.
+    template <int Category, std::size_t... Drawn>
+    void workOutDraws(Plan& plan, std::index_sequence<Drawn...>) const {
+        std::array<std::uint8_t, sizeof...(Drawn)> worked{};
+        ((worked[Drawn] = workOut<Category>(static_cast<int>(Drawn) + 1)), ...);
+        ((plan.steps[Drawn + 1] = worked[Drawn] & kCandidate), ...);
+        ((plan.wins[Drawn + 1] = (worked[Drawn] & kAbandons) != 0 ? 0 : memo_.known), ...);
+        // Control's last two draws come only under suffering, and only then.
+        const bool suffered = Category == 3 && suffering_;
+        std::uint32_t sets = 0;
+        ((sets |= (Category != 3 || suffered == (Drawn + 1 >= 5)) ? setBit(plan.steps[Drawn + 1]) : 0), ...);
+        plan.sets = sets;
+    }
+
+    static constexpr std::uint32_t setBit(std::uint8_t step) {
+        const auto set = static_cast<Spell>(step & kCandidate);
+        return set != NoSpell ? std::uint32_t{1} << set : 0;
+    }
+
+    static constexpr std::size_t stepAt(int category, int j) { return static_cast<std::size_t>(category * 8 + j); }
+
+    // Whether no try of the choice can choose a spell: no draw a try can meet
+    // sets a spell the caster knows (the candidate a choice starts with is
+    // none), and neither Spell Drain nor the situational spells chosen
+    // outright can come.
+    bool fruitless() const {
+        if (drainReady_ || outright_ != NoSpell) return false;
+        // Hindrance, control and the situational category are always drawn;
+        // damage unless it turns situational, or when most draws turn to it.
+        std::uint32_t sets = plans_[2]->sets | plans_[3]->sets | plans_[4]->sets;
+        if (categoryOf_[1] == 1 || opponentDry_) sets |= plans_[1]->sets;
+        return (sets & memo_.known) == 0;
+    }
+
     template <typename Dice>
     Spell tries(Dice& dice) {
-        Spell spell = NoSpell;
-        while (spell == NoSpell) {
-            spell = drawnRules(dice);
-            if (spell != NoSpell) break;
-            spell = nextTry();
-            if (spell == NoSpell && tries_ == kSeeIfFruitlessAt && fruitless()) spell = skipFruitlessTries(dice);
-        }
-        return spell;
+        Spell spell = triesUpTo(dice, kOfferFallbacksAfter);
+        if (spell == NoSpell) spell = fallbacks();
+        if (spell == NoSpell) spell = triesUpTo(dice, kGiveUpAfter);
+        if (spell == NoSpell) spell = fallbacks();
+        return spell;  // past the last try the choice gives up
     }
 
-    // A few failed tries in, a choice looks whether any try could succeed at
-    // all. When none can, the rest of the run up to the fallbacks (and, when
-    // those are not known either, up to giving up) only passes its draws by:
-    // as many as those tries would have made, so what is drawn later is the
-    // same.
-    static constexpr int kSeeIfFruitlessAt = 8;
-
-    bool fruitless() {
-        // Under suffering a try's number of draws depends on its category.
-        if (suffering_ || drainReady_ || (memo_.known >> candidate_ & 1U) != 0) return false;
-        std::array<bool, 5> reachable{};
-        for (int drawn = 1; drawn <= 4; ++drawn) reachable[static_cast<std::size_t>(categoryOf_[drawn])] = true;
-        if (opponentDry_) reachable[1] = true;
-        if (reachable[4] && !outrightChecked_ && situationOutright() != NoSpell) return false;
-        for (int category = 1; category <= 4; ++category) {
-            if (!reachable[static_cast<std::size_t>(category)]) continue;
-            for (int j = 1; j <= kDrawRange[category]; ++j) {
-                const auto set = static_cast<Spell>(stepFor(category, j) & kCandidate);
-                if ((memo_.known >> set & 1U) != 0) return false;
-            }
-        }
-        return true;
-    }
-
-    // The tries from tries_ on all fail: they pass by up to the last try of
-    // the run, and the next try's fallbacks or giving up decide.
-    template <typename Dice>
-    Spell skipFruitlessTries(Dice& dice) {
-        const int drawsPerTry = opponentDry_ ? 4 : 3;
-        Spell spell = NoSpell;
-        for (const int last : {kOfferFallbacksAfter, kGiveUpAfter}) {
-            if (tries_ > last) continue;
-            dice.skip(static_cast<long long>(last - tries_ + 1) * drawsPerTry);
-            tries_ = last;
-            spell = nextTry();
-            if (spell != NoSpell) break;
-        }
-        return spell;
-    }
-
-    Spell nextTry() {
-        ++tries_;
+    // The rules of the try numbered tries_ before its draws, from the first
+    // try past the last of a run on.
+    Spell fallbacks() {
         if (tries_ > kOfferFallbacksAfter) {
             if ((c_.hp < 15 && c_.sp > 1) || (!knowsTransmute_ && c_.sp > 1)) {
                 if (knows(Bolt)) return Bolt;
@@ -200,62 +353,107 @@ private:
         return NoSpell;
     }
 
-    // A try's draws steer table lookups and the try's end only: a choice can
-    // make hundreds of fruitless tries, and a branch on every draw would be
-    // guessed wrong at every other one.
+    // The tries from tries_ to the last: the first that chooses ends them.
+    // A run that cannot choose only passes its draws by, as many as its
+    // tries would have drawn, so what is drawn later is the same: three a try
+    // (four against an opponent without spell points), and under suffering
+    // one more for each control draw, which only drawing the category tells.
     template <typename Dice>
-    Spell drawnRules(Dice& dice) {
-        int category = categoryOf_[dice.oneTo(4)];
-        if (opponentDry_) category = dice.oneTo(10) != 1 ? 1 : category;
-        const int s = dice.oneTo(6);
-        if (drainReady_ && category == 2 && s == 6) return SpellDrain;
-        if (!outrightChecked_ && category == 4) {
-            outrightChecked_ = true;
-            if (const Spell outright = situationOutright(); outright != NoSpell) return outright;
+    Spell triesUpTo(Dice& dice, int last) {
+        if (fruitless_ && !suffering_) {
+            dice.pass(static_cast<long long>(last - tries_ + 1) * (opponentDry_ ? 4 : 3));
+            tries_ = last + 1;
+            return NoSpell;
         }
-        int j = dice.oneTo(kDrawRange[category]);
-        if (suffering_ && category == 3) j = 4 + dice.oneTo(2);
+        switch ((opponentDry_ ? 1 : 0) | (suffering_ ? 2 : 0) | (early_ ? 4 : 0) | (fruitless_ ? 8 : 0)) {
+            case 0: return run<false, false, false>(dice, last);
+            case 1: return run<true, false, false>(dice, last);
+            case 2: return run<false, true, false>(dice, last);
+            case 3: return run<true, true, false>(dice, last);
+            case 4: return run<false, false, true>(dice, last);
+            case 5: return run<true, false, true>(dice, last);
+            case 6: return run<false, true, true>(dice, last);
+            case 7: return run<true, true, true>(dice, last);
+            case 10:
+            case 14: return passSufferingTries<false>(dice, last);
+            default: return passSufferingTries<true>(dice, last);
+        }
+    }
 
-        const std::uint8_t step = stepFor(category, j);
-        const auto set = static_cast<Spell>(step & kCandidate);
-        candidate_ = set != NoSpell ? set : candidate_;
-        // Every candidate a step can set was looked up when the step was
-        // worked out, and no spell's bit stands for NoSpell.
-        const bool kept = (step & kAbandons) == 0;
-        const bool known = (memo_.known >> candidate_ & 1U) != 0;
-        if (kept & known) return candidate_;
+    // A try's draws steer table lookups and the try's end only: a choice can
+    // make hundreds of tries, and a branch on every draw would be guessed
+    // wrong at every other one.
+    // The dice are the run's own while it draws: kept apart from the tables
+    // it reads, the generator stays in registers.
+    template <bool Dry, bool Suffering, bool Early, typename Dice>
+    Spell run(Dice& dice, int last) {
+        Dice own = dice;
+        const Spell spell = run<Dry, Suffering, Early>(own, last, candidate_);
+        dice = own;
+        return spell;
+    }
+
+    template <bool Dry, bool Suffering, bool Early, typename Dice>
+    Spell run(Dice& dice, int last, Spell& candidateLeft) {
+        const std::array<const Plan*, 5> plans = plans_;
+        const std::array<std::uint8_t, 5> categoryOf = categoryOf_;
+        Spell candidate = candidate_;
+        for (int tried = tries_; tried <= last; ++tried) {
+            int category = categoryOf[static_cast<std::size_t>(dice.template oneTo<4>())];
+            if constexpr (Dry) category = dice.template oneTo<10>() != 1 ? 1 : category;
+            if constexpr (Early) {
+                const int s = dice.template oneTo<6>();
+                if (const Spell chosen = earlyChoices_[stepAt(category, s)]; chosen != NoSpell) [[unlikely]] return chosen;
+            } else {
+                dice.pass(1);
+            }
+            std::size_t j = dice.drawFor(category);
+            if constexpr (Suffering) {
+                j = static_cast<std::size_t>(dice.template oneToWhen<2>(category == 3, static_cast<int>(j) - 4) + 4);
+            }
+            const Plan& plan = *plans[static_cast<std::size_t>(category)];
+            const auto set = static_cast<Spell>(plan.steps[j]);
+            candidate = set != NoSpell ? set : candidate;
+            // One test whether the try is kept and its candidate known, not a
+            // branch on each; no spell's bit stands for NoSpell.
+            if ((plan.wins[j] >> candidate & 1U) != 0) return candidate;
+        }
+        tries_ = last + 1;
+        candidateLeft = candidate;
         return NoSpell;
     }
 
-    static constexpr int kDrawRange[5] = {0, 5, 6, 4, 3};  // a category's draw is 1 to this
+    template <bool Dry, typename Dice>
+    Spell passSufferingTries(Dice& shared, int last) {
+        Dice dice = shared;
+        for (int tried = tries_; tried <= last; ++tried) {
+            int category = categoryOf_[static_cast<std::size_t>(dice.template oneTo<4>())];
+            if constexpr (Dry) category = dice.template oneTo<10>() != 1 ? 1 : category;
+            dice.pass(category == 3 ? 3 : 2);
+        }
+        shared = dice;
+        tries_ = last + 1;
+        return NoSpell;
+    }
+
+    static constexpr std::size_t kStepsOf[5] = {0, 5, 6, 6, 3};     // control's last two come from suffering
 
     // What a category's rules make of their draw, in a byte: the candidate
     // they set (NoSpell: the earlier one stays) and whether they abandon the
-    // try. The rules read nothing a try changes, so each draw of a category
-    // is worked out once a choice.
+    // try.
     static constexpr std::uint8_t kCandidate = 0x1f;
     static constexpr std::uint8_t kAbandons = 0x20;
-    static constexpr std::uint8_t kWorkedOut = 0x40;
     static_assert(NoSpell <= kCandidate);
 
-    // Inline, as every try asks it; working a step out is rare and kept apart.
-    std::uint8_t stepFor(int category, int j) {
-        std::uint8_t& step = steps_[static_cast<std::size_t>(category * 8 + j)];
-        if (step == 0) [[unlikely]] step = workOut(category, j);
-        return step;
-    }
-
-    [[gnu::noinline]] std::uint8_t workOut(int category, int j) {
+    template <int Category>
+    std::uint8_t workOut(int j) const {
         Spell candidate = NoSpell;
         bool kept = true;
-        switch (category) {
-            case 1: kept = damage(j, candidate); break;
-            case 2: kept = hindrance(j, candidate); break;
-            case 3: kept = control(j, candidate); break;
-            default: kept = situation(j, candidate); break;
-        }
-        if (candidate != NoSpell) knows(candidate);
-        return static_cast<std::uint8_t>(kWorkedOut | (kept ? 0 : kAbandons) | candidate);
+        if constexpr (Category == 1) kept = damage(j, candidate);
+        if constexpr (Category == 2) kept = hindrance(j, candidate);
+        if constexpr (Category == 3) kept = control(j, candidate);
+        if constexpr (Category == 4) kept = situation(j, candidate);
+        return static_cast<std::uint8_t>((kept ? 0 : kAbandons) | candidate);
     }
 
     // Each category returns false when it abandons the try.
@@ -347,7 +545,7 @@ private:
 
     // The situational category's spells chosen outright, before its draw.
     // Like the rules before a try's draws, they decide the first time or never.
-    Spell situationOutright() {
+    Spell situationOutright() const {
         if (knows(Smoke) && pe_.smokeRounds == 0 && p_.toHit <= 10) return Smoke;
         if (c_.hp - p_.hp >= 10 && c_.sp > 3) {
             if (knows(Sacrifice)) return Sacrifice;
@@ -372,23 +570,27 @@ private:
     Combatant& c_;
     const CombatEffects& pe_;
     const CombatEffects& ce_;
-    const bool suffering_;  // under Leech, Chain Lightning, Magic Flares or Backlash
-    // The points a try's draws are weighed against, which no try changes.
-    const bool damageTooDear_;  // a damage draw turns situational
-    const bool opponentDry_;    // most draws turn to damage
-    const std::array<int, 5> categoryOf_;  // by the category drawn, the one its rules take
-    bool drainReady_ = false;  // a hindrance draw of 6 drains the opponent's spell points
+    const bool suffering_;    // under Leech, Chain Lightning, Magic Flares or Backlash
+    const bool opponentDry_;  // most draws turn to damage
     int tries_ = 0;
     bool knowsTransmute_ = false;
-    bool outrightChecked_ = false;  // situationOutright asked and declined
     Spell candidate_ = NoSpell;
-    Memo& memo_;  // the spells looked up, and those of them the caster knows
-    std::array<std::uint8_t, 5 * 8> steps_{};  // by category (1 to 4) and draw (1 to 6)
+    // What the choice worked out before its tries.
+    std::array<std::uint8_t, 5> categoryOf_{};  // by the category drawn, the one its rules take
+    bool drainReady_ = false;                   // a hindrance draw of 6 drains the opponent's spell points
+    Spell outright_ = NoSpell;                  // the situational category's choice before its draw
+    bool early_ = false;                        // a try can choose before its last draw
+    std::array<Spell, 5 * 8> earlyChoices_;          // by category and the draw of 1 to 6: chosen at once
+    bool fruitless_ = false;                    // no try can choose a spell
+    Memo& memo_;  // the caster's spells
+    std::array<const Plan*, 5> plans_{};  // by category, what its draws make for this choice
 };
 
 }  // namespace
 
-std::string chooseSpellFor(Game& game, Int self) { return SpellChoice(game, self).choose(); }
+SpellChosen chooseKnownSpellFor(Game& game, Int self) { return SpellChoice(game, self).choose(); }
+
+std::string chooseSpellFor(Game& game, Int self) { return std::string(chooseKnownSpellFor(game, self).name); }
 
 std::string chooseComputerSpell(Game& game) { return chooseSpellFor(game, 2); }
 

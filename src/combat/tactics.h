@@ -2,6 +2,7 @@
 // The computer opponent's choices (combatant 2 in a one-player game).
 
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
 
@@ -21,5 +22,14 @@ std::string chooseActionFor(Game& game, Int self);
 std::string chooseComputerSpell(Game& game);
 // The same rules choosing for either combatant (self 1 or 2).
 std::string chooseSpellFor(Game& game, Int self);
+
+// A choice with whether the chooser knows the spell chosen (its name occurs
+// in the chooser's spell text, read as the choice read it): so it need not be
+// looked up again. "Exit" is no spell and is not known.
+struct SpellChosen {
+    std::string_view name;
+    bool known = false;
+};
+SpellChosen chooseKnownSpellFor(Game& game, Int self);
 
 }  // namespace zem

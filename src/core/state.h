@@ -247,15 +247,30 @@ struct GameState {
     };
     SpellListings spellListings{};
 
-    // The spells the computer's choice has looked up for a combatant (one bit
-    // each, in the choice's own numbering) and which of them it knows, with
-    // the spell text they were looked up in: a text changed since starts anew.
+    // What the computer's choice found in a combatant's spell text (the spells
+    // it names, one bit each in the choice's own numbering), with the text it
+    // was found in: a text changed since is read anew.
     struct SpellChoiceMemo {
         std::array<char, SpellText::size()> spellText{};
         bool filled = false;
-        std::uint32_t asked = 0;
         std::uint32_t known = 0;
     };
+    // What each category of the choice's tries makes of its draws, worked out
+    // for the facts about both fighters that its rules compare and for the
+    // spells the chooser knows, and kept for either combatant's later choices
+    // that meet both again. A few such plans are kept for each category, by
+    // a hash of what they were worked out for.
+    struct SpellChoicePlan {
+        std::uint32_t facts = 0;  // 0: none yet
+        std::uint32_t known = 0;
+        std::uint32_t sets = 0;   // the spells its draws make the candidate, one bit each
+        std::array<std::uint8_t, 8> steps{};  // by the draw (1 to 6), the candidate it sets (none: the earlier stays)
+        // By the draw, the spells a try chooses when its candidate is one
+        // of them: those the caster knows, none when the draw abandons it.
+        std::array<std::uint32_t, 8> wins{};
+    };
+    static constexpr std::size_t kSpellChoicePlans = 128;
+    std::array<std::array<SpellChoicePlan, kSpellChoicePlans>, 5> spellChoicePlans{};  // categories 1 to 4
     std::array<SpellChoiceMemo, 3> spellChoices{};  // combatants 1 and 2
 };
 

@@ -318,10 +318,9 @@ std::string spellAnswered(const SpellListing& listing, std::string_view answer) 
 std::string computerChoice(Game& game) {
     pause(game, 2);
     const Int self = game.state.turnPlayer;
-    const Combatant& computer = game.fighter(self);
     for (int asked = 0; asked < kComputerChoiceLimit; ++asked) {
-        std::string name = chooseSpellFor(game, self);
-        if (name == "Exit" || knowsSpell(computer, name)) return name;
+        const SpellChosen chosen = chooseKnownSpellFor(game, self);
+        if (chosen.name == "Exit" || chosen.known) return std::string(chosen.name);
     }
     game.fighter(self).sp = 0;
     return "Exit";
