@@ -1,14 +1,6 @@
 #include "core/state.h"
 
-#include <limits>
-
 namespace zem {
-
-Int toInt(long long value) {
-    constexpr long long low = std::numeric_limits<Int>::min();
-    constexpr long long high = std::numeric_limits<Int>::max();
-    return static_cast<Int>(value < low ? low : value > high ? high : value);
-}
 
 std::string trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -19,8 +11,6 @@ std::string trimBlanks(std::string_view text) {
 
 // The split list has room for 75 pieces until the first split.
 GameState::GameState() : tokens(76) {}
-
-Int other(const GameState& state) { return state.turnPlayer == 1 ? 2 : 1; }
 
 bool computerPlays(const GameState& state, Int who) {
     return (who == 2 && state.playerCount == 1) || state.computerPlaysBoth;

@@ -14,7 +14,12 @@ namespace zem {
 using Int = std::int16_t;
 
 // Stores a wider result in a 16-bit value, saturating instead of wrapping.
-Int toInt(long long value);
+// Inline: every change of points and every roll goes through it.
+constexpr Int toInt(long long value) {
+    constexpr long long low = -32768;
+    constexpr long long high = 32767;
+    return static_cast<Int>(value < low ? low : value > high ? high : value);
+}
 
 // A fixed-length text field: padded with blanks (or cut) on assignment,
 // trimmed wherever it is compared or shown.
@@ -275,7 +280,7 @@ struct GameState {
 };
 
 // The combatant who is not acting.
-Int other(const GameState& state);
+inline Int other(const GameState& state) { return state.turnPlayer == 1 ? 2 : 1; }
 
 // The computer chooses for this combatant: combatant 2 of a one-player game.
 bool computerPlays(const GameState& state, Int who);
