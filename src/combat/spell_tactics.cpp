@@ -30,12 +30,14 @@ enum Spell : std::uint8_t {
     NoSpell,  // no choice yet
 };
 
-constexpr std::array<std::string_view, NoSpell + 1> kSpellNames{
-    "Transmute", "Bolt", "Wind", "Spell Drain", "Ball Of Fire", "Magic Flares", "Lightning Strike",
-    "Chain Lightning", "Drain", "Reflect", "Backlash", "Leech", "Diffuse", "Regeneration", "Protection",
-    "Stop", "Shield", "Slow", "Evade", "Depress", "Immune", "Smoke", "Sacrifice", "Fire Wall",
-    "Exit", "",
-};
+static_assert(kChoiceSpellNames.size() == Exit, "every spell the choice names has its name");
+constexpr std::array<std::string_view, NoSpell + 1> kSpellNames = [] {
+    std::array<std::string_view, NoSpell + 1> names{};
+    std::copy(kChoiceSpellNames.begin(), kChoiceSpellNames.end(), names.begin());
+    names[Exit] = "Exit";
+    return names;
+}();
+static_assert(kSpellNames[FireWall] == "Fire Wall" && kSpellNames[Transmute] == "Transmute");
 static_assert(Exit < 32, "the known spells are bits of one word");
 
 // The spells (Exit aside) whose names begin with a character, one bit each.
@@ -174,7 +176,7 @@ constexpr std::array<std::uint32_t, kSpClassesUpTo + 1> kOpponentSpClasses = [] 
 // which an unlucky try leaves as an earlier try set it.
 class SpellChoice {
 public:
-    SpellChoice(Game& game, Int self)
+    SpellChoice(Game& game, Int self, std::uint32_t known)
         : game_(game),
           p_(game.fighter(self == 1 ? 2 : 1)),
           c_(game.fighter(self)),
@@ -182,7 +184,7 @@ public:
           ce_(game.effectsOf(self)),
           suffering_(ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0),
           opponentDry_(p_.sp <= 0),
-          memo_(rememberedFor(game.state.spellChoices.at(static_cast<std::size_t>(self)), c_)) {}
+          known_(known) {}
 
     SpellChosen choose() {
         Spell spell = firstRules();
@@ -200,14 +202,12 @@ public:
         return {kSpellNames[spell], spell < Exit && knows(spell)};
     }
 
-private:
     using Memo = GameState::SpellChoiceMemo;
-    using Plan = GameState::SpellChoicePlan;
 
     // What was found in the caster's spell text holds while the text is the
     // one it was found in. (The plans need no reading anew: they are kept by
     // the spells known as well.)
-    static Memo& rememberedFor(Memo& memo, const Combatant& caster) {
+    static const Memo& rememberedFor(Memo& memo, const Combatant& caster) {
         const std::string& text = caster.spells.full();
         if (!memo.filled || std::string_view(memo.spellText.data(), memo.spellText.size()) != text) {
             memo.known = spellsNamedIn(text);
@@ -217,7 +217,10 @@ private:
         return memo;
     }
 
-    bool knows(Spell spell) const { return (memo_.known >> spell & 1U) != 0; }
+private:
+    using Plan = GameState::SpellChoicePlan;
+
+    bool knows(Spell spell) const { return (known_ >> spell & 1U) != 0; }
     Spell giveUp() {
         c_.sp = 0;
         return Exit;
@@ -285,7 +288,7 @@ private:
     }
     template <int Category>
     void planCategory(std::uint32_t facts) {
-        const std::uint32_t known = memo_.known;
+        const std::uint32_t known = known_;
         auto& kept = game_.state.spellChoicePlans[Category];
         Plan& plan = kept[(facts ^ known * 0x9e3779b1U) * 0x85ebca6bU >> 25];
         static_assert(GameState::kSpellChoicePlans == 128, "a hash's top seven bits pick the plan");
@@ -302,7 +305,7 @@ private:
         std::array<std::uint8_t, sizeof...(Drawn)> worked{};
         ((worked[Drawn] = workOut<Category>(static_cast<int>(Drawn) + 1)), ...);
         ((plan.steps[Drawn + 1] = worked[Drawn] & kCandidate), ...);
-        ((plan.wins[Drawn + 1] = (worked[Drawn] & kAbandons) != 0 ? 0 : memo_.known), ...);
+        ((plan.wins[Drawn + 1] = (worked[Drawn] & kAbandons) != 0 ? 0 : known_), ...);
         // Control's last two draws come only under suffering, and only then.
         const bool suffered = Category == 3 && suffering_;
         std::uint32_t sets = 0;
@@ -327,7 +330,7 @@ private:
         // damage unless it turns situational, or when most draws turn to it.
         std::uint32_t sets = plans_[2]->sets | plans_[3]->sets | plans_[4]->sets;
         if (categoryOf_[1] == 1 || opponentDry_) sets |= plans_[1]->sets;
-        return (sets & memo_.known) == 0;
+        return (sets & known_) == 0;
     }
 
     template <typename Dice>
@@ -582,13 +585,20 @@ private:
     bool early_ = false;                        // a try can choose before its last draw
     std::array<Spell, 5 * 8> earlyChoices_;          // by category and the draw of 1 to 6: chosen at once
     bool fruitless_ = false;                    // no try can choose a spell
-    Memo& memo_;  // the caster's spells
+    const std::uint32_t known_;  // the caster's spells
     std::array<const Plan*, 5> plans_{};  // by category, what its draws make for this choice
 };
 
 }  // namespace
 
-SpellChosen chooseKnownSpellFor(Game& game, Int self) { return SpellChoice(game, self).choose(); }
+SpellChosen chooseKnownSpellFor(Game& game, Int self, std::uint32_t known) {
+    return SpellChoice(game, self, known).choose();
+}
+
+SpellChosen chooseKnownSpellFor(Game& game, Int self) {
+    GameState::SpellChoiceMemo& memo = game.state.spellChoices.at(static_cast<std::size_t>(self));
+    return chooseKnownSpellFor(game, self, SpellChoice::rememberedFor(memo, game.fighter(self)).known);
+}
 
 std::string chooseSpellFor(Game& game, Int self) { return std::string(chooseKnownSpellFor(game, self).name); }
 
