@@ -355,7 +355,7 @@ std::string_view computerChoice(Game& game, std::uint32_t knownEntries) {
     const std::uint32_t known = choiceSpellsOf(knownEntries);
     for (int asked = 0; asked < kComputerChoiceLimit; ++asked) {
         const SpellChosen chosen = chooseKnownSpellFor(game, self, known);
-        if (chosen.name == "Exit" || chosen.known) return chosen.name;
+        if (chosen.known || chosen.name == "Exit") return chosen.name;  // Exit is never known
     }
     game.fighter(self).sp = 0;
     return "Exit";
