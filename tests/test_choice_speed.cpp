@@ -9,6 +9,7 @@
 #include "console/seeded_random.h"
 #include "core/game.h"
 #include "harness/headless.h"
+#include "magic/catalogue.h"
 
 namespace zem {
 namespace {
@@ -194,6 +195,65 @@ TEST(SpellChoiceMemo, ASpellTextChangedInPlaceIsReadAnew) {
     s.combatant[2].spells = "Dread";  // nothing the rules can choose
     EXPECT_EQ(chooseSpellFor(on.game, 2), "Exit");
     EXPECT_EQ(s.combatant[2].sp, 0);
+}
+
+// The spell menu hands the computer's choice the spells it found in the
+// caster's text, turned into the choice's own numbering; the choice must come
+// out as one that reads the text itself: for every spell alone, for pairs
+// and for random sets, in changing situations, draw for draw.
+TEST(SpellChoiceMemo, TheSpellsTheMenuFoundChooseAsTheTextItselfDoes) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        texts.emplace_back(kSpellCatalogue[i].name);
+        texts.push_back(std::string(kSpellCatalogue[i].name) + " " + std::string(kSpellCatalogue[(i * 7 + 3) % 24].name));
+    }
+    std::mt19937 dice(23);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::string spells;
+        for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+            if (dice() % 3 == 0) spells += std::string(kSpellCatalogue[i].name) + " ";
+        }
+        texts.push_back(spells);
+    }
+    SeededRandom own(17);
+    GameOn played(own);
+    GameState& s = played.game.state;
+    s.playerCount = 1;
+    s.turnPlayer = 2;
+    s.range = 1;
+    for (int who = 1; who <= 2; ++who) {
+        s.combatant[static_cast<std::size_t>(who)].hp = 20;
+        s.combatant[static_cast<std::size_t>(who)].sp = 12;
+        s.combatant[static_cast<std::size_t>(who)].toHit = 10;
+    }
+    int chosenSpells = 0;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        for (int situation = 0; situation < 12; ++situation) {
+            changeSomething(dice, s);
+            s.combatant[2].spells = texts[t];
+            if (s.combatant[2].sp <= 0) s.combatant[2].sp = 12;
+
+            Asked asked(own);
+            GameOn fresh(asked);
+            fresh.game.state.combatant = s.combatant;
+            fresh.game.state.effects = s.effects;
+            fresh.game.state.range = s.range;
+
+            SCOPED_TRACE(testing::Message() << "spells " << texts[t] << ", sp " << s.combatant[2].sp);
+            const std::string_view chosen = chooseSpell(played.game);
+            SpellChosen expected;
+            for (int asked = 0; asked < 1000; ++asked) {
+                expected = chooseKnownSpellFor(fresh.game, 2);
+                if (expected.name == "Exit" || expected.known) break;
+            }
+            ASSERT_EQ(chosen, expected.name);
+            ASSERT_TRUE(chosen == "Exit" || knowsSpell(s.combatant[2], chosen));
+            ASSERT_EQ(s.combatant[2].sp, fresh.game.state.combatant[2].sp);
+            ASSERT_EQ(own.fraction(), asked.inner.fraction());
+            if (chosen != "Exit") ++chosenSpells;
+        }
+    }
+    EXPECT_GT(chosenSpells, 1000);
 }
 
 }  // namespace

@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "combat/tactics.h"
 #include "core/game.h"
@@ -30,12 +36,14 @@ enum Spell : std::uint8_t {
     NoSpell,  // no choice yet
 };
 
-constexpr std::array<std::string_view, NoSpell + 1> kSpellNames{
-    "Transmute", "Bolt", "Wind", "Spell Drain", "Ball Of Fire", "Magic Flares", "Lightning Strike",
-    "Chain Lightning", "Drain", "Reflect", "Backlash", "Leech", "Diffuse", "Regeneration", "Protection",
-    "Stop", "Shield", "Slow", "Evade", "Depress", "Immune", "Smoke", "Sacrifice", "Fire Wall",
-    "Exit", "",
-};
+static_assert(kChoiceSpellNames.size() == Exit, "every spell the choice names has its name");
+constexpr std::array<std::string_view, NoSpell + 1> kSpellNames = [] {
+    std::array<std::string_view, NoSpell + 1> names{};
+    std::copy(kChoiceSpellNames.begin(), kChoiceSpellNames.end(), names.begin());
+    names[Exit] = "Exit";
+    return names;
+}();
+static_assert(kSpellNames[FireWall] == "Fire Wall" && kSpellNames[Transmute] == "Transmute");
 static_assert(Exit < 32, "the known spells are bits of one word");
 
 // The spells (Exit aside) whose names begin with a character, one bit each.
@@ -170,19 +178,86 @@ constexpr std::array<std::uint32_t, kSpClassesUpTo + 1> kOpponentSpClasses = [] 
     return classes;
 }();
 
+// One bit per counter of a side's effects that is above 0, by the counter's
+// place among them; the rules read none past the first 24 against 0.
+constexpr std::size_t kCountersRead = 24;
+static_assert(std::is_standard_layout_v<CombatEffects> && sizeof(CombatEffects) >= kCountersRead * sizeof(Int));
+
+constexpr std::uint32_t counterBit(std::size_t offset) { return std::uint32_t{1} << (offset / sizeof(Int)); }
+
+std::uint32_t runningCounters(const CombatEffects& fx) {
+#if defined(__SSE2__)
+    static_assert(kCountersRead * sizeof(Int) == 3 * sizeof(__m128i));
+    const auto* at = reinterpret_cast<const __m128i*>(&fx);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i first =
+        _mm_packs_epi16(_mm_cmpgt_epi16(_mm_loadu_si128(at), zero), _mm_cmpgt_epi16(_mm_loadu_si128(at + 1), zero));
+    const __m128i last = _mm_packs_epi16(_mm_cmpgt_epi16(_mm_loadu_si128(at + 2), zero), zero);
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(first)) | static_cast<std::uint32_t>(_mm_movemask_epi8(last)) << 16;
+#else
+    std::array<Int, kCountersRead> counters{};
+    std::memcpy(counters.data(), &fx, sizeof counters);
+    std::uint32_t running = 0;
+    for (std::size_t i = 0; i < counters.size(); ++i) running |= static_cast<std::uint32_t>(counters[i] > 0) << i;
+    return running;
+#endif
+}
+
+// The counters each category's rules compare with 0, on the opponent's side
+// and on the caster's; a category's facts hold both, so no counter of one
+// side may share its place with one of the other.
+constexpr std::uint32_t kDamageCounters =
+    counterBit(offsetof(CombatEffects, flaresRounds)) | counterBit(offsetof(CombatEffects, chainCharge));
+constexpr std::uint32_t kHindranceCounters =
+    counterBit(offsetof(CombatEffects, reflectCharge)) | counterBit(offsetof(CombatEffects, backlashRounds)) |
+    counterBit(offsetof(CombatEffects, leechRounds)) | counterBit(offsetof(CombatEffects, diffuseRounds));
+constexpr std::uint32_t kOwnHindranceCounters =
+    counterBit(offsetof(CombatEffects, regenAmount)) | counterBit(offsetof(CombatEffects, protectionRounds));
+constexpr std::uint32_t kControlCounters =
+    counterBit(offsetof(CombatEffects, stopRounds)) | counterBit(offsetof(CombatEffects, slowRounds)) |
+    counterBit(offsetof(CombatEffects, evadeRounds)) | counterBit(offsetof(CombatEffects, depressRounds)) |
+    counterBit(offsetof(CombatEffects, immuneRounds));
+constexpr std::uint32_t kOwnControlCounters = counterBit(offsetof(CombatEffects, shieldRounds));
+constexpr std::uint32_t kSituationCounters =
+    counterBit(offsetof(CombatEffects, slowRounds)) | counterBit(offsetof(CombatEffects, evadeRounds));
+constexpr std::uint32_t kSufferingCounters =
+    counterBit(offsetof(CombatEffects, leechRounds)) | counterBit(offsetof(CombatEffects, chainCharge)) |
+    counterBit(offsetof(CombatEffects, flaresRounds)) | counterBit(offsetof(CombatEffects, backlashRounds));
+static_assert((kHindranceCounters & kOwnHindranceCounters) == 0 && (kControlCounters & kOwnControlCounters) == 0);
+static_assert(((kDamageCounters | kHindranceCounters | kOwnHindranceCounters | kControlCounters | kOwnControlCounters |
+                kSituationCounters | kSufferingCounters) >>
+               kCountersRead) == 0);
+
+// A category's facts: the counters below bit 24, then the spell point
+// classes and other comparisons, and bit 31 always set (a plan's facts are 0
+// until it is first worked out). The classes fit their bits.
+constexpr int kFactsAbove = 24;
+constexpr std::uint32_t kAlwaysSet = std::uint32_t{1} << 31;
+static_assert([] {
+    for (std::size_t sp = 0; sp < kCasterSpClasses.size(); ++sp) {
+        if ((kCasterSpClasses[sp] & 0xff) > 3 || (kCasterSpClasses[sp] >> 8 & 0xff) > 7 ||
+            (kCasterSpClasses[sp] >> 16 & 0xff) > 3 || (kOpponentSpClasses[sp] & 0xff) > 3 ||
+            (kOpponentSpClasses[sp] >> 8 & 0xff) > 3) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 // One call of the choice: the tries share the try counter and the candidate,
 // which an unlucky try leaves as an earlier try set it.
 class SpellChoice {
 public:
-    SpellChoice(Game& game, Int self)
+    SpellChoice(Game& game, Int self, std::uint32_t known)
         : game_(game),
           p_(game.fighter(self == 1 ? 2 : 1)),
           c_(game.fighter(self)),
           pe_(game.effectsOf(self == 1 ? 2 : 1)),
           ce_(game.effectsOf(self)),
-          suffering_(ce_.leechRounds > 0 || ce_.chainCharge > 0 || ce_.flaresRounds > 0 || ce_.backlashRounds > 0),
+          ownRunning_(runningCounters(ce_)),
+          suffering_((ownRunning_ & kSufferingCounters) != 0),
           opponentDry_(p_.sp <= 0),
-          memo_(rememberedFor(game.state.spellChoices.at(static_cast<std::size_t>(self)), c_)) {}
+          known_(known) {}
 
     SpellChosen choose() {
         Spell spell = firstRules();
@@ -200,14 +275,12 @@ public:
         return {kSpellNames[spell], spell < Exit && knows(spell)};
     }
 
-private:
     using Memo = GameState::SpellChoiceMemo;
-    using Plan = GameState::SpellChoicePlan;
 
     // What was found in the caster's spell text holds while the text is the
     // one it was found in. (The plans need no reading anew: they are kept by
     // the spells known as well.)
-    static Memo& rememberedFor(Memo& memo, const Combatant& caster) {
+    static const Memo& rememberedFor(Memo& memo, const Combatant& caster) {
         const std::string& text = caster.spells.full();
         if (!memo.filled || std::string_view(memo.spellText.data(), memo.spellText.size()) != text) {
             memo.known = spellsNamedIn(text);
@@ -217,7 +290,10 @@ private:
         return memo;
     }
 
-    bool knows(Spell spell) const { return (memo_.known >> spell & 1U) != 0; }
+private:
+    using Plan = GameState::SpellChoicePlan;
+
+    bool knows(Spell spell) const { return (known_ >> spell & 1U) != 0; }
     Spell giveUp() {
         c_.sp = 0;
         return Exit;
@@ -249,21 +325,21 @@ private:
     void planTries() {
         const int sp = c_.sp;
         const int opponentSp = p_.sp;
-        // Spell points as far as a category's rules tell them apart, then one
-        // bit per other comparison, and one that is always set.
+        // A category's facts: the counters its rules compare with 0, spell
+        // points as far as they tell them apart, and their other comparisons.
         const std::uint32_t spClasses = kCasterSpClasses[static_cast<std::size_t>(std::clamp(sp, 0, kSpClassesUpTo))];
         const std::uint32_t opponentSpClasses =
             kOpponentSpClasses[static_cast<std::size_t>(std::clamp(opponentSp, 0, kSpClassesUpTo))];
-        planCategory<1>(bits(pe_.flaresRounds > 0, pe_.chainCharge > 0) << 8 | (spClasses & 0xff));
-        planCategory<2>(bits(pe_.reflectCharge > 0, pe_.backlashRounds > 0, pe_.leechRounds > 0, pe_.diffuseRounds > 0,
-                             ce_.regenAmount > 0, ce_.protectionRounds > 0)
-                                << 16 |
-                            (opponentSpClasses & 0xff) << 8 | (spClasses >> 8 & 0xff));
-        planCategory<3>(bits(suffering_, p_.hp - c_.hp > 15, pe_.stopRounds > 0, ce_.shieldRounds > 0, pe_.slowRounds > 0,
-                             pe_.evadeRounds > 0, pe_.depressRounds > 0, pe_.immuneRounds > 0)
-                                << 16 |
-                            (opponentSpClasses >> 8 & 0xff) << 8 | (spClasses >> 16 & 0xff));
-        planCategory<4>(bits(pe_.slowRounds > 0, pe_.evadeRounds > 0, p_.toHit > 10));
+        const std::uint32_t running = runningCounters(pe_);
+        const std::uint32_t own = ownRunning_;
+        planCategory<1>(kAlwaysSet | (running & kDamageCounters) | (spClasses & 0xff) << kFactsAbove);
+        planCategory<2>(kAlwaysSet | (running & kHindranceCounters) | (own & kOwnHindranceCounters) |
+                        (spClasses >> 8 & 0xff) << kFactsAbove | (opponentSpClasses & 0xff) << (kFactsAbove + 3));
+        planCategory<3>(kAlwaysSet | (running & kControlCounters) | (own & kOwnControlCounters) |
+                        (spClasses >> 16 & 0xff) << kFactsAbove | (opponentSpClasses >> 8 & 0xff) << (kFactsAbove + 2) |
+                        static_cast<std::uint32_t>(suffering_) << (kFactsAbove + 4) |
+                        static_cast<std::uint32_t>(p_.hp - c_.hp > 15) << (kFactsAbove + 5));
+        planCategory<4>(kAlwaysSet | (running & kSituationCounters) | static_cast<std::uint32_t>(p_.toHit > 10) << kFactsAbove);
 
         categoryOf_ = {0, static_cast<std::uint8_t>(c_.sp < 6 && p_.hp > 10 ? 4 : 1), 2, 3, 4};
         drainReady_ = pe_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 && knows(SpellDrain);
@@ -277,15 +353,9 @@ private:
         fruitless_ = fruitless();
     }
 
-    template <typename... Facts>
-    static std::uint32_t bits(Facts... facts) {
-        std::uint32_t word = 1;
-        ((word = word << 1 | static_cast<std::uint32_t>(facts)), ...);
-        return word;
-    }
     template <int Category>
     void planCategory(std::uint32_t facts) {
-        const std::uint32_t known = memo_.known;
+        const std::uint32_t known = known_;
         auto& kept = game_.state.spellChoicePlans[Category];
         Plan& plan = kept[(facts ^ known * 0x9e3779b1U) * 0x85ebca6bU >> 25];
         static_assert(GameState::kSpellChoicePlans == 128, "a hash's top seven bits pick the plan");
@@ -302,7 +372,7 @@ private:
         std::array<std::uint8_t, sizeof...(Drawn)> worked{};
         ((worked[Drawn] = workOut<Category>(static_cast<int>(Drawn) + 1)), ...);
         ((plan.steps[Drawn + 1] = worked[Drawn] & kCandidate), ...);
-        ((plan.wins[Drawn + 1] = (worked[Drawn] & kAbandons) != 0 ? 0 : memo_.known), ...);
+        ((plan.wins[Drawn + 1] = (worked[Drawn] & kAbandons) != 0 ? 0 : known_), ...);
         // Control's last two draws come only under suffering, and only then.
         const bool suffered = Category == 3 && suffering_;
         std::uint32_t sets = 0;
@@ -327,7 +397,7 @@ private:
         // damage unless it turns situational, or when most draws turn to it.
         std::uint32_t sets = plans_[2]->sets | plans_[3]->sets | plans_[4]->sets;
         if (categoryOf_[1] == 1 || opponentDry_) sets |= plans_[1]->sets;
-        return (sets & memo_.known) == 0;
+        return (sets & known_) == 0;
     }
 
     template <typename Dice>
@@ -570,6 +640,7 @@ private:
     Combatant& c_;
     const CombatEffects& pe_;
     const CombatEffects& ce_;
+    const std::uint32_t ownRunning_;  // the caster's counters above 0
     const bool suffering_;    // under Leech, Chain Lightning, Magic Flares or Backlash
     const bool opponentDry_;  // most draws turn to damage
     int tries_ = 0;
@@ -582,13 +653,20 @@ private:
     bool early_ = false;                        // a try can choose before its last draw
     std::array<Spell, 5 * 8> earlyChoices_;          // by category and the draw of 1 to 6: chosen at once
     bool fruitless_ = false;                    // no try can choose a spell
-    Memo& memo_;  // the caster's spells
+    const std::uint32_t known_;  // the caster's spells
     std::array<const Plan*, 5> plans_{};  // by category, what its draws make for this choice
 };
 
 }  // namespace
 
-SpellChosen chooseKnownSpellFor(Game& game, Int self) { return SpellChoice(game, self).choose(); }
+SpellChosen chooseKnownSpellFor(Game& game, Int self, std::uint32_t known) {
+    return SpellChoice(game, self, known).choose();
+}
+
+SpellChosen chooseKnownSpellFor(Game& game, Int self) {
+    GameState::SpellChoiceMemo& memo = game.state.spellChoices.at(static_cast<std::size_t>(self));
+    return chooseKnownSpellFor(game, self, SpellChoice::rememberedFor(memo, game.fighter(self)).known);
+}
 
 std::string chooseSpellFor(Game& game, Int self) { return std::string(chooseKnownSpellFor(game, self).name); }
 

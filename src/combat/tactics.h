@@ -1,6 +1,8 @@
 #pragma once
 // The computer opponent's choices (combatant 2 in a one-player game).
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,5 +33,17 @@ struct SpellChosen {
     bool known = false;
 };
 SpellChosen chooseKnownSpellFor(Game& game, Int self);
+
+// The spells the choice can name, in its own numbering: bit i of a set of
+// known spells stands for kChoiceSpellNames[i].
+inline constexpr std::array<std::string_view, 24> kChoiceSpellNames{
+    "Transmute", "Bolt", "Wind", "Spell Drain", "Ball Of Fire", "Magic Flares", "Lightning Strike",
+    "Chain Lightning", "Drain", "Reflect", "Backlash", "Leech", "Diffuse", "Regeneration", "Protection",
+    "Stop", "Shield", "Slow", "Evade", "Depress", "Immune", "Smoke", "Sacrifice", "Fire Wall",
+};
+// The same choice for a caller that has already found which of those the
+// chooser's spell text names (as knowsSpell would tell them), so the text is
+// not read again.
+SpellChosen chooseKnownSpellFor(Game& game, Int self, std::uint32_t known);
 
 }  // namespace zem

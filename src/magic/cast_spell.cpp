@@ -156,7 +156,7 @@ const std::array<NamedEffect, 7> kImmediateSpells{{
 void castSpell(Game& game) {
     GameState& s = game.state;
     const Int spellCaster = s.turnPlayer;
-    const std::string name = chooseSpell(game);
+    const std::string_view name = chooseSpell(game);
     if (name == "Exit") {
         s.redoAction = 1;  // the action menu comes back in the same turn
         printLine(game, name);

@@ -137,9 +137,9 @@ std::uint32_t knownSpells(SpellMenuMemo& memo, const Combatant& caster) {
 
 // One bit per entry the menu lists: a spell the caster knows and can pay the
 // shown cost of, and Exit.
-std::uint32_t listedEntries(SpellMenuMemo& memo, const Combatant& caster) {
+std::uint32_t listedEntries(std::uint32_t known, const Combatant& caster) {
     const std::uint32_t exit = std::uint32_t{1} << (kCatalogueSize - 1);
-    return exit | (knownSpells(memo, caster) & affordableSpells(caster.sp));
+    return exit | (known & affordableSpells(caster.sp));
 }
 
 // The listed entries' keys in listing order, each against the keys given
@@ -221,6 +221,38 @@ static_assert([] {
     return kListColumns[1] - kListColumns[0] == kListColumns[2] - kListColumns[1] &&
            kListColumns[2] - 1 + (kListColumns[1] - kListColumns[0]) <= Screen::kColumns;
 }());
+
+// The computer's choice numbers the spells its own way: by catalogue entry,
+// the choice's bit for it; and the same for every byte of a set of entries,
+// so that a set is turned over four bytes at a time.
+constexpr std::array<std::uint32_t, kCatalogueSize> kChoiceBitOfEntry = [] {
+    std::array<std::uint32_t, kCatalogueSize> bits{};
+    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
+        for (std::size_t k = 0; k < kChoiceSpellNames.size(); ++k) {
+            if (kChoiceSpellNames[k] == kSpellCatalogue[i].name) bits[i] = std::uint32_t{1} << k;
+        }
+    }
+    return bits;
+}();
+static_assert(kChoiceSpellNames.size() + 1 == kSpellCatalogue.size() &&
+                  std::all_of(kChoiceBitOfEntry.begin(), kChoiceBitOfEntry.end() - 1, [](std::uint32_t bit) { return bit != 0; }),
+              "the choice names every spell of the catalogue");
+constexpr std::array<std::array<std::uint32_t, 256>, 4> kChoiceBitsOfBytes = [] {
+    std::array<std::array<std::uint32_t, 256>, 4> tables{};
+    for (std::size_t b = 0; b < tables.size(); ++b) {
+        for (std::size_t v = 0; v < 256; ++v) {
+            for (std::size_t bit = 0; bit < 8 && 8 * b + bit + 1 < kSpellCatalogue.size(); ++bit) {
+                if ((v >> bit & 1) != 0) tables[b][v] |= kChoiceBitOfEntry[8 * b + bit];
+            }
+        }
+    }
+    return tables;
+}();
+
+std::uint32_t choiceSpellsOf(std::uint32_t entries) {
+    return kChoiceBitsOfBytes[0][entries & 0xff] | kChoiceBitsOfBytes[1][entries >> 8 & 0xff] |
+           kChoiceBitsOfBytes[2][entries >> 16 & 0xff] | kChoiceBitsOfBytes[3][entries >> 24 & 0xff];
+}
 
 // One entry put into its row as a menu line with its key's letters hot,
 // without spelling the key out as a hot list to be read back.
@@ -305,22 +337,25 @@ void writeUsedKeys(const SpellListing& listing, std::string& usedKeys) {
 
 // The first listed spell whose key letters are the answer; any other answer
 // leaves the menu.
-std::string spellAnswered(const SpellListing& listing, std::string_view answer) {
+std::string_view spellAnswered(const SpellListing& listing, std::string_view answer) {
     for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
         const HotKey key = keyOf(listing, i);
         if (key.length == 0) continue;
         const std::string_view letters = kSpellCatalogue[i].name.substr(key.position - 1, key.length);
-        if (sameIgnoringCase(letters, answer)) return std::string(kSpellCatalogue[i].name);
+        if (sameIgnoringCase(letters, answer)) return kSpellCatalogue[i].name;
     }
     return "Exit";
 }
 
-std::string computerChoice(Game& game) {
+// The menu has just read the caster's spell text; the choice is handed what
+// it found, as nothing between changes that text.
+std::string_view computerChoice(Game& game, std::uint32_t knownEntries) {
     pause(game, 2);
     const Int self = game.state.turnPlayer;
+    const std::uint32_t known = choiceSpellsOf(knownEntries);
     for (int asked = 0; asked < kComputerChoiceLimit; ++asked) {
-        const SpellChosen chosen = chooseKnownSpellFor(game, self);
-        if (chosen.name == "Exit" || chosen.known) return std::string(chosen.name);
+        const SpellChosen chosen = chooseKnownSpellFor(game, self, known);
+        if (chosen.known || chosen.name == "Exit") return chosen.name;  // Exit is never known
     }
     game.fighter(self).sp = 0;
     return "Exit";
@@ -328,14 +363,16 @@ std::string computerChoice(Game& game) {
 
 }  // namespace
 
-std::string chooseSpell(Game& game) {
+std::string_view chooseSpell(Game& game) {
     GameState& s = game.state;
     clearMessages(game);
     printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
     SpellMenuMemo& memo = s.spellMenus.at(static_cast<std::size_t>(s.turnPlayer));
-    const std::uint32_t listed = listedEntries(memo, game.fighter(s.turnPlayer));
+    const Combatant& caster = game.fighter(s.turnPlayer);
+    const std::uint32_t known = knownSpells(memo, caster);
+    const std::uint32_t listed = listedEntries(known, caster);
     const SpellListing& listing = listingOf(s.spellListings, memo.listingPlace, listed);
     listSpells(game.screen, listing);
     game.screen.newLine();
@@ -343,7 +380,7 @@ std::string chooseSpell(Game& game) {
     game.screen.print("? ");
 
     const bool human = !computerPlays(s, s.turnPlayer);
-    if (!human) return computerChoice(game);
+    if (!human) return computerChoice(game, known);
     // Every listed spell's key, then E, which is always accepted.
     writeUsedKeys(listing, s.spellMenuKeys);
     const std::string answer = prompt(game, menuScript(s.spellMenuKeys));

@@ -36,7 +36,8 @@ constexpr int costValue(std::string_view cost) {
     return value;
 }
 
-// The spell turnPlayer casts, or "Exit".
-std::string chooseSpell(Game& game);
+// The spell turnPlayer casts, or "Exit": a name that lasts as long as the
+// game (a catalogue entry's), so a choice needs no memory of its own.
+std::string_view chooseSpell(Game& game);
 
 }  // namespace zem
