@@ -18,6 +18,7 @@
 
 #include "combat/tactics.h"
 #include "core/game.h"
+#include "core/spell_names.h"
 
 namespace zem {
 
@@ -46,43 +47,11 @@ constexpr std::array<std::string_view, NoSpell + 1> kSpellNames = [] {
 static_assert(kSpellNames[FireWall] == "Fire Wall" && kSpellNames[Transmute] == "Transmute");
 static_assert(Exit < 32, "the known spells are bits of one word");
 
-// The spells (Exit aside) whose names begin with a character, one bit each.
-constexpr std::array<std::uint32_t, 256> kSpellsByFirstLetter = [] {
-    std::array<std::uint32_t, 256> masks{};
-    for (std::size_t i = 0; i < Exit; ++i) masks[static_cast<unsigned char>(kSpellNames[i].front())] |= std::uint32_t{1} << i;
-    return masks;
-}();
-static_assert([] {
-    for (std::size_t i = 0; i < Exit; ++i) {
-        if (kSpellNames[i].empty() || kSpellNames[i].back() == ' ') return false;
-    }
-    return true;
-}(), "finding names passes a text's trailing blanks by");
+// Finds the spells (Exit aside) a spell text names, in the choice's numbering.
+constexpr SpellNameFinder kSpellFinder{kChoiceSpellNames};
+static_assert(kSpellFinder.holdsItsRules());
 
-// The spells whose names occur anywhere in a spell text, found in one pass
-// along it rather than one search per name.
-std::uint32_t spellsNamedIn(std::string_view text) {
-    // No name ends in a blank, so none is found in the trailing blanks; they
-    // are passed over eight at a time.
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-    std::size_t end = text.size();
-    for (std::uint64_t eight; end >= 8; end -= 8) {
-        std::memcpy(&eight, text.data() + end - 8, sizeof eight);
-        if (eight != kEightBlanks) break;
-    }
-    while (end > 0 && text[end - 1] == ' ') --end;
-    text = text.substr(0, end);
-    std::uint32_t found = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::string_view rest = text.substr(at);
-        for (std::uint32_t maybe = kSpellsByFirstLetter[static_cast<unsigned char>(text[at])] & ~found; maybe != 0;
-             maybe &= maybe - 1) {
-            const auto i = static_cast<std::size_t>(std::countr_zero(maybe));
-            if (rest.starts_with(kSpellNames[i])) found |= std::uint32_t{1} << i;
-        }
-    }
-    return found;
-}
+std::uint32_t spellsNamedIn(std::string_view text) { return kSpellFinder.namedIn(text); }
 
 // A category's draw is 1 to this; and that times the grid step of the game's
 // own generator, which scales a draw's grid number to its range.

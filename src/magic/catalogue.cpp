@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <string_view>
 
 #include "combat/tactics.h"
 #include "console/prompt.h"
 #include "console/status.h"
 #include "core/game.h"
+#include "core/spell_names.h"
 
 namespace zem {
 
@@ -63,66 +60,15 @@ std::uint32_t affordableSpells(Int sp) {
     return kAffordable[static_cast<std::size_t>(std::min<int>(sp, kMostCostShown))];
 }
 
-// The spells (Exit aside) whose names begin with a character, one bit each.
-constexpr std::array<std::uint32_t, 256> kSpellsByFirstLetter = [] {
-    std::array<std::uint32_t, 256> masks{};
-    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        masks[static_cast<unsigned char>(kSpellCatalogue[i].name.front())] |= std::uint32_t{1} << i;
-    }
-    return masks;
-}();
+// Finds the spells (Exit aside) a spell text names, one bit per entry.
+constexpr SpellNameFinder kSpellFinder{[] {
+    std::array<std::string_view, kCatalogueSize - 1> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kSpellCatalogue[i].name;
+    return names;
+}()};
+static_assert(kSpellFinder.holdsItsRules());
 
-// The first letters of the spells' names (Exit aside) lie within a span of
-// capitals.
-constexpr std::array<char, 2> kFirstLetters = [] {
-    std::array<char, 2> span{'Z', 'A'};
-    for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-        span[0] = std::min(span[0], kSpellCatalogue[i].name.front());
-        span[1] = std::max(span[1], kSpellCatalogue[i].name.front());
-    }
-    return span;
-}();
-static_assert(kFirstLetters.front() > 'A' && kFirstLetters.back() < 'Z', "capitals, with room either side");
-
-// The spells (Exit aside) whose names occur anywhere in a spell text, found
-// in one pass along it rather than one search per name.
-std::uint32_t spellsNamedIn(std::string_view text) {
-    // No name ends in a blank, so none is found in a text's trailing blanks;
-    // they are passed over eight at a time.
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-    std::size_t end = text.size();
-    for (std::uint64_t eight; end >= 8; end -= 8) {
-        std::memcpy(&eight, text.data() + end - 8, sizeof eight);
-        if (eight != kEightBlanks) break;
-    }
-    while (end > 0 && text[end - 1] == ' ') --end;
-    text = text.substr(0, end);
-    std::uint32_t found = 0;
-    const auto namesAt = [&](std::size_t at) {
-        const std::string_view rest = text.substr(at);
-        for (std::uint32_t maybe = kSpellsByFirstLetter[static_cast<unsigned char>(text[at])] & ~found; maybe != 0;
-             maybe &= maybe - 1) {
-            const auto i = static_cast<std::size_t>(std::countr_zero(maybe));
-            if (rest.starts_with(kSpellCatalogue[i].name)) found |= std::uint32_t{1} << i;
-        }
-    };
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    // Names are looked for only where a capital they may begin with stands,
-    // found sixteen characters at a time.
-    const __m128i beforeFirst = _mm_set1_epi8(kFirstLetters.front() - 1);
-    const __m128i afterLast = _mm_set1_epi8(kFirstLetters.back() + 1);
-    for (; at + 16 <= text.size(); at += 16) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        const __m128i capitals = _mm_and_si128(_mm_cmpgt_epi8(chars, beforeFirst), _mm_cmplt_epi8(chars, afterLast));
-        for (auto starts = static_cast<unsigned>(_mm_movemask_epi8(capitals)); starts != 0; starts &= starts - 1) {
-            namesAt(at + static_cast<std::size_t>(std::countr_zero(starts)));
-        }
-    }
-#endif
-    for (; at < text.size(); ++at) namesAt(at);
-    return found;
-}
+std::uint32_t spellsNamedIn(std::string_view text) { return kSpellFinder.namedIn(text); }
 
 // One bit per catalogue entry the caster knows. What was found is kept with
 // the spell text it was found in, and found anew once that text changes.
