@@ -174,11 +174,13 @@ bool isPrintable(const std::string& key) {
     return key.size() == 1 && key[0] >= 32 && key[0] <= 126;
 }
 
-std::string pressAnyKey(Game& game) {
+void showPressAnyKey(Game& game) {
     game.screen.locate(28, 32);
     game.screen.print("Press any key...");
-    waitForKey(game);
-    return {};
+    game.display.present(game.screen);
+    // The key itself answers nothing.
+    while (!game.keys.readKey(std::nullopt)) {
+    }
 }
 
 // Where a typed line starts: the place of its first character, which moves
@@ -316,8 +318,16 @@ namespace {
 std::string prompt(Game& game, std::string_view text) {
     game.keys.discardWaiting();
     const Script script = readScript(text);
-    if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
+    if (script.mode == Mode::NotEqual && script.options.empty()) {
+        showPressAnyKey(game);
+        return {};
+    }
     return readAnswer(game, script);
+}
+
+void pressAnyKey(Game& game) {
+    game.keys.discardWaiting();
+    showPressAnyKey(game);
 }
 
 namespace {

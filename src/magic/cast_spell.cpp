@@ -164,7 +164,7 @@ void castSpell(Game& game) {
         return;
     }
     if (auto effect = effectOf(name)) effect(game);
-    prompt(game, "not=!");
+    pressAnyKey(game);
 
     endReflection(game, spellCaster);
 }
