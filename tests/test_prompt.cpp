@@ -120,6 +120,27 @@ TEST(Prompt, PressAnyKeyShowsItsLineAndDoesNotPause) {
     }
 }
 
+TEST(Prompt, PressAnyKeyOnItsOwnIsTheNotEqualPromptWithoutKeys) {
+    // Each way: typed-ahead keys dropped, one key taken, the line where the
+    // script prompt puts it and no pause.
+    HeadlessGame byScript;
+    HeadlessGame direct;
+    for (HeadlessGame* h : {&byScript, &direct}) {
+        h->game.screen.locate(4, 1);
+        h->keys.typeAhead("x").press("y").press("z");
+    }
+    EXPECT_EQ(prompt(byScript.game, "not=!"), "");
+    pressAnyKey(direct.game);
+    for (HeadlessGame* h : {&byScript, &direct}) {
+        EXPECT_EQ(h->keys.discarded, std::vector<std::string>{"x"});
+        EXPECT_EQ(h->text(28, 32, 16), "Press any key...");
+        EXPECT_EQ(h->game.screen.row(), 28);
+        EXPECT_EQ(h->game.screen.column(), 48);
+        EXPECT_EQ(h->game.clock.now(), 0us);
+        EXPECT_EQ(prompt(h->game, "1~z"), "Z") << "only the first key was taken";
+    }
+}
+
 TEST(Prompt, NotEqualWithOptionsTakesTheFirstOtherKey) {
     HeadlessGame h;
     h.keys.press("x").press("Y").press("z");

@@ -8,6 +8,7 @@
 
 #include "combat/attack.h"
 #include "combat/tactics.h"
+#include "console/line_writer.h"
 #include "console/prompt.h"
 #include "console/status.h"
 #include "core/game.h"
@@ -113,8 +114,7 @@ bool actionMenu(Game& game) {
     game.screen.newLine();
     const std::string_view keyList = printActionLine(game);
     game.screen.newLine();
-    game.screen.print(game.nameOf(s.turnPlayer));
-    game.screen.print("? ");
+    LineWriter(game.screen).add(game.nameOf(s.turnPlayer)).add("? ").print();
 
     // Every action answers to one letter; anything else does nothing.
     const std::string letter = chooseAction(game, keyList);

@@ -56,7 +56,7 @@ void resolveAttack(Game& game) {
 
     // Protection halves the whole action's damage, not each hit.
     changeHp(game, total, other(s));
-    prompt(game, "not=!");
+    pressAnyKey(game);
 }
 
 }  // namespace zem

@@ -116,8 +116,9 @@ private:
 };
 
 // Prints "Ann ToCast 12 -": who rolls, what for, and the number to reach,
-// in one stretch before the pause that comes ahead of the roll.
-inline void printRollTarget(Screen& screen, std::string_view name, std::string_view what, long long value) {
+// in one stretch before the pause that comes ahead of the roll. Put in
+// place at every roll, so that the fixed word is copied as a constant.
+[[gnu::always_inline]] inline void printRollTarget(Screen& screen, std::string_view name, std::string_view what, long long value) {
     LineWriter line(screen);
     line.add(name).add(what).addNumber(value).add("-").print();
 }

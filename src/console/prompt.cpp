@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -148,7 +149,7 @@ bool isKey(const std::string& key, const std::string& named) {
 std::string waitForKey(Game& game) {
     game.display.present(game.screen);
     for (;;) {
-        if (auto key = game.keys.readKey(std::nullopt)) return *key;
+        if (auto key = game.keys.readKey(std::nullopt)) return std::move(*key);
     }
 }
 
@@ -174,11 +175,13 @@ bool isPrintable(const std::string& key) {
     return key.size() == 1 && key[0] >= 32 && key[0] <= 126;
 }
 
-std::string pressAnyKey(Game& game) {
+void showPressAnyKey(Game& game) {
     game.screen.locate(28, 32);
     game.screen.print("Press any key...");
-    waitForKey(game);
-    return {};
+    game.display.present(game.screen);
+    // The key itself answers nothing.
+    while (!game.keys.readKey(std::nullopt)) {
+    }
 }
 
 // Where a typed line starts: the place of its first character, which moves
@@ -254,7 +257,27 @@ void split(Game& game, std::string_view text) {
 
 namespace {
 
-// The keys of a prompt that takes more than any key, until they answer it.
+// A prompt with a list of keys: one of them answers it, the rest are ignored.
+// The action menu asks so at every turn of a player at the keyboard.
+[[gnu::noinline]] std::string readChoice(Game& game, const Script& script) {
+    const OptionList options(script.options);
+    const bool exactly = script.mode == Mode::Case;
+    std::string key;
+    for (;;) {
+        key = script.mode == Mode::TwoKey ? readTwoKeys(game) : waitForKey(game);
+        if (isKey(key, keys::kTab)) toggleStatus(game);
+        if (!key.empty() && !isKey(key, keys::kEnter) && options.holds(key, exactly)) break;
+    }
+    if (!exactly) {
+        for (char& ch : key) ch = capital(ch);
+    }
+    if (script.mode == Mode::Print) printLine(game, key);
+    if (script.pauseAfter) pause(game, 2);
+    return key;
+}
+
+// The keys of a typed line, or of a prompt taking any key but the listed
+// ones, until they answer it.
 [[gnu::noinline]] std::string readAnswer(Game& game, const Script& script) {
     // Only a typed line needs the place it starts, taken before anything is typed.
     std::optional<LineStart> start;
@@ -263,7 +286,7 @@ namespace {
     const OptionList options(script.options);
     std::string answer;
     for (;;) {
-        std::string key = script.mode == Mode::TwoKey ? readTwoKeys(game) : waitForKey(game);
+        std::string key = waitForKey(game);
         if (isKey(key, keys::kTab)) toggleStatus(game);
         if (isKey(key, keys::kEnter)) {
             if (script.mode == Mode::Line && !answer.empty()) break;
@@ -274,17 +297,6 @@ namespace {
             key.clear();
         }
         if (script.mode == Mode::Line && (!isPrintable(key) || answer.size() >= kMaxLineLength)) key.clear();
-
-        if (script.mode != Mode::Line && script.mode != Mode::NotEqual) {
-            // A key that is one of the options answers the prompt; the rest are ignored.
-            if (key.empty() || !options.holds(key, script.mode == Mode::Case)) continue;
-            if (script.mode == Mode::Case) {
-                answer += key;
-            } else {
-                appendCapitals(answer, key);
-            }
-            break;
-        }
 
         std::size_t mismatches = 0;
         options.anyOf([&](std::string_view option) {
@@ -305,7 +317,6 @@ namespace {
         if (script.mode == Mode::Line) game.screen.print(key);
     }
 
-    if (script.mode == Mode::Print) printLine(game, answer);
     if (script.pauseAfter) pause(game, 2);
     if (script.mode == Mode::Line) game.screen.newLine();
     return answer;
@@ -316,8 +327,17 @@ namespace {
 std::string prompt(Game& game, std::string_view text) {
     game.keys.discardWaiting();
     const Script script = readScript(text);
-    if (script.mode == Mode::NotEqual && script.options.empty()) return pressAnyKey(game);
-    return readAnswer(game, script);
+    if (script.mode == Mode::NotEqual && script.options.empty()) {
+        showPressAnyKey(game);
+        return {};
+    }
+    if (script.mode == Mode::Line || script.mode == Mode::NotEqual) return readAnswer(game, script);
+    return readChoice(game, script);
+}
+
+void pressAnyKey(Game& game) {
+    game.keys.discardWaiting();
+    showPressAnyKey(game);
 }
 
 namespace {

@@ -18,6 +18,10 @@ inline constexpr std::size_t kMaxLineLength = 32;
 
 std::string prompt(Game& game, std::string_view script);
 
+// The "not=!" prompt, which takes any key and answers nothing: shown after
+// every attack and spell, so it skips reading a script.
+void pressAnyKey(Game& game);
+
 // Two texts alike but for the case of a to z, as keys are compared.
 bool sameIgnoringCase(std::string_view a, std::string_view b);
 

@@ -62,7 +62,7 @@ void showCharacter(Game& game, int who) {
     }
     valueLine(game, "Level:", c.level);
     LineWriter(screen).add("Class: ").add(classNameOf(game.state, c.classId)).printLine();
-    prompt(game, "not=!pauz!");
+    pressAnyKey(game);
 }
 
 }  // namespace

@@ -70,34 +70,37 @@ void rollInitiative(Game& game) {
     } while (roll[2] == roll[1] && canRollOtherThan(init2, roll[1]));
     while (roll[1] == roll[2] && canRollOtherThan(init1, roll[2])) roll[1] = initiativeRoll(game, init1);
 
-    bool stopped[3] = {false, false, false};
+    // A stopped combatant's roll counts as one below the other's.
     LineWriter line1(game.screen);
+    const bool stopped1 = isStopped(game, 1);
+    addRollLine(line1, game, 1, stopped1, roll[1]);
+    line1.showLine();
+    if (stopped1) roll[1] = roll[2] - 1;
     LineWriter line2(game.screen);
-    LineWriter* const lines[3] = {nullptr, &line1, &line2};
-    for (int who = 1; who <= 2; ++who) {
-        stopped[who] = isStopped(game, who);
-        addRollLine(*lines[who], game, who, stopped[who], roll[who]);
-        lines[who]->showLine();
-        if (stopped[who]) roll[who] = roll[3 - who] - 1;
-    }
+    const bool stopped2 = isStopped(game, 2);
+    addRollLine(line2, game, 2, stopped2, roll[2]);
+    line2.showLine();
+    if (stopped2) roll[2] = roll[1] - 1;
     pause(game, 1);
 
     Int first = roll[1] > roll[2] ? 1 : 2;
     if (roll[1] == roll[2]) first = randomBelow(game, 2) == 0 ? 1 : 2;
     game.state.turnPlayer = first;
 
-    game.screen.locate(kFirstRollRow, 1);
-    for (int who = 1; who <= 2; ++who) {
+    const auto showAgain = [&](const LineWriter& line, int who, bool stopped) {
         game.screen.setColour(who == first ? Screen::kWhite : Screen::kLightGrey);
-        if (lines[who]->holdsWholeLine()) {
-            lines[who]->showLine();
+        if (line.holdsWholeLine()) {
+            line.showLine();
         } else {
             // A name too long for the buffer: the line is put together anew.
             LineWriter again(game.screen);
-            addRollLine(again, game, who, stopped[who], roll[who]);
+            addRollLine(again, game, who, stopped, roll[who]);
             again.printLine();
         }
-    }
+    };
+    game.screen.locate(kFirstRollRow, 1);
+    showAgain(line1, 1, stopped1);
+    showAgain(line2, 2, stopped2);
     pause(game, 2);
     game.screen.setColour(Screen::kLightGrey);
 }

@@ -114,12 +114,18 @@ void transmute(Game& game) {
     }
 }
 
+// Many spell names share a length: the first letter tells them apart
+// before any comparison of the whole name.
+bool isNamed(const NamedEffect& spell, std::string_view name) {
+    return spell.name.size() == name.size() && !name.empty() && spell.name[0] == name[0] && spell.name == name;
+}
+
 void (*effectOf(std::string_view name))(Game&) {
     for (const NamedEffect& spell : kImmediateSpells) {
-        if (spell.name == name) return spell.effect;
+        if (isNamed(spell, name)) return spell.effect;
     }
     for (const NamedEffect& spell : kLingeringSpells) {
-        if (spell.name == name) return spell.effect;
+        if (isNamed(spell, name)) return spell.effect;
     }
     return nullptr;
 }
@@ -164,7 +170,7 @@ void castSpell(Game& game) {
         return;
     }
     if (auto effect = effectOf(name)) effect(game);
-    prompt(game, "not=!");
+    pressAnyKey(game);
 
     endReflection(game, spellCaster);
 }

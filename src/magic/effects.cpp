@@ -49,9 +49,9 @@ bool nothingLasts(const CombatEffects& e) {
     return anyBitOf(bytes, sizeof e, std::make_index_sequence<sizeof e / 8>{}) == 0;
 }
 
-}  // namespace
-
-void applyEffects(Game& game) {
+// The turn's start when something lasts on either side, apart from the
+// common turn without lasting effects.
+[[gnu::noinline]] void applyLastingEffects(Game& game) {
     GameState& s = game.state;
     const Int t = s.turnPlayer;
     const Int o = other(s);
@@ -61,12 +61,6 @@ void applyEffects(Game& game) {
     const CombatEffects& theirs = game.effectsOf(o);
     Int lingering[3] = {0, 0, 0};
 
-    // Without lasting effects on either side only the hit points are redrawn.
-    if (nothingLasts(mine) && nothingLasts(theirs)) {
-        changeHp(game, lingering[1], 1);
-        changeHp(game, lingering[2], 2);
-        return;
-    }
     if (mine.windRounds > 0 && s.range == kApart) acting.toHit = 20;
     if (mine.shieldStrength > 0) raise(acting.toSave, -mine.shieldStrength);
     if (theirs.shieldStrength > 0) raise(opponent.toSave, -theirs.shieldStrength);
@@ -98,6 +92,20 @@ void applyEffects(Game& game) {
     if (mine.leechRounds > 0) changeSp(game, 1, t);
     changeHp(game, lingering[1], 1);
     changeHp(game, lingering[2], 2);
+}
+
+}  // namespace
+
+void applyEffects(Game& game) {
+    const GameState& s = game.state;
+    if (!nothingLasts(game.effectsOf(s.turnPlayer)) || !nothingLasts(game.effectsOf(other(s)))) {
+        applyLastingEffects(game);
+        return;
+    }
+    // Without lasting effects on either side only the hit points are redrawn.
+    Int none[3] = {0, 0, 0};
+    changeHp(game, none[1], 1);
+    changeHp(game, none[2], 2);
 }
 
 namespace {
