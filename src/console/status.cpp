@@ -144,8 +144,9 @@ bool sameNames(const StatusPanelMemo& memo, const GameState& state) {
 // Row 29 shows exactly what drawing it would: nothing has written to it
 // since it was drawn with the same names and colour, and what the code
 // erases is blank already, or for a full redraw, the row was cleared before
-// its names were written.
-bool namesShown(const Game& game, Int statusCode, bool sameScreen) {
+// its names were written. Whether the names are the ones drawn is asked
+// once by the caller, since drawing them needs to know it as well.
+bool namesShown(const Game& game, Int statusCode, bool sameScreen, bool namesSame) {
     const StatusPanelMemo& memo = game.state.statusPanel;
     if (!sameScreen || memo.markerRowStamp != game.screen.rowStamp(kMarkerRow) || memo.markerColour != game.screen.colour()) {
         return false;
@@ -153,19 +154,18 @@ bool namesShown(const Game& game, Int statusCode, bool sameScreen) {
     if (statusCode == status::kFull ? !memo.markerRowCleared : (placesErasedBy(statusCode) & ~memo.blankMarkers) != 0) {
         return false;
     }
-    return sameNames(memo, game.state);
+    return namesSame;
 }
 
 // The markers the code erases, then both names over them, so that long
 // names show whole at every turn start.
-[[gnu::noinline]] void drawNames(Game& game, Int statusCode, bool sameScreen) {
+[[gnu::noinline]] void drawNames(Game& game, Int statusCode, bool sameScreen, bool namesSame) {
     Screen& screen = game.screen;
     StatusPanelMemo& memo = game.state.statusPanel;
     const std::string& name1 = game.state.names[1];
     const std::string& name2 = game.state.names[2];
     const int colour = screen.colour();
     // What still holds of the row as last drawn.
-    const bool namesSame = sameNames(memo, game.state);
     const bool intact =
         sameScreen && memo.markerRowStamp == screen.rowStamp(kMarkerRow) && memo.markerColour == colour && namesSame;
     unsigned blank = intact ? memo.blankMarkers : 0;
@@ -405,7 +405,8 @@ std::size_t placeText(char* text, const ValuePlace& at, const StatusPanelMemo::V
     StatusPanelMemo& memo = game.state.statusPanel;
     const bool sameScreen = memo.screen == &game.screen;
     memo.screen = &game.screen;
-    if (!namesShown(game, statusCode, sameScreen)) drawNames(game, statusCode, sameScreen);
+    const bool namesSame = sameNames(memo, game.state);
+    if (!namesShown(game, statusCode, sameScreen, namesSame)) drawNames(game, statusCode, sameScreen, namesSame);
     if (!valuesShown(game, statusCode, sameScreen)) redrawValues(game, statusCode, sameScreen);
     game.screen.setRegion(kMessageTop, kMessageBottom);
 }
@@ -423,8 +424,8 @@ void drawStatus(Game& game, Int statusCode) {
 void clearMessages(Game& game) {
     game.screen.setRegion(kMessageTop, kMessageBottom);
     game.screen.clearRegion();
+    // The panel's drawing leaves the cursor at row 1, column 1.
     drawStatus(game, status::kEraseAll);
-    game.screen.locate(1, 1);
 }
 
 void pause(Game& game, int thirds) {
