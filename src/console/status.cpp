@@ -133,11 +133,11 @@ Word loadWord(const char* at) {
     return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
-bool sameName(const std::string& drawn, const std::string& now) {
+[[gnu::always_inline]] inline bool sameName(const std::string& drawn, const std::string& now) {
     return drawn.size() > 16 ? drawn == now : sameShortName(drawn, now);
 }
 
-bool sameNames(const StatusPanelMemo& memo, const GameState& state) {
+[[gnu::always_inline]] inline bool sameNames(const StatusPanelMemo& memo, const GameState& state) {
     return sameName(memo.names[1], state.names[1]) && sameName(memo.names[2], state.names[2]);
 }
 
