@@ -14,17 +14,7 @@
 namespace zem {
 namespace {
 
-using test::FakeClock;
-using test::NoDisplay;
-using test::ScriptedKeys;
-
-struct GameOn {
-    explicit GameOn(RandomSource& random) : game(Services{display, keys, clock, random}) {}
-    FakeClock clock;
-    ScriptedKeys keys{clock};
-    NoDisplay display;
-    Game game;
-};
+using test::GameOn;
 
 // Not the game's own generator, so a game asks it draw by draw.
 struct Asked : RandomSource {

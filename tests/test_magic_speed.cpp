@@ -39,6 +39,24 @@ std::string menuShown(const MagicGame& h) {
     return shown;
 }
 
+// The menu a game that has shown menus before gives a caster, against the
+// one a fresh game gives: the answer, the rows, the keys, the cursor and
+// the colour left.
+void expectMenuAsFresh(MagicGame& kept, const Caster& c) {
+    setUp(kept, c);
+    kept.keys.press("E");
+    MagicGame first;
+    setUp(first, c);
+    first.keys.press("E");
+    EXPECT_EQ(chooseSpell(kept.game), chooseSpell(first.game)) << c.spells << " / " << c.sp;
+    ASSERT_EQ(menuShown(kept), menuShown(first)) << c.spells << " / " << c.sp;
+    EXPECT_EQ(kept.game.state.spellMenuKeys, first.game.state.spellMenuKeys) << c.spells << " / " << c.sp;
+    EXPECT_EQ(kept.game.screen.cursor().row, first.game.screen.cursor().row);
+    EXPECT_EQ(kept.game.screen.cursor().column, first.game.screen.cursor().column);
+    EXPECT_EQ(kept.game.screen.colour(), first.game.screen.colour());
+}
+
+
 // A game whose menus have run before, with spell texts and spell points
 // changed between them, shows each menu as a game showing its first.
 TEST(SpellMenuMemo, AMenuAfterChangesMatchesAFirstMenu) {
@@ -63,14 +81,7 @@ TEST(SpellMenuMemo, AMenuAfterChangesMatchesAFirstMenu) {
     };
     MagicGame kept;
     for (const Caster& c : steps) {
-        setUp(kept, c);
-        kept.keys.press("E");
-        MagicGame first;
-        setUp(first, c);
-        first.keys.press("E");
-        EXPECT_EQ(chooseSpell(kept.game), chooseSpell(first.game)) << c.spells << " / " << c.sp;
-        EXPECT_EQ(menuShown(kept), menuShown(first)) << c.spells << " / " << c.sp;
-        EXPECT_EQ(kept.game.state.spellMenuKeys, first.game.state.spellMenuKeys) << c.spells << " / " << c.sp;
+        expectMenuAsFresh(kept, c);
     }
 }
 
@@ -141,17 +152,7 @@ TEST(SpellMenuMemo, KeptListingsOfManySetsMatchFirstMenus) {
     for (int round = 0; round < 2; ++round) {
         for (const Caster& c : sets) {
             for (int again = 0; again < 2; ++again) {
-                setUp(kept, c);
-                kept.keys.press("E");
-                MagicGame first;
-                setUp(first, c);
-                first.keys.press("E");
-                EXPECT_EQ(chooseSpell(kept.game), chooseSpell(first.game)) << c.spells << " / " << c.sp;
-                ASSERT_EQ(menuShown(kept), menuShown(first)) << c.spells << " / " << c.sp;
-                EXPECT_EQ(kept.game.state.spellMenuKeys, first.game.state.spellMenuKeys);
-                EXPECT_EQ(kept.game.screen.cursor().row, first.game.screen.cursor().row);
-                EXPECT_EQ(kept.game.screen.cursor().column, first.game.screen.cursor().column);
-                EXPECT_EQ(kept.game.screen.colour(), first.game.screen.colour());
+                expectMenuAsFresh(kept, c);
             }
         }
     }

@@ -11,23 +11,13 @@
 namespace zem {
 namespace {
 
-using test::FakeClock;
-using test::NoDisplay;
-using test::ScriptedKeys;
-
 // The whole part, rounded down, of a fraction times n: what every draw of the
 // game means, worked out here the long way.
 long long wholePartOf(double fraction, long long n) {
     return static_cast<long long>(std::floor(fraction * static_cast<double>(n)));
 }
 
-struct GameOn {
-    explicit GameOn(RandomSource& random) : game(Services{display, keys, clock, random}) {}
-    FakeClock clock;
-    ScriptedKeys keys{clock};
-    NoDisplay display;
-    Game game;
-};
+using test::GameOn;
 
 // A RandomSource that is not the game's own generator, so a game asks it
 // through the virtual call, draw by draw.

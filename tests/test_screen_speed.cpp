@@ -56,6 +56,34 @@ TEST(ScreenCells, EveryLengthAtEveryColumnLandsWhereItBelongs) {
     }
 }
 
+using RowStamps = std::array<std::uint64_t, Screen::kRows>;
+
+RowStamps stampsOf(const Screen& screen) {
+    RowStamps stamps{};
+    for (int r = 1; r <= Screen::kRows; ++r) stamps[static_cast<std::size_t>(r - 1)] = screen.rowStamp(r);
+    return stamps;
+}
+
+// Two screens that started alike (with these stamps) hold the same after
+// their writes: cursor, colour, scrolls, cells, which rows were stamped, and
+// which rows count as written (clearing a written row stamps it anew).
+void expectWrittenAlike(Screen& made, Screen& expected, const RowStamps& before) {
+    ASSERT_EQ(made.cursor().row, expected.cursor().row);
+    ASSERT_EQ(made.cursor().column, expected.cursor().column);
+    ASSERT_EQ(made.colour(), expected.colour());
+    ASSERT_EQ(made.scrolls(), expected.scrolls());
+    for (int r = 1; r <= Screen::kRows; ++r) {
+        for (int c = 1; c <= Screen::kColumns; ++c) ASSERT_EQ(made.cell(r, c), expected.cell(r, c)) << r << "," << c;
+        const auto stamp = before[static_cast<std::size_t>(r - 1)];
+        ASSERT_EQ(made.rowStamp(r) != stamp, expected.rowStamp(r) != stamp) << "row " << r;
+        const auto madeStamp = made.rowStamp(r);
+        const auto expectedStamp = expected.rowStamp(r);
+        made.clearRow(r);
+        expected.clearRow(r);
+        ASSERT_EQ(made.rowStamp(r) != madeStamp, expected.rowStamp(r) != expectedStamp) << "row " << r;
+    }
+}
+
 // A menu line lit in one go must leave the screen as printing it a character
 // at a time in its colours would: cells, cursor, colour, scrolls, which rows
 // count as written, and a new stamp on every row written. Lines start at any
@@ -81,8 +109,7 @@ TEST(ScreenCells, ALitLineEqualsItsCharactersPrintedOneByOne) {
             if (below(4) == 0) positions.push_back(p);
         }
 
-        std::array<std::uint64_t, Screen::kRows> stamps{};
-        for (int r = 1; r <= Screen::kRows; ++r) stamps[static_cast<std::size_t>(r - 1)] = lit.rowStamp(r);
+        const RowStamps stamps = stampsOf(lit);
         lit.printLit(text, positions.data(), positions.size());
         for (std::size_t i = 0; i < length; ++i) {
             const bool hot = std::find(positions.begin(), positions.end(), i + 1) != positions.end();
@@ -92,21 +119,7 @@ TEST(ScreenCells, ALitLineEqualsItsCharactersPrintedOneByOne) {
         byHand.setColour(Screen::kLightGrey);
 
         SCOPED_TRACE("trial " + std::to_string(trial) + ", length " + std::to_string(length));
-        ASSERT_EQ(lit.cursor().row, byHand.cursor().row);
-        ASSERT_EQ(lit.cursor().column, byHand.cursor().column);
-        ASSERT_EQ(lit.colour(), byHand.colour());
-        ASSERT_EQ(lit.scrolls(), byHand.scrolls());
-        for (int r = 1; r <= Screen::kRows; ++r) {
-            for (int c = 1; c <= Screen::kColumns; ++c) ASSERT_EQ(lit.cell(r, c), byHand.cell(r, c)) << r << "," << c;
-            const auto before = stamps[static_cast<std::size_t>(r - 1)];
-            ASSERT_EQ(lit.rowStamp(r) != before, byHand.rowStamp(r) != before) << "row " << r;
-            // A row counted as written is blanked, and so stamped, by clearing it.
-            const auto litStamp = lit.rowStamp(r);
-            const auto handStamp = byHand.rowStamp(r);
-            lit.clearRow(r);
-            byHand.clearRow(r);
-            ASSERT_EQ(lit.rowStamp(r) != litStamp, byHand.rowStamp(r) != handStamp) << "row " << r;
-        }
+        expectWrittenAlike(lit, byHand, stamps);
     }
 }
 
@@ -128,28 +141,13 @@ TEST(ScreenCells, PackedCharactersPrintAsTheirText) {
                 packedScreen.setCursor({row, column});
                 packedScreen.setColour(11);
                 Screen asText = packedScreen;
-                std::array<std::uint64_t, Screen::kRows> stamps{};
-                for (int r = 1; r <= Screen::kRows; ++r) stamps[static_cast<std::size_t>(r - 1)] = asText.rowStamp(r);
+                const RowStamps stamps = stampsOf(asText);
 
                 packedScreen.printPacked(packed, n);
                 asText.print(text);
 
                 SCOPED_TRACE("length " + std::to_string(n) + " at " + std::to_string(row) + "," + std::to_string(column));
-                ASSERT_EQ(packedScreen.cursor().row, asText.cursor().row);
-                ASSERT_EQ(packedScreen.cursor().column, asText.cursor().column);
-                ASSERT_EQ(packedScreen.scrolls(), asText.scrolls());
-                for (int r = 1; r <= Screen::kRows; ++r) {
-                    for (int c = 1; c <= Screen::kColumns; ++c) {
-                        ASSERT_EQ(packedScreen.cell(r, c), asText.cell(r, c)) << r << "," << c;
-                    }
-                    const auto before = stamps[static_cast<std::size_t>(r - 1)];
-                    ASSERT_EQ(packedScreen.rowStamp(r) != before, asText.rowStamp(r) != before) << "row " << r;
-                    const auto packedStamp = packedScreen.rowStamp(r);
-                    const auto textStamp = asText.rowStamp(r);
-                    packedScreen.clearRow(r);
-                    asText.clearRow(r);
-                    ASSERT_EQ(packedScreen.rowStamp(r) != packedStamp, asText.rowStamp(r) != textStamp) << "row " << r;
-                }
+                expectWrittenAlike(packedScreen, asText, stamps);
             }
         }
     }

@@ -120,6 +120,16 @@ struct HeadlessGame {
     int colourAt(int r, int column) const;
 };
 
+// A game on a random source of the test's own, with a fake clock, scripted
+// keys and no display.
+struct GameOn {
+    explicit GameOn(RandomSource& random) : game(Services{display, keys, clock, random}) {}
+    FakeClock clock;
+    ScriptedKeys keys{clock};
+    NoDisplay display;
+    Game game;
+};
+
 // Operations that do nothing at all, for tests that plug in their own.
 Operations quietOperations();
 
