@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A wizard's first spell on a real terminal: tmux runs the real binary in a
 # pane of 80 x 30 with the game's data file and three empty slots. The script
-# starts a one-player game with a Wizard, plays into the battle and casts
-# Bolt from the spell menu. Every wait has a time limit.
+# starts a one-player game with a Wizard, plays into the battle, casts Bolt
+# from the spell menu, and plays the battle on to its winner, casting Bolt
+# while it can. Every wait has a time limit.
 #
 #   bash magic_test.sh /path/to/zem /path/to/game-folder-with-plyr.dat
 #
@@ -80,6 +81,62 @@ if [[ $outcome != "Spell Failed" ]]; then
     check "a Bolt that goes off hits" row_starts "$s" 5 "Hits -"
 fi
 check "the game is still running" [ ! -e "$work/$s/status" ]
+
+# The rest of the battle, to its winner: Merlin casts Bolt while the menu
+# offers it and attacks otherwise, and every wait gets a key.
+merlin_acts() { row_is "$s" 1 "Player 1" && row_starts "$s" 5 "Merlin?"; }
+menu_listed() { row_is "$s" 1 "Player 1" && row_has "$s" 3 "Exit"; }
+winner_named() { [[ $(screen_row "$s" 1) =~ ^Player\ [12]\ Wins$ ]]; }
+screen_has() { tm capture-pane -p -t "$s" | grep -qxF -- "$1"; }
+menu_shown() { row_is "$s" 3 "0 - Exit game" && screen_has "Select option:"; }
+bolts=1
+attacks=0
+winner=""
+started=$(date +%s)
+while (($(date +%s) - started < 150)) && ! game_ended; do
+    if winner_named; then
+        winner=$(screen_row "$s" 1)
+        break
+    elif merlin_acts && row_is "$s" 5 "Merlin?"; then
+        if [[ $(screen_row "$s" 3) == *"Cast, "* ]]; then
+            tm send-keys -t "$s" c
+            wait_for 10 menu_listed
+            if row_has "$s" 3 "Bolt (2)"; then
+                bolts=$((bolts + 1))
+                tm send-keys -t "$s" b
+                wait_for 5 row_starts "$s" 3 "Merlin ToCast"
+                continue
+            fi
+            tm send-keys -t "$s" e
+            wait_for 5 row_is "$s" 5 "Merlin? Exit"
+            wait_for 10 merlin_acts
+        fi
+        attacks=$((attacks + 1))
+        tm send-keys -t "$s" m
+        wait_for 5 row_has "$s" 5 "Attack"
+    elif any_key_asked; then
+        tm send-keys -t "$s" x
+        sleep 0.2
+    else
+        sleep 0.1
+    fi
+done
+echo "     $bolts Bolts and $attacks attacks of Merlin's"
+check "a winner is named" [ -n "$winner" ]
+check "Merlin cast Bolt more than once" [ "$bolts" -gt 1 ]
+if [[ $winner == "Player 1 Wins" ]]; then
+    check "the wizard's experience is shown" row_has "$s" 3 "Exp earned:"
+else
+    check "the wizard's loss of experience is shown" row_has "$s" 3 "Exp lost:"
+fi
+tm send-keys -t "$s" x
+after_result() { menu_shown || any_key_asked; }
+wait_for 10 after_result
+if any_key_asked; then tm send-keys -t "$s" x; fi
+check "the main menu comes back" wait_for 10 menu_shown
+tm send-keys -t "$s" 0
+check "0 ends the game" wait_for 10 game_ended
+check "the exit status is 0" [ "$(cat "$work/$s/status" 2>/dev/null)" == 0 ]
 check "nothing on stderr" [ ! -s "$work/$s/stderr" ]
 
 summary
