@@ -10,6 +10,7 @@
 #include "console/prompt.h"
 #include "magic/catalogue.h"
 #include "test_magic_fixture.h"
+#include "test_screen_checks.h"
 
 namespace zem {
 namespace {
@@ -212,11 +213,7 @@ TEST(ScreenWriteColoured, EqualsCharactersWrittenOneByOne) {
         oneByOne.setColour(4);
         SCOPED_TRACE("row " + std::to_string(c.row) + ", column " + std::to_string(c.column) + ", length " +
                      std::to_string(c.length));
-        for (int r = 1; r <= Screen::kRows; ++r) {
-            for (int col = 1; col <= Screen::kColumns; ++col) {
-                ASSERT_EQ(written.cell(r, col), oneByOne.cell(r, col)) << r << "," << col;
-            }
-        }
+        ASSERT_TRUE(test::sameCells(written, oneByOne));
         EXPECT_EQ(written.cursor().row, 20);
         EXPECT_EQ(written.cursor().column, 33);
         EXPECT_EQ(written.colour(), 4);

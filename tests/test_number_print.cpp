@@ -10,6 +10,7 @@
 #include "console/status.h"
 #include "core/numtext.h"
 #include "harness/headless.h"
+#include "test_screen_checks.h"
 
 namespace zem {
 namespace {
@@ -40,14 +41,7 @@ TEST(NumberPrint, EveryNumberReadsAsTheGameShowsIt) {
 }
 
 void expectSameScreens(const Screen& pieces, const Screen& whole, const std::string& label) {
-    for (int r = 1; r <= Screen::kRows; ++r) {
-        for (int c = 1; c <= Screen::kColumns; ++c) {
-            ASSERT_EQ(pieces.cell(r, c), whole.cell(r, c)) << label << " at " << r << "," << c;
-        }
-    }
-    EXPECT_EQ(pieces.cursor().row, whole.cursor().row) << label;
-    EXPECT_EQ(pieces.cursor().column, whole.cursor().column) << label;
-    EXPECT_EQ(pieces.scrolls(), whole.scrolls()) << label;
+    ASSERT_TRUE(test::sameScreen(whole, pieces)) << label;
 }
 
 // A roll line printed whole lands exactly as its pieces printed one by one:

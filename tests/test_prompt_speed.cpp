@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "core/numtext.h"
 #include "harness/headless.h"
+#include "test_screen_checks.h"
 
 namespace zem {
 namespace {
@@ -224,14 +225,7 @@ TEST(PreparedCells, LandAsThoughPrintedOneByOne) {
         }
         reference.setColour(12);
         const std::string where = std::to_string(c.at.row) + "," + std::to_string(c.at.column);
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            for (int column = 1; column <= Screen::kColumns; ++column) {
-                ASSERT_EQ(prepared.cell(row, column), reference.cell(row, column)) << where << " at " << row << "," << column;
-            }
-        }
-        EXPECT_EQ(prepared.cursor().row, reference.cursor().row) << where;
-        EXPECT_EQ(prepared.cursor().column, reference.cursor().column) << where;
-        EXPECT_EQ(prepared.scrolls(), reference.scrolls()) << where;
+        ASSERT_TRUE(test::sameScreen(prepared, reference)) << where;
         EXPECT_EQ(prepared.colour(), 12) << where;
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "test_screen_checks.h"
 
 namespace zem {
 namespace {
@@ -68,12 +69,9 @@ RowStamps stampsOf(const Screen& screen) {
 // their writes: cursor, colour, scrolls, cells, which rows were stamped, and
 // which rows count as written (clearing a written row stamps it anew).
 void expectWrittenAlike(Screen& made, Screen& expected, const RowStamps& before) {
-    ASSERT_EQ(made.cursor().row, expected.cursor().row);
-    ASSERT_EQ(made.cursor().column, expected.cursor().column);
+    ASSERT_TRUE(test::sameScreen(made, expected));
     ASSERT_EQ(made.colour(), expected.colour());
-    ASSERT_EQ(made.scrolls(), expected.scrolls());
     for (int r = 1; r <= Screen::kRows; ++r) {
-        for (int c = 1; c <= Screen::kColumns; ++c) ASSERT_EQ(made.cell(r, c), expected.cell(r, c)) << r << "," << c;
         const auto stamp = before[static_cast<std::size_t>(r - 1)];
         ASSERT_EQ(made.rowStamp(r) != stamp, expected.rowStamp(r) != stamp) << "row " << r;
         const auto madeStamp = made.rowStamp(r);

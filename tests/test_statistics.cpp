@@ -5,6 +5,7 @@
 
 #include <climits>
 #include "harness/headless.h"
+#include "test_screen_checks.h"
 
 namespace zem {
 namespace {
@@ -174,14 +175,7 @@ TEST(LineWriter, PrintsALineAsItsPiecesPrintedInTurn) {
         }
         line.printLine();
         expected.newLine();
-        for (int r = 1; r <= Screen::kRows; ++r) {
-            for (int col = 1; col <= Screen::kColumns; ++col) {
-                ASSERT_EQ(written.cell(r, col), expected.cell(r, col)) << c.what << " at " << r << "," << col;
-            }
-        }
-        EXPECT_EQ(written.row(), expected.row()) << c.what;
-        EXPECT_EQ(written.column(), expected.column()) << c.what;
-        EXPECT_EQ(written.scrolls(), expected.scrolls()) << c.what;
+        ASSERT_TRUE(test::sameScreen(written, expected)) << c.what;
     }
 }
 

@@ -83,19 +83,9 @@ private:
     // overlapping words (or halves of one), without a call.
     [[gnu::always_inline]] static void copy(char* out, const char* text, std::size_t n) {
         if (n >= 8 && n <= 16) {
-            std::uint64_t first;
-            std::uint64_t last;
-            std::memcpy(&first, text, 8);
-            std::memcpy(&last, text + n - 8, 8);
-            std::memcpy(out, &first, 8);
-            std::memcpy(out + n - 8, &last, 8);
+            copyEnds<std::uint64_t>(out, text, n);
         } else if (n >= 4 && n < 8) {
-            std::uint32_t first;
-            std::uint32_t last;
-            std::memcpy(&first, text, 4);
-            std::memcpy(&last, text + n - 4, 4);
-            std::memcpy(out, &first, 4);
-            std::memcpy(out + n - 4, &last, 4);
+            copyEnds<std::uint32_t>(out, text, n);
         } else if (n > 0 && n < 4) {
             out[0] = text[0];
             out[n / 2] = text[n / 2];
@@ -103,6 +93,18 @@ private:
         } else if (n > 16) {
             std::memcpy(out, text, n);
         }
+    }
+
+    // The first and the last word of a text of one to two words, which
+    // overlap when it is shorter.
+    template <typename Word>
+    [[gnu::always_inline]] static void copyEnds(char* out, const char* text, std::size_t n) {
+        Word first;
+        Word last;
+        std::memcpy(&first, text, sizeof(Word));
+        std::memcpy(&last, text + n - sizeof(Word), sizeof(Word));
+        std::memcpy(out, &first, sizeof(Word));
+        std::memcpy(out + n - sizeof(Word), &last, sizeof(Word));
     }
 
     // Room for a line of the screen and more, and for any number with its blanks.

@@ -30,9 +30,8 @@ tm new-session -d -s "$s" -x 80 -y 30 -c "$dir" "exec bash ./wrapper.sh"
 game_ended() { [[ -s $dir/status ]]; }
 shown_or_end() { "$@" || game_ended; }
 title_prompt() { text_at "$s" 28 32 "Press any key..." && text_at "$s" 1 1 "ZEM V3.0"; }
-screen_has() { tm capture-pane -p -t "$s" | grep -qxF -- "$1"; }
 # The menu's last line moves down as it offers more.
-menu_shown() { row_is "$s" 3 "0 - Exit game" && screen_has "Select option:"; }
+menu_shown() { row_is "$s" 3 "0 - Exit game" && screen_has "$s" "Select option:"; }
 
 check "the title asks for a key" wait_for 20 shown_or_end title_prompt
 tm send-keys -t "$s" x
@@ -62,14 +61,13 @@ choose "Missile Weapon"
 # winner is named.
 action_prompt() { row_is "$s" 1 "Player 1" && row_is "$s" 5 "Tester?"; }
 any_key() { text_at "$s" 28 32 "Press any key..."; }
-winner_named() { [[ $(screen_row "$s" 1) =~ ^Player\ [12]\ Wins$ ]]; }
 
 turns=0
 keys=0
 winner=""
 started=$(date +%s)
 while (($(date +%s) - started < 90)) && ! game_ended; do
-    if winner_named; then
+    if winner_named "$s"; then
         winner=$(screen_row "$s" 1)
         break
     elif action_prompt; then
@@ -92,11 +90,7 @@ done
 echo "     $turns turns of Tester's, $keys keys pressed at 'Press any key...'"
 check "a winner is named" [ -n "$winner" ]
 check "Tester took turns" [ "$turns" -gt 0 ]
-if [[ $winner == "Player 1 Wins" ]]; then
-    check "the player's experience is shown" row_has "$s" 3 "Exp earned:"
-else
-    check "the player's loss of experience is shown" row_has "$s" 3 "Exp lost:"
-fi
+check_experience "$s" "$winner"
 check "the result waits without a word" row_is "$s" 28 ""
 tm send-keys -t "$s" x
 # A battle ended by an attack still shows that attack's own last key wait.
@@ -105,7 +99,7 @@ wait_for 10 shown_or_end after_result
 if any_key; then tm send-keys -t "$s" x; fi
 check "the main menu comes back" wait_for 10 shown_or_end menu_shown
 if [[ $winner == "Player 1 Wins" ]]; then
-    check "the menu offers the next battle" screen_has "5 - Begin 1P battle"
+    check "the menu offers the next battle" screen_has "$s" "5 - Begin 1P battle"
 fi
 tm send-keys -t "$s" 0
 check "0 ends the game" wait_for 10 game_ended

@@ -104,6 +104,20 @@ text_at() {
 row_is() { [[ $(screen_row "$1" "$2") == "$3" ]]; }
 row_has() { [[ $(screen_row "$1" "$2") == *"$3"* ]]; }
 char_at() { local line; line=$(screen_row "$1" "$2"); echo "${line:$(($3 - 1)):1}"; }
+# screen_has SESSION LINE: some row of the screen is exactly the line.
+screen_has() { tm capture-pane -p -t "$1" | grep -qxF -- "$2"; }
+
+# A battle's result names its winner on row 1.
+winner_named() { [[ $(screen_row "$1" 1) =~ ^Player\ [12]\ Wins$ ]]; }
+# check_experience SESSION WINNER: the result tells player 1 what a win
+# earned or a loss cost.
+check_experience() {
+    if [[ $2 == "Player 1 Wins" ]]; then
+        check "the player's experience is shown" row_has "$1" 3 "Exp earned:"
+    else
+        check "the player's loss of experience is shown" row_has "$1" 3 "Exp lost:"
+    fi
+}
 
 # The files as the build ships them, in the shipped folder beside the binary
 # (the data file and an empty slot). Call after zem is set.

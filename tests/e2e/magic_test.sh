@@ -86,15 +86,13 @@ check "the game is still running" [ ! -e "$work/$s/status" ]
 # offers it and attacks otherwise, and every wait gets a key.
 merlin_acts() { row_is "$s" 1 "Player 1" && row_starts "$s" 5 "Merlin?"; }
 menu_listed() { row_is "$s" 1 "Player 1" && row_has "$s" 3 "Exit"; }
-winner_named() { [[ $(screen_row "$s" 1) =~ ^Player\ [12]\ Wins$ ]]; }
-screen_has() { tm capture-pane -p -t "$s" | grep -qxF -- "$1"; }
-menu_shown() { row_is "$s" 3 "0 - Exit game" && screen_has "Select option:"; }
+menu_shown() { row_is "$s" 3 "0 - Exit game" && screen_has "$s" "Select option:"; }
 bolts=1
 attacks=0
 winner=""
 started=$(date +%s)
 while (($(date +%s) - started < 150)) && ! game_ended; do
-    if winner_named; then
+    if winner_named "$s"; then
         winner=$(screen_row "$s" 1)
         break
     elif merlin_acts && row_is "$s" 5 "Merlin?"; then
@@ -124,11 +122,7 @@ done
 echo "     $bolts Bolts and $attacks attacks of Merlin's"
 check "a winner is named" [ -n "$winner" ]
 check "Merlin cast Bolt more than once" [ "$bolts" -gt 1 ]
-if [[ $winner == "Player 1 Wins" ]]; then
-    check "the wizard's experience is shown" row_has "$s" 3 "Exp earned:"
-else
-    check "the wizard's loss of experience is shown" row_has "$s" 3 "Exp lost:"
-fi
+check_experience "$s" "$winner"
 tm send-keys -t "$s" x
 after_result() { menu_shown || any_key_asked; }
 wait_for 10 after_result
