@@ -68,12 +68,12 @@ struct Arena {
     DisplayT display;
     JumpingClock clock;
     TacticsKeys keys;
-    RandomT random{42};
+    RandomT random;
     Game game{zem::Services{display, keys, clock, random}};
     zem::Combatant player = fighterOfLevel1(24, 11, 12);
     zem::Combatant computer = fighterOfLevel1(22, 10, 10);
 
-    Arena() {
+    explicit Arena(unsigned long long seed = 42) : random{seed} {
         game.ops.actionMenu = [this](Game& g) {
             if (g.state.turnPlayer == 1) keys.choice = zem::chooseActionFor(g, 1);
             return zem::actionMenu(g);
@@ -104,13 +104,13 @@ struct SpellArena {
     DisplayT display;
     JumpingClock clock;
     TacticsKeys keys;
-    RandomT random{42};
+    RandomT random;
     Game game{zem::Services{display, keys, clock, random}};
     std::array<std::array<zem::Combatant, 2>, kPairs> pairs{};
     int next = 0;
     long long casts = 0;
 
-    SpellArena() {
+    explicit SpellArena(unsigned long long seed = 42) : random{seed} {
         game.ops.castSpell = [this, cast = game.ops.castSpell](Game& g) {
             ++casts;
             cast(g);

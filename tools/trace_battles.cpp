@@ -5,6 +5,11 @@
 //
 // Run: build/tools/zem_trace [battles]   (default 2000 of each kind)
 //
+// With --seeds S N it prints one line per seed and kind instead: N battles of
+// each kind for each of the seeds 1 to S, so that a difference shows which
+// seed's battles it lies in. tests/trace_digests.txt keeps that output for
+// 50 seeds of 10 battles; a test compares the game with it.
+//
 // With --plain weapons|spells N it only plays N battles of one kind as the
 // benchmarks do (no digest, the game's own generator), for counting
 // instructions: run it under callgrind with N and with 0 and divide the
@@ -73,9 +78,9 @@ struct SplitMixRandom : zem::RandomSource {
 };
 
 template <typename ArenaT>
-void replay(const char* kind, long long battles) {
+void replay(const char* kind, long long battles, std::uint64_t seed = 42) {
     Digest digest;
-    ArenaT arena;
+    ArenaT arena{seed};
     for (long long i = 0; i < battles; ++i) {
         arena.playOneBattle();
         digest.addValue(arena.game.fighter(1).hp);
@@ -105,6 +110,19 @@ int main(int argc, char** argv) {
             playPlain<zem::arenas::Arena<NoDisplay, zem::SeededRandom>>(battles);
         } else {
             playPlain<zem::arenas::SpellArena<NoDisplay, zem::SeededRandom>>(battles);
+        }
+        return 0;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--seeds") {
+        const long long seeds = std::atoll(argv[2]);
+        const long long battles = std::atoll(argv[3]);
+        for (long long seed = 1; seed <= seeds; ++seed) {
+            std::printf("seed %lld ", seed);
+            replay<zem::arenas::Arena<DigestDisplay, SplitMixRandom>>("weapons", battles,
+                                                                     static_cast<std::uint64_t>(seed));
+            std::printf("seed %lld ", seed);
+            replay<zem::arenas::SpellArena<DigestDisplay, SplitMixRandom>>("spells", battles,
+                                                                          static_cast<std::uint64_t>(seed));
         }
         return 0;
     }
