@@ -195,5 +195,47 @@ TEST(SpellEndingTheBattle, ALethalChangeIsTheLastThingTheSpellDoes) {
     }
 }
 
+// Ann's Wind and Bob's Shield change their values for Ann's turn; a battle
+// left from the Options menu or decided as the turn starts must put them
+// back as the end of a turn does, or the next battle takes them for the
+// fighters' own and a save writes them.
+TEST(TurnEndingTheBattle, ToHitAndToSaveGoBackToTheirBaseValues) {
+    struct Case {
+        const char* what;
+        bool fallsAtTheTurnStart;
+        int ends, actions;
+    } cases[] = {
+        {"End Game from the Options menu", false, 0, 1},
+        {"Ann falls to Magic Flares as her turn starts", true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecidedGame h(1);
+        h.ann().toHit = h.ann().baseToHit = 16;
+        h.annFx().windRounds = 2;  // the fighters are apart
+        h.bobFx().shieldRounds = 2;
+        h.bobFx().shieldStrength = 3;
+        if (c.fallsAtTheTurnStart) {
+            h.ann().hp = 2;
+            h.annFx().flaresRounds = 2;
+            h.roll(4, 1, 6).random.then(0.5);  // the flares, the experience
+            h.keys.press(" ");
+        }
+
+        EXPECT_NO_THROW(playBattle(h.game));
+
+        EXPECT_EQ(h.ends, c.ends);
+        EXPECT_EQ(h.actions, c.actions);
+        EXPECT_EQ(h.ann().toHit, 16);
+        EXPECT_EQ(h.ann().toSave, 12);
+        EXPECT_EQ(h.bob().toHit, 11);
+        EXPECT_EQ(h.bob().toSave, 12);
+        const std::vector<std::string> items = h.savedItems(1);
+        ASSERT_EQ(items.size(), 14u);
+        EXPECT_EQ(items[kToHitItem], " 16");
+        EXPECT_EQ(items[kToHitItem + 1], " 12");
+    }
+}
+
 }  // namespace
 }  // namespace zem
