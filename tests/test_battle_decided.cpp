@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "combat/end_battle.h"
+#include "combat/points.h"
 #include "core/flow.h"
 #include "core/initiative.h"
 #include "data/items.h"
@@ -234,6 +235,39 @@ TEST(TurnEndingTheBattle, ToHitAndToSaveGoBackToTheirBaseValues) {
         ASSERT_EQ(items.size(), 14u);
         EXPECT_EQ(items[kToHitItem], " 16");
         EXPECT_EQ(items[kToHitItem + 1], " 12");
+    }
+}
+
+// After two players both leave the battle at 0 hit points, the winner too:
+// the end of the turn, which ends a battle for a combatant finishing its own
+// turn at exactly 0, must not end this one a second time.
+TEST(TurnEndingTheBattle, ABattleDecidedInTheActionEndsOnce) {
+    struct Case {
+        const char* what;
+        Int falls;
+        const char* result;
+    } cases[] = {
+        {"Ann fells Bob", 2, "Player 1 Wins"},
+        {"Ann fells herself", 1, "Player 2 Wins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecidedGame h(2);
+        h.game.ops.actionMenu = [&](Game& g) {
+            Int blow = 40;
+            changeHp(g, blow, c.falls);
+            return false;
+        };
+        h.random.then(0.5);  // the experience
+        h.keys.press(" ");
+
+        EXPECT_NO_THROW(playBattle(h.game));
+
+        EXPECT_EQ(h.ends, 1);
+        EXPECT_EQ(h.row(1), c.result);
+        EXPECT_EQ(h.game.state.battleOver, 0) << "cleared on the way back to the menu";
+        EXPECT_EQ(h.ann().hp, 0);
+        EXPECT_EQ(h.bob().hp, 0);
     }
 }
 
