@@ -271,5 +271,49 @@ TEST(TurnEndingTheBattle, ABattleDecidedInTheActionEndsOnce) {
     }
 }
 
+// Ann falls to Magic Flares as her turn starts, and the computer has won.
+// Whether the turn is lost to Stop is now asked of the winner, whose turn it
+// is: a stopped winner loses it, and its end (one more upkeep) follows; the
+// loser's Stop is not counted down and stays for the next battle.
+TEST(TurnEndingTheBattle, TheStopCheckAfterTheStartOfTurnEffectsIsTheWinners) {
+    struct Case {
+        const char* what;
+        Int stopped;
+        Int annStopRounds, bobStopRounds, bobDiffuseRounds;
+        const char* annLine;
+        const char* bobLine;
+    } cases[] = {
+        {"Ann, stopped, loses", 1, 1, 0, 1, "Ann: STOPPED", "Bob: 3"},
+        {"Bob, stopped, wins", 2, 0, 0, 0, "Ann: 6", "Bob: 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecidedGame h(1);
+        h.ann().hp = 2;
+        h.annFx().flaresRounds = 2;
+        h.game.effectsOf(c.stopped).stopRounds = 1;
+        h.game.effectsOf(c.stopped).stopStrength = 3;
+        h.bobFx().diffuseRounds = 31;  // counts the winner's upkeeps
+        h.roll(4, 1, 6).random.then(0.5);  // the flares, the experience
+        h.keys.press(" ");
+
+        EXPECT_NO_THROW(playBattle(h.game));
+
+        EXPECT_EQ(h.ends, 1);
+        EXPECT_EQ(h.actions, 0);
+        EXPECT_EQ(h.annFx().stopRounds, c.annStopRounds);
+        EXPECT_EQ(h.bobFx().stopRounds, c.bobStopRounds);
+        EXPECT_EQ(h.bobFx().diffuseRounds, c.bobDiffuseRounds);
+        EXPECT_EQ(h.bob().toSave, 12) << "the Stop's raise lasted its turn only";
+
+        // The next battle's first initiative.
+        h.ann().init = h.bob().init = 10;
+        h.random.thenEach({0.55, 0.25});
+        rollInitiative(h.game);
+        EXPECT_EQ(h.row(3), c.annLine);
+        EXPECT_EQ(h.row(4), c.bobLine);
+    }
+}
+
 }  // namespace
 }  // namespace zem

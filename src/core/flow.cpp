@@ -71,8 +71,11 @@ bool startTurn(Game& game) {
     } else if (mine.immuneRounds == 0) {
         game.ops.applyEffects(game);
     }
-    if (mine.stopRounds > 0) {
-        --mine.stopRounds;
+    // The effects may have ended the battle and made the winner turnPlayer:
+    // the Stop asked about is that of the combatant whose turn it now is.
+    CombatEffects& now = game.effectsOf(game.state.turnPlayer);
+    if (now.stopRounds > 0) {
+        --now.stopRounds;
         return false;
     }
     return true;
