@@ -135,14 +135,16 @@ void (*effectOf(std::string_view name))(Game&) {
 
 // The end of a reflection: the turn goes back to the combatant who cast the
 // spell and its mark is cleared. A reflected Reflect has put a fresh charge
-// on its caster in place of the mark; the turn is handed back all the same,
+// on its caster in place of the mark; that goes as well, or the caster's
+// next spell would be turned too, and the turn is handed back all the same,
 // or the reflecting side would end this turn and the caster play the next
 // one too. A battle that ended during the spell leaves the turn with its
 // winner, and only the mark goes.
 void endReflection(Game& game, Int spellCaster) {
     GameState& s = game.state;
     CombatEffects& casters = game.effectsOf(spellCaster);
-    if (casters.reflectCharge == -1) casters.reflectCharge = 0;
+    const bool turned = casters.reflectCharge == -1 || (s.battleOver == 0 && s.turnPlayer != spellCaster);
+    if (turned) casters.reflectCharge = 0;
     if (s.battleOver == 0) s.turnPlayer = spellCaster;
 }
 
