@@ -133,13 +133,11 @@ void (*effectOf(std::string_view name))(Game&) {
     return nullptr;
 }
 
-// The end of a reflection: the turn goes back to the combatant who cast the
-// spell and its mark is cleared. A reflected Reflect has put a fresh charge
-// on its caster in place of the mark; that goes as well, or the caster's
-// next spell would be turned too, and the turn is handed back all the same,
-// or the reflecting side would end this turn and the caster play the next
-// one too. A battle that ended during the spell leaves the turn with its
-// winner, and only the mark goes.
+// The end of a reflection: the spell's caster gets the turn back and loses
+// its mark, or the fresh charge a reflected Reflect has put in the mark's
+// place (which would turn its next spell as well). The turn is handed back
+// even where the mark is gone, or the caster would lose a turn. A battle
+// that ended during the spell leaves the turn with its winner.
 void endReflection(Game& game, Int spellCaster) {
     GameState& s = game.state;
     CombatEffects& casters = game.effectsOf(spellCaster);

@@ -87,8 +87,8 @@ CastResult castRoll(Game& game, bool noSave, Int cost, bool timed) {
     }
     if (mine.backlashRounds > 0 && mine.immuneRounds == 0) {
         backlashHit(game);
-        // A caster felled by the Backlash has lost the battle, and its end
-        // has already restored or unloaded both: the spell goes no further.
+        // A Backlash that ended the battle ends the spell: the end of battle
+        // has already restored or unloaded both fighters.
         if (s.battleOver == 1) return CastResult::Failed;
     }
     if (mine.reflectCharge > 0) reflectSpell(game);
