@@ -173,6 +173,19 @@ TEST(CreateCharacter, SlotTwoIsHeadedPlayerTwoAndKeepsTheBlanksAroundTheName) {
     EXPECT_EQ(m.game.fighter(2).meleeWeapon, 1);
 }
 
+// A Tab while the name is typed changes what the panel shows and is not part
+// of the name: every screen that shows the name would be broken by it.
+TEST(CreateCharacter, ATabTypedIntoTheNameIsNotKept) {
+    MenuGame m;
+    m.game.fighter(1).statusShown = 3;
+    m.keys.press("A").press("\t").press("l").press("\r").press("f").press("l").press("s");
+    m.random.thenEach({0.5, 0.5, 0.5, 0.5});
+    createCharacter(m.game, 1);
+    EXPECT_EQ(m.game.nameOf(1), "Al");
+    EXPECT_EQ(m.game.fighter(1).statusShown, 0) << "the Tab did its own work";
+    EXPECT_NE(m.shotWith(1, "Al - Class"), nullptr);
+}
+
 TEST(CreateCharacter, AListWithNothingToChooseAsksNothing) {
     MenuGame m;
     m.item(1, 1, "Short Bow", 2);  // no melee entry before the first missile

@@ -252,14 +252,22 @@ TEST(Reflection, AReflectedShieldShieldsTheReflectingSide) {
     EXPECT_EQ(h.game.state.turnPlayer, 1);
 }
 
-TEST(Reflection, AReflectedReflectChargesItsCasterAndStillHandsTheTurnBack) {
+// The reflected Reflect puts a fresh charge on its caster, which goes with
+// the end of the reflection as the mark would: the caster's next spell is
+// not turned back as well.
+TEST(Reflection, AReflectedReflectLeavesNoChargeOnItsCasterAndStillHandsTheTurnBack) {
     MagicGame h;
     h.annFx().reflectCharge = 2;
     force(h, {{15, 1, 20}, {3, 1, 20}, {4, 1, 6}});
     castAlone(h, "Reflect", "R");
-    EXPECT_EQ(h.annFx().reflectCharge, 4);
+    EXPECT_EQ(h.annFx().reflectCharge, 0);
     EXPECT_EQ(h.bobFx().reflectCharge, 0);
     EXPECT_EQ(h.game.state.turnPlayer, 1);
+
+    force(h, {{15, 1, 20}, {5, 1, 8}});
+    castAlone(h, "Bolt", "B");
+    EXPECT_EQ(h.bob().hp, 25);
+    EXPECT_EQ(h.ann().hp, 30);
 }
 
 TEST(Reflection, ABattleDecidedDuringTheSpellLeavesTheTurnWithItsWinner) {

@@ -42,6 +42,14 @@ void resetToBase(Combatant& c) {
     c.toSave = c.baseToSave;
 }
 
+// What the turn's effects did to the values lasts for this turn only, also
+// when the battle ends before the turn does: the next battle's set-up takes
+// the values for the fighters' own, and a save writes them.
+void resetBothToBase(Game& game) {
+    resetToBase(game.fighter(game.state.turnPlayer));
+    resetToBase(game.fighter(other(game.state)));
+}
+
 void restorePoints(Combatant& c) {
     c.hp = c.maxHp;
     c.sp = c.maxSp;
@@ -63,8 +71,11 @@ bool startTurn(Game& game) {
     } else if (mine.immuneRounds == 0) {
         game.ops.applyEffects(game);
     }
-    if (mine.stopRounds > 0) {
-        --mine.stopRounds;
+    // The effects may have ended the battle and made the winner turnPlayer:
+    // the Stop asked about is that of the combatant whose turn it now is.
+    CombatEffects& now = game.effectsOf(game.state.turnPlayer);
+    if (now.stopRounds > 0) {
+        --now.stopRounds;
         return false;
     }
     return true;
@@ -75,6 +86,7 @@ void abandonBattle(Game& game) {
     for (int i = 0; i < 30; ++i) game.ops.effectUpkeep(game);
     restorePoints(game.fighter(game.state.turnPlayer));
     restorePoints(game.fighter(other(game.state)));
+    resetBothToBase(game);
 }
 
 enum class ActionEnd { TurnDone, BattleDecided, GameEnded };
@@ -97,8 +109,7 @@ TurnEnd endTurn(Game& game) {
     GameState& s = game.state;
     const Int acting = s.turnPlayer;
     if (game.effectsOf(acting).depressRounds == 0) game.ops.effectUpkeep(game);
-    resetToBase(game.fighter(acting));
-    resetToBase(game.fighter(other(s)));
+    resetBothToBase(game);
     // A battle decided during this turn is over already: after two players
     // the winner stands unloaded at 0 and must not win a second time.
     if (s.battleOver == 0 && game.fighter(acting).hp == 0) {
@@ -118,6 +129,7 @@ TurnEnd playTurn(Game& game) {
     if (startTurn(game)) {
         switch (actionPhase(game)) {
             case ActionEnd::BattleDecided:
+                resetBothToBase(game);
                 return TurnEnd::BackToMenu;
             case ActionEnd::GameEnded:
                 abandonBattle(game);

@@ -19,6 +19,10 @@ Int target(Game& game) { return other(game.state); }
 
 bool takesEffect(CastResult result) { return result == CastResult::Perfect || result == CastResult::Cast; }
 
+// A change of hit points that ended the battle is the spell's last deed: the
+// end of battle has restored or unloaded both fighters.
+bool battleDecided(const Game& game) { return game.state.battleOver == 1; }
+
 // "Hits - 12", then the target loses the damage; returns what it lost.
 Int hitTarget(Game& game, Int damage) {
     game.screen.print("Hits -");
@@ -79,6 +83,7 @@ void drain(Game& game) {
     Int damage = rollFromTo(game, 4, 9);
     if (result == CastResult::Perfect) damage = rollFromTo(game, 5, 15);
     Int healing = toInt(-static_cast<long long>(hitTarget(game, damage)));
+    if (battleDecided(game)) return;
     changeHp(game, healing, caster(game));
 }
 
@@ -103,15 +108,13 @@ void transmute(Game& game) {
     pause(game, 2);
     printNumber(game, n);
     game.screen.newLine();
-    if (result == CastResult::Perfect) {
-        Int lost = toInt(halfToEven(n));
-        changeHp(game, lost, caster(game));
-        changeSp(game, toInt(-2LL * n), caster(game));
-    } else {
-        Int lost = n;
-        changeHp(game, lost, caster(game));
-        changeSp(game, toInt(-static_cast<long long>(lost)), caster(game));
-    }
+    const bool perfect = result == CastResult::Perfect;
+    Int lost = perfect ? toInt(halfToEven(n)) : n;
+    changeHp(game, lost, caster(game));
+    if (battleDecided(game)) return;
+    // A perfect cast gives twice n whatever was lost; a normal one what was.
+    const long long gained = perfect ? 2LL * n : lost;
+    changeSp(game, toInt(-gained), caster(game));
 }
 
 // Many spell names share a length: the first letter tells them apart
@@ -130,20 +133,16 @@ void (*effectOf(std::string_view name))(Game&) {
     return nullptr;
 }
 
-// The end of a reflection: the turn goes back to the combatant who cast the
-// spell and its mark is cleared.
+// The end of a reflection: the spell's caster gets the turn back and loses
+// its mark, or the fresh charge a reflected Reflect has put in the mark's
+// place (which would turn its next spell as well). The turn is handed back
+// even where the mark is gone, or the caster would lose a turn. A battle
+// that ended during the spell leaves the turn with its winner.
 void endReflection(Game& game, Int spellCaster) {
     GameState& s = game.state;
-    CombatEffects& marked = game.effectsOf(other(s));
-    if (marked.reflectCharge == -1) {
-        s.turnPlayer = other(s);
-        marked.reflectCharge = 0;
-        return;
-    }
-    // A reflected Reflect has put a fresh charge on its caster in place of
-    // the mark; the turn is handed back all the same, or the reflecting side
-    // would end this turn and the caster play the next one too. A battle that
-    // ended during the spell leaves the turn with its winner.
+    CombatEffects& casters = game.effectsOf(spellCaster);
+    const bool turned = casters.reflectCharge == -1 || (s.battleOver == 0 && s.turnPlayer != spellCaster);
+    if (turned) casters.reflectCharge = 0;
     if (s.battleOver == 0) s.turnPlayer = spellCaster;
 }
 

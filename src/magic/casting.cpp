@@ -85,7 +85,12 @@ CastResult castRoll(Game& game, bool noSave, Int cost, bool timed) {
         mine.diffuseRounds = 0;
         return CastResult::Failed;
     }
-    if (mine.backlashRounds > 0 && mine.immuneRounds == 0) backlashHit(game);
+    if (mine.backlashRounds > 0 && mine.immuneRounds == 0) {
+        backlashHit(game);
+        // A Backlash that ended the battle ends the spell: the end of battle
+        // has already restored or unloaded both fighters.
+        if (s.battleOver == 1) return CastResult::Failed;
+    }
     if (mine.reflectCharge > 0) reflectSpell(game);
     if (!noSave && savingThrow(game)) return CastResult::Saved;
     return CastResult::Cast;
