@@ -11,7 +11,7 @@
 #include "combat/action_menu.h"
 #include "combat/tactics.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/character.h"
 #include "data/loader.h"
 #include "harness/headless.h"

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/loader.h"
 #include "data/scramble.h"
 #include "harness/headless.h"

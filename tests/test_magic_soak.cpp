@@ -6,7 +6,7 @@
 #include "combat/points.h"
 #include "console/system.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
 #include "test_magic_fixture.h"

@@ -15,7 +15,7 @@
 #include "console/terminal/ncurses_terminal.h"
 #include "console/terminal/terminal_guard.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace {
 

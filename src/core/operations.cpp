@@ -1,7 +1,7 @@
 #include "combat/action_menu.h"
 #include "combat/end_battle.h"
 #include "console/statistics.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "core/initiative.h"
 #include "core/title.h"
 #include "data/loader.h"

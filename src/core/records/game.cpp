@@ -1,4 +1,4 @@
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace zem {
 
