@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "app/wiring.h"
 #include "console/system.h"
 #include "core/flow.h"
 #include "core/records/game.h"

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 
+#include "app/wiring.h"
 #include "core/flow.h"
 #include "core/records/game.h"
 #include "data/loader.h"

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "app/wiring.h"
 #include "combat/action_menu.h"
 #include "combat/points.h"
 #include "console/system.h"

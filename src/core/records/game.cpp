@@ -2,7 +2,7 @@
 
 namespace zem {
 
-Game::Game(Services services) : Game(services, standardOperations()) {}
+Game::Game(Services services) : Game(services, Operations{}) {}
 
 Game::Game(Services services, Operations operations)
     : ops(std::move(operations)),
