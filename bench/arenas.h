@@ -8,10 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "app/wiring.h"
 #include "combat/action_menu.h"
 #include "combat/tactics.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/character.h"
 #include "data/loader.h"
 #include "harness/headless.h"
@@ -69,7 +70,7 @@ struct Arena {
     JumpingClock clock;
     TacticsKeys keys;
     RandomT random;
-    Game game{zem::Services{display, keys, clock, random}};
+    Game game{zem::Services{display, keys, clock, random}, zem::standardOperations()};
     zem::Combatant player = fighterOfLevel1(24, 11, 12);
     zem::Combatant computer = fighterOfLevel1(22, 10, 10);
 
@@ -105,7 +106,7 @@ struct SpellArena {
     JumpingClock clock;
     TacticsKeys keys;
     RandomT random;
-    Game game{zem::Services{display, keys, clock, random}};
+    Game game{zem::Services{display, keys, clock, random}, zem::standardOperations()};
     std::array<std::array<zem::Combatant, 2>, kPairs> pairs{};
     int next = 0;
     long long casts = 0;

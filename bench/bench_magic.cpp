@@ -5,9 +5,10 @@
 
 #include <random>
 
+#include "app/wiring.h"
 #include "console/system.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
 #include "harness/headless.h"

@@ -7,7 +7,7 @@
 #include "console/prompt.h"
 #include "console/status.h"
 #include "console/system.h"
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/character.h"
 #include "data/levels.h"
 #include "test_menu_fixture.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/wiring.h"
 #include "core/flow.h"
 #include "test_combat_rig.h"
 

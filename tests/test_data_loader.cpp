@@ -3,8 +3,9 @@
 #include <fstream>
 #include <random>
 
+#include "app/wiring.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/loader.h"
 #include "data/scramble.h"
 #include "harness/headless.h"

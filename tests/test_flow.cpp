@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/wiring.h"
 #include "console/status.h"
 #include "core/flow.h"
 #include "harness/headless.h"

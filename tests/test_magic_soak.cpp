@@ -2,11 +2,12 @@
 
 #include <random>
 
+#include "app/wiring.h"
 #include "combat/action_menu.h"
 #include "combat/points.h"
 #include "console/system.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
 #include "test_magic_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "core/game.h"
+#include "core/records/game.h"
 #include "menu/main_menu.h"
 #include "menu/slot_file.h"
 #include "test_menu_fixture.h"

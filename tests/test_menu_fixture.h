@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/records/game.h"
 #include "harness/headless.h"
 
 namespace zem::menutest {

@@ -8,7 +8,7 @@
 #include "console/line_writer.h"
 #include "console/screen.h"
 #include "console/status.h"
-#include "core/numtext.h"
+#include "core/records/numtext.h"
 #include "harness/headless.h"
 #include "test_screen_checks.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/numtext.h"
-#include "core/state.h"
+#include "core/records/numtext.h"
+#include "core/records/state.h"
 #include "harness/headless.h"
 
 namespace zem {

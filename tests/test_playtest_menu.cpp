@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/game.h"
+#include "core/records/game.h"
 #include "menu/main_menu.h"
 #include "menu/slot_file.h"
 #include "test_menu_fixture.h"

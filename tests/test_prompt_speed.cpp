@@ -6,7 +6,7 @@
 
 #include "console/prompt.h"
 #include "console/screen.h"
-#include "core/numtext.h"
+#include "core/records/numtext.h"
 #include "harness/headless.h"
 #include "test_screen_checks.h"
 

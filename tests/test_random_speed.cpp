@@ -5,7 +5,7 @@
 
 #include "combat/tactics.h"
 #include "console/seeded_random.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "harness/headless.h"
 
 namespace zem {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/items.h"
 #include "data/scramble.h"
 #include "menu/slot_file.h"

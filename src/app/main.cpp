@@ -11,11 +11,12 @@
 #include <optional>
 
 #include "app/options.h"
+#include "app/wiring.h"
 #include "console/system.h"
 #include "console/terminal/ncurses_terminal.h"
 #include "console/terminal/terminal_guard.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int play(std::optional<std::uint64_t> seed) {
     try {
         terminal.emplace(clock, guard.events());
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
-        zem::Game game{zem::Services{*terminal, *terminal, clock, random}};
+        zem::Game game{zem::Services{*terminal, *terminal, clock, random}, zem::standardOperations()};
         const int status = zem::runGame(game);
         guard.restore();
         return status;

@@ -11,7 +11,7 @@
 #include "console/line_writer.h"
 #include "console/prompt.h"
 #include "console/status.h"
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace zem {
 

@@ -4,7 +4,7 @@
 #include "console/prompt.h"
 #include "console/line_writer.h"
 #include "console/status.h"
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace zem {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/status.h"
-#include "core/game.h"
-#include "core/numtext.h"
+#include "core/records/game.h"
+#include "core/records/numtext.h"
 
 namespace zem {
 

@@ -3,7 +3,7 @@
 // spell or a lasting effect, goes through these two: they keep the values
 // under their maxima and mark the change on the status panel.
 
-#include "core/state.h"
+#include "core/records/state.h"
 
 namespace zem {
 

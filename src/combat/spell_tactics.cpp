@@ -17,8 +17,8 @@
 #endif
 
 #include "combat/tactics.h"
-#include "core/game.h"
-#include "core/spell_names.h"
+#include "core/records/game.h"
+#include "core/records/spell_names.h"
 
 namespace zem {
 

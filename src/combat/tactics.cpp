@@ -1,6 +1,6 @@
 #include "combat/tactics.h"
 
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace zem {
 

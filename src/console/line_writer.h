@@ -121,8 +121,8 @@ private:
 // in one stretch before the pause that comes ahead of the roll. Put in
 // place at every roll, so that the fixed word is copied as a constant.
 [[gnu::always_inline]] inline void printRollTarget(Screen& screen, std::string_view name, std::string_view what, long long value) {
-    LineWriter line(screen);
-    line.add(name).add(what).addNumber(value).add("-").print();
+    LineWriter writer(screen);
+    writer.add(name).add(what).addNumber(value).add("-").print();
 }
 
 }  // namespace zem

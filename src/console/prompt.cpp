@@ -11,8 +11,8 @@
 #endif
 
 #include "console/status.h"
-#include "core/game.h"
-#include "core/numtext.h"
+#include "core/records/game.h"
+#include "core/records/numtext.h"
 
 namespace zem {
 

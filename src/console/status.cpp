@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/line_writer.h"
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace zem {
 

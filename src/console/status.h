@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/state.h"
+#include "core/records/state.h"
 
 namespace zem {
 

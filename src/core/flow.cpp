@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/status.h"
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace zem {
 

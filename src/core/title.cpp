@@ -2,7 +2,7 @@
 
 #include "console/prompt.h"
 #include "console/status.h"
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace zem {
 

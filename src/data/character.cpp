@@ -7,8 +7,8 @@
 
 #include "console/prompt.h"
 #include "console/status.h"
-#include "core/game.h"
-#include "core/numtext.h"
+#include "core/records/game.h"
+#include "core/records/numtext.h"
 #include "data/levels.h"
 
 namespace zem {

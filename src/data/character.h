@@ -2,7 +2,7 @@
 // New characters: the creation dialogue of a player, and the computer
 // opponent, grown from a random class around player 1's level.
 
-#include "core/state.h"
+#include "core/records/state.h"
 
 namespace zem {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "console/prompt.h"
-#include "core/state.h"
+#include "core/records/state.h"
 #include "data/scramble.h"
 
 namespace zem {

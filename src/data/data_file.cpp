@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/numtext.h"
+#include "core/records/numtext.h"
 #include "data/items.h"
 #include "data/scramble.h"
 

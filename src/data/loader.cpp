@@ -1,6 +1,6 @@
 #include "data/loader.h"
 
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/data_check.h"
 #include "data/data_file.h"
 #include "data/items.h"

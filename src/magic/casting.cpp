@@ -7,8 +7,8 @@
 #include "console/prompt.h"
 #include "console/line_writer.h"
 #include "console/status.h"
-#include "core/game.h"
-#include "core/numtext.h"
+#include "core/records/game.h"
+#include "core/records/numtext.h"
 #include "magic/spell_effects.h"
 
 namespace zem {

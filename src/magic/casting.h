@@ -1,7 +1,7 @@
 #pragma once
 // The casting roll, the saving throw, Backlash, and the rounds of a timed spell.
 
-#include "core/state.h"
+#include "core/records/state.h"
 
 namespace zem {
 

@@ -9,8 +9,8 @@
 #include "combat/tactics.h"
 #include "console/prompt.h"
 #include "console/status.h"
-#include "core/game.h"
-#include "core/spell_names.h"
+#include "core/records/game.h"
+#include "core/records/spell_names.h"
 
 namespace zem {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "combat/points.h"
-#include "core/game.h"
-#include "core/numtext.h"
+#include "core/records/game.h"
+#include "core/records/numtext.h"
 #include "magic/spell_effects.h"
 
 namespace zem {

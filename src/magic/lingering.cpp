@@ -3,8 +3,8 @@
 // rounds question; a perfect untimed spell still makes the normal rolls
 // first, and the perfect ones replace them.
 
-#include "core/game.h"
-#include "core/numtext.h"
+#include "core/records/game.h"
+#include "core/records/numtext.h"
 #include "magic/casting.h"
 #include "magic/spell_effects.h"
 

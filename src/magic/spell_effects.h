@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/state.h"
+#include "core/records/state.h"
 
 namespace zem {
 

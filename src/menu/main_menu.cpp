@@ -4,8 +4,8 @@
 
 #include "console/prompt.h"
 #include "console/status.h"
-#include "core/game.h"
-#include "core/numtext.h"
+#include "core/records/game.h"
+#include "core/records/numtext.h"
 #include "data/character.h"
 #include "menu/slots.h"
 

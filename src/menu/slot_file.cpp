@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "console/prompt.h"
-#include "core/game.h"
-#include "core/numtext.h"
+#include "core/records/game.h"
+#include "core/records/numtext.h"
 #include "data/items.h"
 #include "data/scramble.h"
 

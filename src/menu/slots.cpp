@@ -2,8 +2,8 @@
 
 #include "console/prompt.h"
 #include "console/status.h"
-#include "core/game.h"
-#include "core/numtext.h"
+#include "core/records/game.h"
+#include "core/records/numtext.h"
 #include "menu/slot_file.h"
 
 namespace zem {

@@ -12,7 +12,7 @@
 
 #include "console/platform.h"
 #include "console/screen.h"
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace zem::test {
 

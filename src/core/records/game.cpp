@@ -1,8 +1,8 @@
-#include "core/game.h"
+#include "core/records/game.h"
 
 namespace zem {
 
-Game::Game(Services services) : Game(services, standardOperations()) {}
+Game::Game(Services services) : Game(services, Operations{}) {}
 
 Game::Game(Services services, Operations operations)
     : ops(std::move(operations)),

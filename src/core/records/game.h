@@ -12,7 +12,7 @@
 #include "console/platform.h"
 #include "console/seeded_random.h"
 #include "console/screen.h"
-#include "core/state.h"
+#include "core/records/state.h"
 
 namespace zem {
 
@@ -34,9 +34,6 @@ struct Operations {
     std::function<void(Game&)> endBattle;
 };
 
-// The operations the game ships with.
-Operations standardOperations();
-
 struct Services {
     Display& display;
     KeySource& keys;
@@ -46,6 +43,9 @@ struct Services {
 
 class Game {
 public:
+    // Whoever builds a game hands it its operations (the program's own are
+    // wired in app/). Without them no outside step is set, and calling one
+    // throws: enough for a game that only prints and asks.
     explicit Game(Services services);
     Game(Services services, Operations operations);
 

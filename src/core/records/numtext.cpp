@@ -1,4 +1,4 @@
-#include "core/numtext.h"
+#include "core/records/numtext.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/state.h"
+#include "core/records/state.h"
 
 namespace zem {
 

@@ -1,7 +1,8 @@
+#include "app/wiring.h"
+
 #include "combat/action_menu.h"
 #include "combat/end_battle.h"
 #include "console/statistics.h"
-#include "core/game.h"
 #include "core/initiative.h"
 #include "core/title.h"
 #include "data/loader.h"
