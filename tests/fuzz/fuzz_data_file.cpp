@@ -9,6 +9,7 @@
 
 #include "core/game.h"
 #include "data/data_tool.h"
+#include "data/items.h"
 #include "data/loader.h"
 #include "fuzz_support.h"
 
@@ -20,6 +21,20 @@ bool refusedByCheck(const std::vector<std::string>& report) {
     return std::any_of(report.begin(), report.end(), [](const std::string& line) {
         return line.find("(the game refuses the file)") != std::string::npos;
     });
+}
+
+// Whether unpacking showed every item as one line of printable text. A
+// separator is never unscrambled, so it may hold anything, and unpacking
+// prints such an item as it stands: a line break in it, or a character
+// packing cannot take, has no readable line to go back from.
+bool itemsAreLines(const std::string& file, const std::string& lines) {
+    zem::ItemReader items(file);
+    std::size_t count = 0;
+    while (items.next()) ++count;
+    const bool printable = std::all_of(lines.begin(), lines.end(), [](char ch) {
+        return ch == '\n' || (ch >= 32 && ch <= 126);
+    });
+    return printable && count == static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
 }
 
 std::optional<zem::GameState> loaded(const std::string& file) {
@@ -46,9 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (refused) fuzz::finding("zem-data check refuses a file the game loads");
 
-    // Lines that can be packed at all must pack into the same tables.
-    const PackResult packed = packItems(lines);
-    if (!packed.error) {
+    // The lines unpacked pack into the same tables and unpack alike.
+    if (itemsAreLines(file, lines)) {
+        const PackResult packed = packItems(lines);
+        if (packed.error) fuzz::finding("the unpacked lines cannot be packed: " + *packed.error);
         const std::optional<GameState> again = loaded(packed.output);
         if (!again) fuzz::finding("the unpacked lines pack into a file the game refuses");
         if (fuzz::tablesText(*again) != fuzz::tablesText(*tables)) {
