@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -142,7 +142,6 @@ private:
     void consume() {
         Steps& steps = clock_.steps;
         steps.most = std::max(steps.most, steps.sinceKey);
-        EXPECT_LE(steps.sinceKey, kMostStepsPerKey) << "a key waited " << steps.sinceKey << " steps";
         steps.sinceKey = 0;
         last_ = next_->arrival.value_or(clock_.now());
         next_.reset();
@@ -471,6 +470,7 @@ void soakOneSeed(std::uint64_t seed, long long keys, SoakTotals& totals) {
         Game game(Services{display, randomKeys, clock, random}, ops);
         game.folder = folder;
         Int loadedBefore = 0;
+        long long battlesBefore = totals.battles;
         randomKeys.atPrompt = [&] {
             for (auto& p : screenProblems(game.screen)) problems.push_back(p);
             for (auto& p : pointProblems(game, inBattle)) problems.push_back(p);
@@ -479,8 +479,10 @@ void soakOneSeed(std::uint64_t seed, long long keys, SoakTotals& totals) {
             if (prompt.starts_with("Select option:")) {
                 slots.lookForSaves(game, problems);
                 checkMenu(game, problems);
-                if (game.state.loadedCount > loadedBefore && !inBattle) ++totals.loads;
+                // A rise without a battle in between is a load.
+                if (game.state.loadedCount > loadedBefore && totals.battles == battlesBefore) ++totals.loads;
                 loadedBefore = game.state.loadedCount;
+                battlesBefore = totals.battles;
             } else if (prompt.starts_with("Save? ") || prompt.starts_with("Load? ")) {
                 slots.checkListing(screen, prompt.starts_with("Save? "), problems);
             }
@@ -515,6 +517,7 @@ TEST(RandomKeySoak, TheWholeGameHoldsItsRulesUnderRandomKeys) {
                 "%lld loads; at most %lld steps between two keys\n",
                 totals.keys, seeds, totals.starts, totals.battles, totals.casts, totals.saves, totals.loads,
                 totals.mostSteps);
+    EXPECT_LE(totals.mostSteps, kMostStepsPerKey) << "a key waited too long to be taken";
     // The soak must reach what it is meant to check.
     EXPECT_GT(totals.battles, seeds);
     EXPECT_GT(totals.casts, 0);

@@ -11,6 +11,7 @@
 // that many 25 ms after the one before, 0x04 a key typed ahead; a byte from
 // 0x80 is an extended key of its own and any other byte the key it is.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
