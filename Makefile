@@ -46,3 +46,38 @@ test-sanitize: test-packages build-packages
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+
+# make fuzz: every fuzz target (tests/fuzz) for FUZZ_SECONDS each, side by
+#   side, built with clang, libFuzzer and the sanitizers in build-fuzz.
+# make fuzz-ci: the same for FUZZ_CI_SECONDS each, for CI.
+FUZZ_DIR := build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_CI_SECONDS ?= 30
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+FUZZ_TARGETS := zem_fuzz_data_file zem_fuzz_slot_file zem_fuzz_key_decoder zem_fuzz_whole_game
+
+.PHONY: fuzz fuzz-ci fuzz-build
+
+fuzz-build: build-packages
+	@tools/need-packages $(FUZZ_PACKAGES)
+	@if [ ! -f $(FUZZ_DIR)/CMakeCache.txt ]; then \
+		CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DZEM_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null; fi
+	cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	tests/fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+fuzz-ci: fuzz-build
+	tests/fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_CI_SECONDS)
+
+# make soak: the random-key soak of the whole game, long: SOAK_KEYS keys in
+#   all over SOAK_SEEDS seeds (`make test` runs a bounded one).
+SOAK_KEYS ?= 50000000
+SOAK_SEEDS ?= 1000
+
+.PHONY: soak
+
+soak: test-packages configure
+	cmake --build $(BUILD_DIR) --target zem_tests
+	ZEM_SOAK_KEYS=$(SOAK_KEYS) ZEM_SOAK_SEEDS=$(SOAK_SEEDS) \
+		$(BUILD_DIR)/tests/zem_tests --gtest_filter='RandomKeySoak.TheWholeGame*'
