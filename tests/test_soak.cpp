@@ -22,10 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "app/wiring.h"
 #include "console/status.h"
 #include "console/terminal/key_decoder.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/data_tool.h"
 #include "data/items.h"
 #include "harness/headless.h"

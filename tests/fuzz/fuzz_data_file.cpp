@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/data_tool.h"
 #include "data/items.h"
 #include "data/loader.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/data_tool.h"
 #include "data/loader.h"
 #include "fuzz_support.h"

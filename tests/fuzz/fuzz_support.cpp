@@ -9,8 +9,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/wiring.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "data/character.h"
 #include "data/data_tool.h"
 #include "data/items.h"
@@ -98,7 +99,7 @@ void fightBattle(const GameState& tables, const Combatant& one, const Combatant&
     test::NoDisplay display;
     BlankKeys keys;
     BoundedRandom random(seed, draws);
-    Game game(Services{display, keys, clock, random});
+    Game game(Services{display, keys, clock, random}, standardOperations());
     game.state = tables;
     game.state.computerPlaysBoth = true;
     game.state.playerCount = 1;

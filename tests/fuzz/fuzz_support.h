@@ -12,7 +12,7 @@
 
 #include "console/platform.h"
 #include "console/seeded_random.h"
-#include "core/state.h"
+#include "core/records/state.h"
 
 namespace zem::fuzz {
 

@@ -19,9 +19,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/wiring.h"
 #include "console/terminal/key_decoder.h"
 #include "core/flow.h"
-#include "core/game.h"
+#include "core/records/game.h"
 #include "fuzz_support.h"
 #include "harness/headless.h"
 #include "menu/slot_file.h"
