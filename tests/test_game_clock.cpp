@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 // logged with the real time it came at, and the redraw once it is large again.
 class ShrinkingTerminal : public Display {
 public:
-    ShrinkingTerminal(FakeClock& clock, Micros shrinks, Micros grows) : clock_(clock), shrinks_(shrinks), grows_(grows) {}
+    ShrinkingTerminal(FakeClock& clock, Micros shrinks, Micros grows)
+        : clock_(clock), shrinks_(shrinks), grows_(grows) {}
 
     void present(const Screen& screen) override { presents.emplace_back(clock_.now(), screen.palette15()); }
     bool inSight() override { return clock_.now() < shrinks_ || clock_.now() >= grows_; }

@@ -27,7 +27,8 @@ trap 'stop_x; cleanup' EXIT
 # Without them the test is skipped; on CI, a package that could have been
 # installed and is not is a failure.
 x_packages=(xvfb xterm x11-apps netpbm)
-x_tools=(Xvfb:xvfb xterm:xterm xwd:x11-apps xwdtopnm:netpbm pamcut:netpbm pamsumm:netpbm)  # command:package
+# command:package
+x_tools=(Xvfb:xvfb xterm:xterm xwd:x11-apps xwdtopnm:netpbm pamcut:netpbm pamsumm:netpbm)
 installable() { apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [^(]'; }
 require_x_tools() {
     local tool command package

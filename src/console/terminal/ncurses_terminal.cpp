@@ -280,7 +280,9 @@ void NcursesTerminal::applyPalette(Rgb rgb) {
 void NcursesTerminal::rewriteWhiteCells() {
     for (int row = 0; row < Screen::kRows; ++row) {
         const Row& cells = cells_[static_cast<std::size_t>(row)];
-        const auto white = [&cells](int column) { return (cells[static_cast<std::size_t>(column)].colour & 15) == kWhite; };
+        const auto white = [&cells](int column) {
+            return (cells[static_cast<std::size_t>(column)].colour & 15) == kWhite;
+        };
         for (int start = 0; start < Screen::kColumns; ++start) {
             if (!white(start)) continue;
             int end = start + 1;
