@@ -12,7 +12,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "console/escaped.h"
+#include "console/game_clock.h"
 #include "console/screen.h"
 #include "console/system.h"
 #include "console/terminal/ncurses_terminal.h"
@@ -114,6 +119,51 @@ protected:
     std::optional<NcursesTerminal> terminal_;
 };
 
+// The printable characters a terminal shows from the bytes, each with
+// whether it is bold: enough of the sequences curses sends to follow bold.
+std::vector<std::pair<char, bool>> shownBold(std::string_view bytes) {
+    std::vector<std::pair<char, bool>> shown;
+    bool bold = false;
+    const auto renditions = [&bold](std::string_view parameters) {
+        std::vector<std::string> numbers(1);
+        for (char c : parameters) {
+            if (c == ';') {
+                numbers.emplace_back();
+            } else {
+                numbers.back() += c;
+            }
+        }
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const std::string& n = numbers[i];
+            if (n.empty() || n == "0" || n == "22") bold = false;
+            if (n == "1") bold = true;
+            // An extended colour's own numbers are no renditions.
+            if ((n == "38" || n == "48") && i + 1 < numbers.size()) i += numbers[i + 1] == "5" ? 2 : 4;
+        }
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\x1b') {
+            if (c >= 32 && c <= 126) shown.emplace_back(c, bold);
+            continue;
+        }
+        if (i + 1 >= bytes.size()) break;
+        const char kind = bytes[++i];
+        if (kind == '[') {
+            std::size_t end = i + 1;
+            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+            if (end < bytes.size() && bytes[end] == 'm') renditions(bytes.substr(i + 1, end - i - 1));
+            i = end;
+        } else if (kind == ']') {
+            while (i + 1 < bytes.size() && bytes[i + 1] != '\a' && bytes[i + 1] != '\x1b') ++i;
+            i += bytes[i + 1] == '\a' ? 1 : 2;  // past BEL or the string terminator
+        } else if (kind == '(' || kind == ')') {
+            ++i;  // the character set's name
+        }
+    }
+    return shown;
+}
+
 double cpuSeconds() {
     timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -134,12 +184,19 @@ TEST_F(TerminalOnPty, NothingIsSentBeforeTheFirstScreenNorWhenNothingChanged) {
     terminal.present(screen);
     EXPECT_EQ(pty_.sent(), "");
 
-    // A fade step sends the new colour 15 and no cell.
-    screen.setPalette15(Rgb{10, 10, 10});
-    terminal.present(screen);
-    const std::string step = pty_.sent();
-    EXPECT_NE(step.find("\x1b]4;15;rgb:"), std::string::npos) << step;
-    EXPECT_EQ(step.find("white"), std::string::npos) << step;
+    // Every fade step sends the new colour 15 and writes the white cells
+    // again (xterm recolours only what is written after the change), and
+    // nothing else.
+    for (int level : {10, 11, 12}) {
+        screen.setPalette15(Rgb{level, level, level});
+        terminal.present(screen);
+        const std::string step = pty_.sent();
+        EXPECT_NE(step.find("\x1b]4;15;rgb:"), std::string::npos) << escapedText(step);
+        EXPECT_NE(step.find("a line in white"), std::string::npos) << escapedText(step);
+        EXPECT_EQ(step.find("ZEM"), std::string::npos) << escapedText(step);
+        EXPECT_EQ(step.find("---"), std::string::npos) << escapedText(step);
+        EXPECT_LT(step.size(), 100u) << escapedText(step);
+    }
 
     // A changed cell sends little more than that cell.
     screen.locate(5, 40);
@@ -148,6 +205,34 @@ TEST_F(TerminalOnPty, NothingIsSentBeforeTheFirstScreenNorWhenNothingChanged) {
     const std::string one = pty_.sent();
     EXPECT_NE(one.find('Q'), std::string::npos);
     EXPECT_LT(one.size(), 64u) << one;
+}
+
+// Hot letters are bold as well as white wherever bold exists: xterm's white
+// is hardly brighter than its light grey. A disabled save line's key is not.
+TEST_F(TerminalOnPty, ColourFifteenIsBoldOnEveryTerminal) {
+    Screen screen;
+    screen.locate(1, 1);
+    screen.setColour(Screen::kWhite);
+    screen.print("1");
+    screen.setColour(Screen::kLightGrey);
+    screen.print(" - Save Player 1");
+    screen.locate(2, 1);
+    screen.print("2");
+    screen.setColour(Screen::kDarkGrey);
+    screen.print(" - Save Player 2");
+    for (const char* type : {"xterm-256color", "screen-256color", "xterm", "linux", "vt100"}) {
+        SCOPED_TRACE(type);
+        ::setenv("TERM", type, 1);
+        start().present(screen);
+        const std::vector<std::pair<char, bool>> shown = shownBold(pty_.sent());
+        std::string bold;
+        std::string plain;
+        for (const auto& [ch, isBold] : shown) (isBold ? bold : plain) += ch;
+        EXPECT_NE(bold.find('1'), std::string::npos) << "the offered line's key";
+        EXPECT_EQ(bold.find("Save Player 1"), std::string::npos) << bold;
+        EXPECT_NE(plain.find('2'), std::string::npos) << "the disabled line's key";
+        EXPECT_NE(plain.find(" - Save Player 1"), std::string::npos) << plain;
+    }
 }
 
 TEST_F(TerminalOnPty, FlowControlAndNonBlockingInputAreOffForTheRunAndPutBack) {
@@ -260,6 +345,84 @@ TEST_F(TerminalOnPty, AResizeWhileTooSmallIsTakenAtTheNextPresent) {
     resizes_ = resizes_ + 1;
     EXPECT_EQ(terminal.readKey(clock_.now()), std::nullopt);
     EXPECT_NE(pty_.sent().find("it is now 70x20"), std::string::npos);
+}
+
+// The request always names the size the terminal has now, also when curses
+// cannot hold that size; a terminal grown large enough shows the game.
+TEST_F(TerminalOnPty, TheSizeMessageFollowsEveryResize) {
+    const struct {
+        int rows, columns;        // at the start
+        int newRows, newColumns;  // after the resize
+        const char* shown;
+    } cases[] = {
+        {20, 70, 25, 75, "Please enlarge the terminal to 80x30 (it is now 75x25)"},
+        {5000, 79, 40000, 79, "Please enlarge the terminal to 80x30 (it is now 79x40000)"},
+        {20, 70, 20, 40000, "Please enlarge the terminal to 80x30 (it is now 40000x20)"},
+        {5000, 50, 10000, 10000, "ZEM V3.0"},
+    };
+    const Screen screen = titleLike();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        pty_.resize(c.rows, c.columns);
+        start().present(screen);
+        pty_.sent();
+        pty_.resize(c.newRows, c.newColumns);
+        resizes_ = resizes_ + 1;
+        terminal_->present(screen);
+        const std::string sent = pty_.sent();
+        EXPECT_NE(sent.find(c.shown), std::string::npos) << escapedText(sent);
+        const std::string before = "(it is now " + std::to_string(c.columns) + "x" + std::to_string(c.rows) + ")";
+        EXPECT_EQ(sent.find(before), std::string::npos) << escapedText(sent);
+    }
+}
+
+// While the terminal is too small the game's time stands still: a wait under
+// way goes on once the screen is back and drawn, for the rest of its time.
+// Keys typed at the enlarge request are dropped.
+TEST_F(TerminalOnPty, AWaitStandsStillWhileTheTerminalIsTooSmall) {
+    const struct {
+        Micros shrinksAfter, growsAfter, wait;
+    } cases[] = {{Micros{0}, Micros{300'000}, Micros{100'000}}, {Micros{100'000}, Micros{400'000}, Micros{300'000}}};
+    int wake[2];
+    ASSERT_EQ(::pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shrinksAfter.count());
+        GameClock gameClock{clock_};
+        terminal_.emplace(gameClock, TerminalEvents{wake[0], &resizes_, &continues_}, pty_.output(), pty_.input());
+        gameClock.follow(*terminal_);
+        terminal_->present(titleLike());
+        pty_.sent();
+        const auto resize = [&](int rows, int columns) {
+            pty_.resize(rows, columns);
+            resizes_ = resizes_ + 1;
+            EXPECT_EQ(::write(wake[1], "w", 1), 1);
+        };
+        const Micros realStart = clock_.now();
+        const Micros gameStart = gameClock.now();
+        std::thread player([&] {
+            std::this_thread::sleep_for(c.shrinksAfter);
+            resize(20, 70);
+            std::this_thread::sleep_for(c.growsAfter - c.shrinksAfter - Micros{50'000});
+            pty_.type("k");
+            std::this_thread::sleep_for(Micros{50'000});
+            resize(30, 80);
+        });
+        gameClock.waitUntil(gameStart + c.wait);
+        const Micros real = clock_.now() - realStart;
+        const Micros game = gameClock.now() - gameStart;
+        player.join();
+        EXPECT_GE(real, c.growsAfter) << "the wait ended while the terminal was too small";
+        EXPECT_GE(game, c.wait);
+        EXPECT_LT(game, c.wait + Micros{150'000}) << "the time out of sight counted as the game's";
+        const std::string sent = pty_.sent();
+        const std::size_t request = sent.find("Please enlarge");
+        EXPECT_NE(request, std::string::npos) << escapedText(sent);
+        EXPECT_NE(sent.find("ZEM V3.0", request), std::string::npos) << "drawn again: " << escapedText(sent);
+        EXPECT_EQ(terminal_->readKey(gameClock.now() + Micros{50'000}), std::nullopt);
+        terminal_.reset();
+    }
+    ::close(wake[0]);
+    ::close(wake[1]);
 }
 
 TEST_F(TerminalOnPty, ABackFromAStopDrawsEverythingAgain) {

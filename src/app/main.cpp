@@ -12,6 +12,7 @@
 
 #include "app/options.h"
 #include "app/wiring.h"
+#include "console/game_clock.h"
 #include "console/system.h"
 #include "console/terminal/ncurses_terminal.h"
 #include "console/terminal/terminal_guard.h"
@@ -23,7 +24,9 @@ namespace {
 bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
 int play(std::optional<std::uint64_t> seed) {
-    zem::SteadyClock clock;
+    zem::SteadyClock steadyClock;
+    // The game's time stands still while the terminal is too small to show it.
+    zem::GameClock clock{steadyClock};
     zem::SeededRandom random{seed ? *seed : zem::seedFromTime()};
     zem::TerminalGuard guard;
     // Declared outside the try block: the guard's orderly restore closes it,
@@ -31,6 +34,7 @@ int play(std::optional<std::uint64_t> seed) {
     std::optional<zem::NcursesTerminal> terminal;
     try {
         terminal.emplace(clock, guard.events());
+        clock.follow(*terminal);
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
         zem::Game game{zem::Services{*terminal, *terminal, clock, random}, zem::standardOperations()};
         const int status = zem::runGame(game);

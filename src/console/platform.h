@@ -54,6 +54,17 @@ public:
     virtual ~Display() = default;
     // Brings the visible screen up to date; called before every wait.
     virtual void present(const Screen& screen) = 0;
+
+    // A display the player can lose sight of (a terminal too small to show
+    // the screen) says so here; the game's time stands still meanwhile
+    // (GameClock). One that is always in sight keeps these as they are.
+    virtual bool inSight() { return true; }
+    // Sleeps until `clock` reaches the deadline, or less long when the
+    // screen goes out of sight meanwhile.
+    virtual void sleepInSight(Clock& clock, Micros deadline) { clock.waitUntil(deadline); }
+    // Returns once the screen is in sight again and drawn anew; keys typed
+    // meanwhile are dropped.
+    virtual void waitForSight() {}
 };
 
 }  // namespace zem

@@ -103,6 +103,9 @@ constexpr Micros kReplyWait{150'000};
 // far beyond any screen (curses would spend seconds and gigabytes on them).
 constexpr int kLargestSide = 32767;
 constexpr long long kLargestArea = 4'000'000;
+// How often a wait for the screen to come back in sight looks at the size
+// when no signal tells of a resize.
+constexpr int kSizeLookMs = 100;
 
 static_assert(sizeof(Screen::Cell) == 2 && std::has_unique_object_representations_v<Screen::Cell>,
               "rows are compared byte for byte");
@@ -220,9 +223,12 @@ unsigned long NcursesTerminal::attributes(int colour) const {
     // With 16 colours the stepped fade redefines colour 15's pair instead.
     const bool stepped = colour == kWhite && fade_ == Fade::Steps && colours_ != Colours::Sixteen;
     const int shown = stepped ? kShadeColour[static_cast<int>(shade_)] : colour;
+    // White is bold too: on some terminals it is hardly brighter than light
+    // grey, and hot letters must stand out.
+    const bool white = colour == kWhite && (fade_ != Fade::Steps || shade_ == Shade::White);
     switch (colours_) {
         case Colours::Sixteen:
-            return COLOR_PAIR(shown + 1);
+            return COLOR_PAIR(shown + 1) | (white ? A_BOLD : A_NORMAL);
         case Colours::Eight:
             return COLOR_PAIR(shown % 8 + 1) | (shown >= 8 ? A_BOLD : A_NORMAL);
         case Colours::None:
@@ -268,11 +274,34 @@ void NcursesTerminal::applyPalette(Rgb rgb) {
     }
 }
 
-// A redefined colour or colour pair recolours the cells on the terminal by
-// itself; the cells are written again only where their attributes change
-// (a stepped fade without 16 colours).
+// Some terminals (xterm) recolour only what is written after their palette
+// changed: curses is told that the white cells it sent are stale, so that it
+// writes them again, a few dozen bytes a step.
+void NcursesTerminal::rewriteWhiteCells() {
+    for (int row = 0; row < Screen::kRows; ++row) {
+        const Row& cells = cells_[static_cast<std::size_t>(row)];
+        const auto white = [&cells](int column) {
+            return (cells[static_cast<std::size_t>(column)].colour & 15) == kWhite;
+        };
+        for (int start = 0; start < Screen::kColumns; ++start) {
+            if (!white(start)) continue;
+            int end = start + 1;
+            while (end < Screen::kColumns && white(end)) ++end;
+            if (WINDOW* run = derwin(stdscr, 1, end - start, row, start)) {
+                wredrawln(run, 0, 1);
+                delwin(run);
+            }
+            start = end;
+        }
+    }
+}
+
+// A redefined colour pair recolours the cells on the terminal by itself; a
+// redefined palette entry has them written again, and the cells whose
+// attributes change (a stepped fade without 16 colours) are written anew.
 void NcursesTerminal::showPalette(Rgb rgb) {
     const unsigned long whiteBefore = glyph(Screen::Cell{'x', kWhite});
+    if (fade_ == Fade::Redefine && rgb != shownPalette_) rewriteWhiteCells();
     applyPalette(rgb);
     shownPalette_ = rgb;
     if (glyph(Screen::Cell{'x', kWhite}) == whiteBefore) return;
@@ -291,6 +320,16 @@ NcursesTerminal::Size NcursesTerminal::realSize() const {
     }
     if (curses_ != nullptr) return {LINES, COLS};
     return {};
+}
+
+// Curses keeps every cell in memory and its sizes in a short: on a terminal
+// larger than it can hold, it holds no more than the game draws (the
+// terminal's own size is still the one that counts and is named).
+NcursesTerminal::Size NcursesTerminal::heldSize(Size real) {
+    const bool holdable = real.lines <= kLargestSide && real.columns <= kLargestSide &&
+                          static_cast<long long>(real.lines) * real.columns <= kLargestArea;
+    if (holdable) return real;
+    return {std::min(real.lines, Screen::kRows), std::min(real.columns, Screen::kColumns)};
 }
 
 // A resize or a return from a stop, noted by the signal handlers, is taken
@@ -325,12 +364,8 @@ void NcursesTerminal::resume() {
 // Every change of size draws the whole screen anew, from the last model.
 void NcursesTerminal::fitToSize() {
     size_ = realSize();
-    const bool usable = size_.lines > 0 && size_.columns > 0 && size_.lines <= kLargestSide &&
-                        size_.columns <= kLargestSide &&
-                        static_cast<long long>(size_.lines) * size_.columns <= kLargestArea;
-    // A terminal grown past the limits keeps the last size curses could hold.
-    if (usable && (size_.lines != LINES || size_.columns != COLS)) resize_term(size_.lines, size_.columns);
-    size_ = {LINES, COLS};
+    const Size held = heldSize(size_);
+    if (held.lines != LINES || held.columns != COLS) resize_term(held.lines, held.columns);
     tooSmall_ = size_.lines < Screen::kRows || size_.columns < Screen::kColumns;
     clearok(curscr, TRUE);
     werase(stdscr);
@@ -347,7 +382,7 @@ void NcursesTerminal::showEnlargeRequest() {
                                 std::to_string(Screen::kRows) + " (it is now " + std::to_string(size_.columns) +
                                 "x" + std::to_string(size_.lines) + ")";
     wattrset(stdscr, static_cast<int>(attributes(Screen::kLightGrey)));
-    mvwaddnstr(stdscr, 0, 0, request.c_str(), size_.columns);
+    mvwaddnstr(stdscr, 0, 0, request.c_str(), COLS);
     wattrset(stdscr, A_NORMAL);
     wrefresh(stdscr);
 }
@@ -412,10 +447,51 @@ void NcursesTerminal::placeCursor() { wmove(stdscr, cursorRow_ - 1, cursorColumn
 
 int NcursesTerminal::millisecondsUntil(std::optional<Micros> deadline) const {
     if (!deadline) return -1;  // wait as long as it takes
-    const long long left = (*deadline - clock_.now()).count();
+    return millisecondsBetween(clock_.now(), *deadline);
+}
+
+int NcursesTerminal::millisecondsBetween(Micros now, Micros deadline) {
+    const long long left = (deadline - now).count();
     if (left <= 0) return 0;
     // Rounded up: waking a little late is fine, early is not.
     return static_cast<int>(std::min<long long>((left + 999) / 1000, INT_MAX));
+}
+
+bool NcursesTerminal::inSight() {
+    if (closed_) return true;
+    takeSignals();
+    return !tooSmall_;
+}
+
+// Keys are not read here: they wait for the game's next look, as they would
+// during any pause.
+void NcursesTerminal::sleepInSight(Clock& clock, Micros deadline) {
+    if (events_.wake < 0) {
+        clock.waitUntil(deadline);
+        return;
+    }
+    while (inSight()) {
+        const Micros now = clock.now();
+        if (now >= deadline) return;
+        pollfd wake{events_.wake, POLLIN, 0};
+        if (::poll(&wake, 1, millisecondsBetween(now, deadline)) > 0) emptyWakePipe();
+    }
+}
+
+void NcursesTerminal::waitForSight() {
+    while (!inSight()) {
+        // Without word of resizes the size is looked at now and then.
+        if (events_.resizes == nullptr && realSize() != size_) fitToSize();
+        if (tooSmall_) readInput(events_.wake >= 0 ? -1 : kSizeLookMs);
+        // Keys typed at the enlarge request are not meant for the game.
+        decoder_.discard();
+    }
+}
+
+void NcursesTerminal::emptyWakePipe() {
+    char sink[64];
+    while (::read(events_.wake, sink, sizeof sink) > 0) {
+    }
 }
 
 // Waits up to the time given (-1: without end) for input or a signal's wake
@@ -428,11 +504,7 @@ bool NcursesTerminal::readInput(int timeoutMs) {
         throw std::runtime_error("the terminal has gone away");
     }
     if (ready == 0) return false;
-    if (events_.wake >= 0 && (waits[1].revents & POLLIN) != 0) {
-        char sink[64];
-        while (::read(events_.wake, sink, sizeof sink) > 0) {
-        }
-    }
+    if (events_.wake >= 0 && (waits[1].revents & POLLIN) != 0) emptyWakePipe();
     if ((waits[0].revents & POLLNVAL) != 0) throw std::runtime_error("the terminal has gone away");
     if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return true;
     char bytes[4096];

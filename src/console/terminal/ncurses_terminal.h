@@ -35,6 +35,10 @@ public:
     // Sends only what changed since the last present: nothing at all when
     // nothing did.
     void present(const Screen& screen) override;
+    // Out of sight while the terminal is too small for the screen.
+    bool inSight() override;
+    void sleepInSight(Clock& clock, Micros deadline) override;
+    void waitForSight() override;
     std::optional<std::string> readKey(std::optional<Micros> deadline) override;
     void discardWaiting() override;
 
@@ -70,8 +74,10 @@ private:
     unsigned long glyph(const Screen::Cell& cell) const;
     unsigned long attributes(int colour) const;
     void applyPalette(Rgb rgb);
+    void rewriteWhiteCells();
     void showPalette(Rgb rgb);
     Size realSize() const;
+    static Size heldSize(Size real);
     void takeSignals();
     void resume();
     void fitToSize();
@@ -80,9 +86,11 @@ private:
     void drawRowChanges(int row, const Screen::Cell* cells);
     void placeCursor();
     bool readInput(int timeoutMs);
+    void emptyWakePipe();
     void drainInput();
     void finishPaste();
     int millisecondsUntil(std::optional<Micros> deadline) const;
+    static int millisecondsBetween(Micros now, Micros deadline);
 
     Clock& clock_;
     TerminalEvents events_;
