@@ -1,3 +1,6 @@
+// The spell catalogue and the spell menu: what is listed, where, with which
+// keys, and what each answer chooses.
+
 #include <gtest/gtest.h>
 
 #include <string>

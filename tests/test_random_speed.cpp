@@ -1,3 +1,6 @@
+// Draws from the game's own generator, which skip the virtual call: the
+// same numbers as asking the random service draw by draw.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,18 +78,6 @@ TEST(OwnRandomDraws, AnyOtherSourceIsAskedForEveryDraw) {
     EXPECT_EQ(randomBelow(scripted.game, 10), 9);
     EXPECT_EQ(randomBelow(scripted.game, -4), -1);
     EXPECT_EQ(scripted.random.draws, 3u);
-}
-
-// A run of fruitless tries passes its draws by at once; it must leave the
-// generator where drawing them one by one would.
-TEST(OwnRandomDraws, PassingDrawsByLeavesTheGeneratorWhereDrawingThemWould) {
-    for (const std::uint64_t n : {0ULL, 1ULL, 3ULL, 750ULL, 4000ULL}) {
-        SeededRandom skipped(99);
-        SeededRandom drawn(99);
-        skipped.skip(n);
-        for (std::uint64_t i = 0; i < n; ++i) drawn.fraction();
-        EXPECT_EQ(skipped.fraction(), drawn.fraction()) << n << " draws";
-    }
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// The screen's quick ways of writing cells (whole stretches, lit lines,
+// packed characters, coloured runs): each must land as the plain way would.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
