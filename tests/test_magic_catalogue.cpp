@@ -198,14 +198,23 @@ TEST(SpellMenuListing, ListsWhatTheSpellTextNamesAndThePointsPayFor) {
         const char* chosen;
     };
     const Case cases[] = {
-        {"a name ending the field", std::string(296, ' ') + "Stop", 20, "Stop (9)                 Exit", "", "SE", "", "s", "Stop"},
-        {"a name ending a field of other letters", std::string(295, 'x') + "Smoke", 20, "Smoke (3)                Exit", "", "SE", "", "S", "Smoke"},
-        {"a name in other letters' case is not known", "chain lightning Bolt", 10, "Bolt (2)                 Exit", "", "BE", "", "b", "Bolt"},
-        {"a name broken off is not known", "Spell Drai Ball Of", 100, "Exit", "", "E", "", "e", "Exit"},
-        {"names run together are each known", "SSlowSmoke", 100, "Slow (2-8)               Smoke (3)                Exit", "", "SmE", "", "m", "Smoke"},
-        {"overlapping names are both known", "Ball Of Fire Wall", 7, "Ball Of Fire (7)         Fire Wall (3-12)         Exit", "", "BFE", "", "f", "Fire Wall"},
-        {"three to a row, then Exit on the next", "Smoke Stop Slow Bolt", 10, "Bolt (2)                 Slow (2-8)               Stop (9)", "Smoke (3)                Exit", "BSt", "mE", "t", "Stop"},
-        {"spell points below zero pay for nothing", kAllSpells, -3, "Exit", "", "E", "", "E", "Exit"},
+        {"a name ending the field", std::string(296, ' ') + "Stop", 20,
+         "Stop (9)                 Exit", "", "SE", "", "s", "Stop"},
+        {"a name ending a field of other letters", std::string(295, 'x') + "Smoke", 20,
+         "Smoke (3)                Exit", "", "SE", "", "S", "Smoke"},
+        {"a name in other letters' case is not known", "chain lightning Bolt", 10,
+         "Bolt (2)                 Exit", "", "BE", "", "b", "Bolt"},
+        {"a name broken off is not known", "Spell Drai Ball Of", 100,
+         "Exit", "", "E", "", "e", "Exit"},
+        {"names run together are each known", "SSlowSmoke", 100,
+         "Slow (2-8)               Smoke (3)                Exit", "", "SmE", "", "m", "Smoke"},
+        {"overlapping names are both known", "Ball Of Fire Wall", 7,
+         "Ball Of Fire (7)         Fire Wall (3-12)         Exit", "", "BFE", "", "f", "Fire Wall"},
+        {"three to a row, then Exit on the next", "Smoke Stop Slow Bolt", 10,
+         "Bolt (2)                 Slow (2-8)               Stop (9)", "Smoke (3)                Exit", "BSt", "mE",
+         "t", "Stop"},
+        {"spell points below zero pay for nothing", kAllSpells, -3,
+         "Exit", "", "E", "", "E", "Exit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
