@@ -231,5 +231,36 @@ TEST(SpellMenuListing, ListsWhatTheSpellTextNamesAndThePointsPayFor) {
     }
 }
 
+// A combatant knows a spell whose name stands anywhere in its 300-character
+// spell text, as the text stands after each assignment: a name cut off by
+// the field's end is not known, and a copied record knows what it knew.
+TEST(KnowsSpell, FollowsTheSpellTextAsItIsAssigned) {
+    struct Case {
+        std::string spells;
+        Spell spell;
+        bool known;
+    };
+    const Case cases[] = {
+        {"Spell Drain", Spell::Drain, true},
+        {"Spell Drain", Spell::SpellDrain, true},
+        {"Drain", Spell::SpellDrain, false},
+        {"bolt", Spell::Bolt, false},
+        {"FireWall", Spell::FireWall, false},
+        {std::string(296, ' ') + "Stop", Spell::Stop, true},
+        {std::string(297, ' ') + "Stop", Spell::Stop, false},  // cut to "Sto"
+        {kAllSpells, Spell::Smoke, true},
+        {kAllSpells, Spell::Exit, false},
+    };
+    Combatant c;
+    for (const Case& k : cases) {
+        c.spells = "Bolt";
+        c.spells = k.spells;
+        const Combatant copy = c;
+        EXPECT_EQ(knowsSpell(c, k.spell), k.known) << k.spells << " / " << spellName(k.spell);
+        EXPECT_EQ(knowsSpell(copy, k.spell), k.known) << k.spells << " / " << spellName(k.spell);
+        EXPECT_EQ(knowsSpell(c, spellName(k.spell)), k.known) << k.spells;
+    }
+}
+
 }  // namespace
 }  // namespace zem
