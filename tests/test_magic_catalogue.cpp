@@ -1,13 +1,10 @@
+// The spell catalogue and the spell menu: what is listed, where, with which
+// keys, and what each answer chooses.
+
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "combat/tactics.h"
-#include "console/prompt.h"
-#include "console/status.h"
 #include "magic/catalogue.h"
 #include "test_magic_fixture.h"
 
@@ -185,67 +182,83 @@ TEST(SpellMenuListing, PlayerTwoOfATwoPlayerGameChoosesByKey) {
     EXPECT_EQ(h.row(5), "Bob?");
 }
 
-// The listing writes each entry with its key lit straight from the menu's
-// keys; it must look exactly like the entries printed as menu lines with the
-// keys given one after another. Random spell sets and spell points, and the
-// full menu and Exit alone, each listed twice in a row (the second time from
-// the keys kept since) and once more after the set changed.
-TEST(SpellMenuListing, TheListingLooksLikeItsEntriesPrintedAsMenuLines) {
-    std::mt19937 draw(20261223);
-    std::vector<std::pair<std::string, Int>> cases = {{kAllSpells, 100}, {kAllSpells, 0},  {"", 20},         {kAllSpells, 7},
-                                                      {kAllSpells, -3},  {kAllSpells, 12}, {kAllSpells, 32}, {kAllSpells, 31}};
-    for (int trial = 0; trial < 150; ++trial) {
+// What the menu lists is found anew from the spell text and the spell
+// points at every menu: names at the field's end, run together, overlapping,
+// broken off or in other letters' case, and spell points below zero.
+TEST(SpellMenuListing, ListsWhatTheSpellTextNamesAndThePointsPayFor) {
+    struct Case {
+        const char* what;
         std::string spells;
-        for (std::size_t i = 0; i + 1 < kSpellCatalogue.size(); ++i) {
-            if (draw() % 2 == 0) spells += std::string(kSpellCatalogue[i].name) + " ";
-        }
-        cases.emplace_back(spells, static_cast<Int>(draw() % 14));
+        Int sp;
+        const char* row3;
+        const char* row4;
+        const char* lit3;  // the letters shown in white
+        const char* lit4;
+        const char* key;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"a name ending the field", std::string(296, ' ') + "Stop", 20,
+         "Stop (9)                 Exit", "", "SE", "", "s", "Stop"},
+        {"a name ending a field of other letters", std::string(295, 'x') + "Smoke", 20,
+         "Smoke (3)                Exit", "", "SE", "", "S", "Smoke"},
+        {"a name in other letters' case is not known", "chain lightning Bolt", 10,
+         "Bolt (2)                 Exit", "", "BE", "", "b", "Bolt"},
+        {"a name broken off is not known", "Spell Drai Ball Of", 100,
+         "Exit", "", "E", "", "e", "Exit"},
+        {"names run together are each known", "SSlowSmoke", 100,
+         "Slow (2-8)               Smoke (3)                Exit", "", "SmE", "", "m", "Smoke"},
+        {"overlapping names are both known", "Ball Of Fire Wall", 7,
+         "Ball Of Fire (7)         Fire Wall (3-12)         Exit", "", "BFE", "", "f", "Fire Wall"},
+        {"three to a row, then Exit on the next", "Smoke Stop Slow Bolt", 10,
+         "Bolt (2)                 Slow (2-8)               Stop (9)", "Smoke (3)                Exit", "BSt", "mE",
+         "t", "Stop"},
+        {"spell points below zero pay for nothing", kAllSpells, -3,
+         "Exit", "", "E", "", "E", "Exit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MagicGame h;
+        h.ann().spells = c.spells;
+        h.ann().sp = c.sp;
+        h.keys.press(c.key);
+        EXPECT_EQ(chooseSpell(h.game), c.chosen);
+        EXPECT_EQ(h.row(3), c.row3);
+        EXPECT_EQ(h.row(4), c.row4);
+        EXPECT_EQ(whiteLetters(h, 3), c.lit3);
+        EXPECT_EQ(whiteLetters(h, 4), c.lit4);
+        EXPECT_EQ(h.rowOf("Ann?"), std::string_view(c.row4).empty() ? 5 : 6);
     }
-    // Texts where names overlap, break off, change case or end the field.
-    const std::string bits[] = {"Spell Drain", "Spell Drai", "Drain", "rain", "Fire Wall", "Fire", "Ball Of Fire",
-                                "Ball Of", "  ", " ", "x", "LightningStrike", "Lightning Strike", "chain lightning",
-                                "Smoke", "Smok", "SSlow", "Sto", "Stop", "Evade", "Reflect", "Magic Flares"};
-    for (int trial = 0; trial < 150; ++trial) {
+}
+
+// A combatant knows a spell whose name stands anywhere in its 300-character
+// spell text, as the text stands after each assignment: a name cut off by
+// the field's end is not known, and a copied record knows what it knew.
+TEST(KnowsSpell, FollowsTheSpellTextAsItIsAssigned) {
+    struct Case {
         std::string spells;
-        for (int n = static_cast<int>(draw() % 12); n > 0; --n) spells += bits[draw() % std::size(bits)];
-        if (trial % 10 == 0) spells = std::string(300 - std::min<std::size_t>(spells.size(), 295), ' ') + spells;
-        cases.emplace_back(spells.substr(0, 300), static_cast<Int>(100));
-    }
-    cases.emplace_back(std::string(295, 'x') + "Smoke", static_cast<Int>(20));
-    cases.emplace_back(std::string(296, ' ') + "Stop", static_cast<Int>(20));
-    MagicGame h;
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        for (int again = 0; again < 2; ++again) {
-            h.ann().spells = cases[k].first;
-            h.ann().sp = cases[k].second;
-            h.keys.press("E");
-            chooseSpell(h.game);
-
-            MagicGame ref;
-            ref.ann() = h.ann();
-            clearMessages(ref.game);
-            printPlayerLine(ref.game, 1);
-            ref.game.screen.newLine();
-            std::string used;
-            int slot = 0;
-            for (const SpellEntry& entry : kSpellCatalogue) {
-                const bool exit = entry.name == "Exit";
-                if (!exit && !(knowsSpell(ref.ann(), entry.name) && costValue(entry.cost) <= ref.ann().sp)) continue;
-                ref.game.screen.locate(3 + slot / 3, 1 + 25 * (slot % 3));
-                const std::string hot = hotKeyFor(used, entry.name);
-                menuLine(ref.game, exit ? std::string(entry.name) : std::string(entry.name) + " (" + std::string(entry.cost) + ")", hot);
-                ++slot;
-            }
-            ref.game.screen.newLine();
-            ref.game.screen.print("Ann? ");
-
-            SCOPED_TRACE("spells '" + cases[k].first + "', sp " + std::to_string(cases[k].second));
-            const int lastRow = 3 + (slot - 1) / 3 + 2;
-            for (int r = 1; r <= lastRow; ++r) {
-                ASSERT_EQ(h.row(r), ref.row(r)) << "row " << r;
-                for (int c = 1; c <= Screen::kColumns; ++c) ASSERT_EQ(h.colourAt(r, c), ref.colourAt(r, c)) << r << "," << c;
-            }
-        }
+        Spell spell;
+        bool known;
+    };
+    const Case cases[] = {
+        {"Spell Drain", Spell::Drain, true},
+        {"Spell Drain", Spell::SpellDrain, true},
+        {"Drain", Spell::SpellDrain, false},
+        {"bolt", Spell::Bolt, false},
+        {"FireWall", Spell::FireWall, false},
+        {std::string(296, ' ') + "Stop", Spell::Stop, true},
+        {std::string(297, ' ') + "Stop", Spell::Stop, false},  // cut to "Sto"
+        {kAllSpells, Spell::Smoke, true},
+        {kAllSpells, Spell::Exit, false},
+    };
+    Combatant c;
+    for (const Case& k : cases) {
+        c.spells = "Bolt";
+        c.spells = k.spells;
+        const Combatant copy = c;
+        EXPECT_EQ(knowsSpell(c, k.spell), k.known) << k.spells << " / " << spellName(k.spell);
+        EXPECT_EQ(knowsSpell(copy, k.spell), k.known) << k.spells << " / " << spellName(k.spell);
+        EXPECT_EQ(knowsSpell(c, spellName(k.spell)), k.known) << k.spells;
     }
 }
 

@@ -1,9 +1,11 @@
+// Draws from the game's own generator, which skip the virtual call: the
+// same numbers as asking the random service draw by draw.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 
-#include "combat/tactics.h"
 #include "console/seeded_random.h"
 #include "core/records/game.h"
 #include "harness/headless.h"
@@ -76,62 +78,6 @@ TEST(OwnRandomDraws, AnyOtherSourceIsAskedForEveryDraw) {
     EXPECT_EQ(randomBelow(scripted.game, 10), 9);
     EXPECT_EQ(randomBelow(scripted.game, -4), -1);
     EXPECT_EQ(scripted.random.draws, 3u);
-}
-
-// The computer's spell choice draws from a copy of the game's own generator
-// and hands it back: the same choices, the same spell points and the generator
-// left at the same draw as a game asking the same seed draw by draw. The
-// situations run from a quick choice to tries that end in a fallback or in
-// giving up after a thousand.
-// A run of fruitless tries passes its draws by at once; it must leave the
-// generator where drawing them one by one would.
-TEST(OwnRandomDraws, PassingDrawsByLeavesTheGeneratorWhereDrawingThemWould) {
-    for (const std::uint64_t n : {0ULL, 1ULL, 3ULL, 750ULL, 4000ULL}) {
-        SeededRandom skipped(99);
-        SeededRandom drawn(99);
-        skipped.skip(n);
-        for (std::uint64_t i = 0; i < n; ++i) drawn.fraction();
-        EXPECT_EQ(skipped.fraction(), drawn.fraction()) << n << " draws";
-    }
-}
-
-TEST(OwnRandomDraws, SpellChoicesLeaveTheGeneratorWhereDrawByDrawWould) {
-    const char* const spellLists[] = {"Transmute", "Bolt Transmute", "Ball Of Fire Drain Leech Diffuse",
-                                      "Bolt Wind Smoke Sacrifice Fire Wall Evade Stop Shield Slow Depress Immune",
-                                      "Magic Flares Lightning Strike Chain Lightning Reflect Backlash Regeneration "
-                                      "Protection Spell Drain",
-                                      "Bolt"};
-    SeededRandom own(2026);
-    Wrapped asked(2026);
-    GameOn direct(own);
-    GameOn viaService(asked);
-    int choices = 0;
-    for (const char* spells : spellLists) {
-        for (const Int sp : {Int{1}, Int{3}, Int{5}, Int{8}, Int{13}}) {
-            for (const Int opponentSp : {Int{0}, Int{6}}) {
-                for (const Int opponentToHit : {Int{9}, Int{15}}) {
-                    for (GameOn* on : {&direct, &viaService}) {
-                        Game& g = on->game;
-                        g.state.range = 2;
-                        g.fighter(1).hp = 20;
-                        g.fighter(1).sp = opponentSp;
-                        g.fighter(1).toHit = opponentToHit;
-                        g.fighter(2).hp = 14;
-                        g.fighter(2).sp = sp;
-                        g.fighter(2).spells = spells;
-                        g.effectsOf(2).leechRounds = static_cast<Int>(choices % 3 == 0 ? 2 : 0);
-                    }
-                    SCOPED_TRACE(testing::Message() << spells << ", sp " << sp << ", opponent's " << opponentSp);
-                    const std::string chosen = chooseSpellFor(direct.game, 2);
-                    ASSERT_EQ(chosen, chooseSpellFor(viaService.game, 2));
-                    ASSERT_EQ(direct.game.fighter(2).sp, viaService.game.fighter(2).sp);
-                    ASSERT_EQ(own.fraction(), asked.fraction());
-                    ++choices;
-                }
-            }
-        }
-    }
-    EXPECT_GT(asked.calls, 10 * choices);  // most choices drew, some a thousand tries
 }
 
 }  // namespace

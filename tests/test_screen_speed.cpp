@@ -1,3 +1,6 @@
+// The screen's quick ways of writing cells (whole stretches, lit lines,
+// packed characters, coloured runs): each must land as the plain way would.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,6 +244,51 @@ TEST(ScreenCells, ClearingARowLeavesTheRegionAndTheCursor) {
     EXPECT_EQ(s.regionBottom(), 9);
     EXPECT_EQ(s.row(), 5);
     EXPECT_EQ(s.column(), 10);
+}
+
+// Writing characters each in its own colour leaves a row as writing them one
+// by one in their colours would, clipped at column 80, and leaves the cursor
+// and the current colour as they were; the row counts as written to.
+TEST(ScreenWriteColoured, EqualsCharactersWrittenOneByOne) {
+    struct Case {
+        int row;
+        int column;
+        std::size_t length;
+    };
+    const Case cases[] = {{3, 1, 0},  {3, 1, 1},   {4, 5, 3},   {5, 1, 7},  {6, 2, 8},   {7, 1, 15},
+                          {8, 9, 16}, {9, 1, 17},  {10, 3, 31}, {11, 1, 70}, {12, 1, 80}, {13, 60, 30},
+                          {14, 80, 9}, {0, -4, 20}, {40, 70, 20}, {15, 10, 4}, {16, 77, 5}, {17, 1, 2}};
+    for (const Case& c : cases) {
+        std::string text;
+        std::vector<std::uint8_t> colours;
+        for (std::size_t i = 0; i < c.length; ++i) {
+            text += static_cast<char>('!' + (i * 7) % 90);
+            colours.push_back(static_cast<std::uint8_t>((i * 5) % 20));  // 16 and over taken modulo 16
+        }
+        Screen written;
+        Screen oneByOne;
+        for (Screen* s : {&written, &oneByOne}) {
+            s->locate(20, 33);
+            s->setColour(4);
+        }
+        const std::uint64_t stampBefore = written.rowStamp(c.row);
+        written.writeColouredAt(c.row, c.column, text, colours.data());
+        const int start = std::clamp(c.column, 1, Screen::kColumns);
+        for (std::size_t i = 0; i < c.length && start + static_cast<int>(i) <= Screen::kColumns; ++i) {
+            oneByOne.setColour(colours[i]);
+            oneByOne.writeAt(c.row, start + static_cast<int>(i), text.substr(i, 1));
+        }
+        oneByOne.setColour(4);
+        SCOPED_TRACE("row " + std::to_string(c.row) + ", column " + std::to_string(c.column) + ", length " +
+                     std::to_string(c.length));
+        ASSERT_TRUE(test::sameCells(written, oneByOne));
+        EXPECT_EQ(written.cursor().row, 20);
+        EXPECT_EQ(written.cursor().column, 33);
+        EXPECT_EQ(written.colour(), 4);
+        EXPECT_NE(written.rowStamp(c.row), stampBefore);
+        written.clearRow(c.row);
+        for (int col = 1; col <= Screen::kColumns; ++col) ASSERT_EQ(written.cell(c.row, col), Screen::Cell{});
+    }
 }
 
 }  // namespace

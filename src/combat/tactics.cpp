@@ -1,6 +1,10 @@
+// The computer's choice of action: a short list of rules over both fighters'
+// points and the distance, with one draw.
+
 #include "combat/tactics.h"
 
 #include "core/records/game.h"
+#include "core/records/spell_names.h"
 
 namespace zem {
 
@@ -23,7 +27,7 @@ std::string chooseActionFor(Game& game, Int self) {
             if (r != 3 && c.hp <= p.hp) letter = 'M';
         }
         // One point buys nothing but Transmute.
-        if (c.sp == 1 && !knowsSpell(c, "Transmute")) letter = 'M';
+        if (c.sp == 1 && !knowsSpell(c, Spell::Transmute)) letter = 'M';
     }
     return std::string(1, letter);
 }

@@ -27,9 +27,6 @@ public:
         return bits >> 11;
     }
 
-    // Passes n draws by: the state only ever steps by the same constant.
-    void skip(std::uint64_t n) { state_ += n * kIncrement; }
-
     // 53 random bits give every double in [0, 1) on an even grid; never 1.
     static constexpr double kStep = 0x1.0p-53;
 

@@ -1,30 +1,14 @@
 #pragma once
-// The spells there are, in the order the spell menu lists them, and the
-// spell menu itself.
+// The spell menu: the spells the caster knows and can pay for, listed in the
+// catalogue's order with their keys, and the spell chosen from it.
 
-#include <array>
-#include <string>
 #include <string_view>
+
+#include "core/records/spell_names.h"
 
 namespace zem {
 
 class Game;
-
-struct SpellEntry {
-    std::string_view name;
-    std::string_view cost;  // as the menu shows it: "7", "2-8" per round
-};
-
-inline constexpr int kCatalogueSize = 25;  // the 24 spells and "Exit"
-inline constexpr std::array<SpellEntry, kCatalogueSize> kSpellCatalogue{{
-    {"Regeneration", "4"},  {"Chain Lightning", "7"}, {"Drain", "6"},        {"Leech", "6"},
-    {"Bolt", "2"},          {"Slow", "2-8"},          {"Backlash", "7"},     {"Lightning Strike", "7"},
-    {"Protection", "3-12"}, {"Spell Drain", "8"},     {"Ball Of Fire", "7"}, {"Shield", "2-8"},
-    {"Transmute", "1"},     {"Evade", "2-8"},         {"Stop", "9"},         {"Reflect", "10"},
-    {"Magic Flares", "9"},  {"Diffuse", "2-8"},       {"Immune", "2-8"},     {"Wind", "4"},
-    {"Sacrifice", "3"},     {"Fire Wall", "3-12"},    {"Depress", "4"},      {"Smoke", "3"},
-    {"Exit", " "},
-}};
 
 // The number at the start of a cost text: "2-8" is 2, " " is 0.
 constexpr int costValue(std::string_view cost) {
@@ -36,8 +20,8 @@ constexpr int costValue(std::string_view cost) {
     return value;
 }
 
-// The spell turnPlayer casts, or "Exit": a name that lasts as long as the
-// game (a catalogue entry's), so a choice needs no memory of its own.
+// The spell turnPlayer casts, or "Exit": a catalogue entry's name, which
+// lasts as long as the game.
 std::string_view chooseSpell(Game& game);
 
 }  // namespace zem

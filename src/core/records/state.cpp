@@ -1,3 +1,6 @@
+// The game state's own few operations: trimming a text field, the split
+// list's first room, and which combatant the computer plays.
+
 #include "core/records/state.h"
 
 namespace zem {
@@ -14,10 +17,6 @@ GameState::GameState() : tokens(76) {}
 
 bool computerPlays(const GameState& state, Int who) {
     return (who == 2 && state.playerCount == 1) || state.computerPlaysBoth;
-}
-
-bool knowsSpell(const Combatant& combatant, std::string_view spellName) {
-    return combatant.spells.full().find(spellName) != std::string::npos;
 }
 
 }  // namespace zem

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/records/spell_names.h"
+
 namespace zem {
 
 using Int = std::int16_t;
@@ -54,7 +56,31 @@ std::string FixedText<N>::trimmed() const {
 }
 
 using Name150 = FixedText<150>;
-using SpellText = FixedText<300>;
+
+// A combatant's spells: a 300-character text field, with the spells it
+// names, found anew whenever the text is given.
+class SpellText {
+public:
+    SpellText() = default;
+    SpellText(std::string_view text) { assign(text); }  // NOLINT: a field takes a text
+    SpellText& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    const std::string& full() const { return text_.full(); }
+    std::string trimmed() const { return text_.trimmed(); }
+    static constexpr std::size_t size() { return FixedText<300>::size(); }
+    const KnownSpells& known() const { return known_; }
+    friend bool operator==(const SpellText& a, const SpellText& b) { return a.text_ == b.text_; }
+
+private:
+    void assign(std::string_view text) {
+        text_ = text;
+        known_ = KnownSpells(text_.full());
+    }
+    FixedText<300> text_;
+    KnownSpells known_;
+};
 
 struct Combatant {
     Int hp = 0;
@@ -214,69 +240,6 @@ struct GameState {
     bool computerPlaysBoth = false;
 
     StatusPanelMemo statusPanel;
-    // The spell menu's used keys, kept between menus so that listing the
-    // spells needs no new memory once the game runs.
-    std::string spellMenuKeys;
-
-    // What the spell menu last worked out for a combatant: the catalogue
-    // entries its spell text holds, one bit each, with the text they were
-    // found in (a text changed since is read anew); and where its last
-    // listing was kept, looked at first next time.
-    struct SpellMenuMemo {
-        std::array<char, SpellText::size()> spellText{};
-        std::uint32_t known = 0;
-        bool knownFilled = false;
-        std::size_t listingPlace = 0;
-    };
-    std::array<SpellMenuMemo, 3> spellMenus{};  // combatants 1 and 2
-
-    // Spell menus as listed, by the entries listed (one bit each): the same
-    // entries always get the same keys and show the same rows, whoever
-    // casts. A row is kept as its characters from column 1 to the end of its
-    // last entry, blanks between entries, each with its colour.
-    struct SpellListing {
-        struct Row {
-            std::array<char, 80> chars{};
-            std::array<std::uint8_t, 80> colours{};
-            std::size_t length = 0;
-        };
-        std::array<std::array<std::uint8_t, 2>, 25> keys{};  // per entry: first letter's position, letters
-        std::array<Row, 9> rows{};                           // 25 entries, three to a row
-        std::size_t rowCount = 0;
-    };
-    struct SpellListings {
-        static constexpr std::size_t kKept = 16;
-        std::array<std::uint32_t, kKept> listed{};  // none for a place not used yet (Exit is always listed)
-        std::array<SpellListing, kKept> listings{};
-        std::size_t next = 0;  // the place a new listing takes, each in turn
-    };
-    SpellListings spellListings{};
-
-    // What the computer's choice found in a combatant's spell text (the spells
-    // it names, one bit each in the choice's own numbering), with the text it
-    // was found in: a text changed since is read anew.
-    struct SpellChoiceMemo {
-        std::array<char, SpellText::size()> spellText{};
-        bool filled = false;
-        std::uint32_t known = 0;
-    };
-    // What each category of the choice's tries makes of its draws, worked out
-    // for the facts about both fighters that its rules compare and for the
-    // spells the chooser knows, and kept for either combatant's later choices
-    // that meet both again. A few such plans are kept for each category, by
-    // a hash of what they were worked out for.
-    struct SpellChoicePlan {
-        std::uint32_t facts = 0;  // 0: none yet
-        std::uint32_t known = 0;
-        std::uint32_t sets = 0;   // the spells its draws make the candidate, one bit each
-        std::array<std::uint8_t, 8> steps{};  // by the draw (1 to 6), the candidate it sets (none: the earlier stays)
-        // By the draw, the spells a try chooses when its candidate is one
-        // of them: those the caster knows, none when the draw abandons it.
-        std::array<std::uint32_t, 8> wins{};
-    };
-    static constexpr std::size_t kSpellChoicePlans = 128;
-    std::array<std::array<SpellChoicePlan, kSpellChoicePlans>, 5> spellChoicePlans{};  // categories 1 to 4
-    std::array<SpellChoiceMemo, 3> spellChoices{};  // combatants 1 and 2
 };
 
 // The combatant who is not acting.
@@ -285,8 +248,11 @@ inline Int other(const GameState& state) { return state.turnPlayer == 1 ? 2 : 1;
 // The computer chooses for this combatant: combatant 2 of a one-player game.
 bool computerPlays(const GameState& state, Int who);
 
-// A spell is known when its name occurs anywhere in the spell text (so a
-// combatant who knows "Spell Drain" also knows "Drain").
-bool knowsSpell(const Combatant& combatant, std::string_view spellName);
+// A spell is known when its name occurs anywhere in the combatant's spell
+// text (so a combatant who knows "Spell Drain" also knows "Drain").
+inline bool knowsSpell(const Combatant& combatant, Spell spell) { return combatant.spells.known().has(spell); }
+inline bool knowsSpell(const Combatant& combatant, std::string_view name) {
+    return namesSpell(combatant.spells.full(), name);
+}
 
 }  // namespace zem

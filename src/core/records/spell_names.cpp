@@ -1,0 +1,16 @@
+// Which spells a spell text names: the one place that reads a spell text
+// for its spells.
+
+#include "core/records/spell_names.h"
+
+namespace zem {
+
+bool namesSpell(std::string_view spellText, std::string_view name) {
+    return spellText.find(name) != std::string_view::npos;
+}
+
+KnownSpells::KnownSpells(std::string_view spellText) {
+    for (std::size_t i = 0; i < known_.size(); ++i) known_[i] = namesSpell(spellText, spellName(static_cast<Spell>(i)));
+}
+
+}  // namespace zem
