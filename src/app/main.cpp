@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/options.h"
+#include "console/escaped.h"
 #include "console/system.h"
 #include "console/terminal/ncurses_terminal.h"
 #include "console/terminal/terminal_guard.h"
@@ -37,9 +38,10 @@ int play(std::optional<std::uint64_t> seed) {
         return status;
     } catch (const zem::FatalError& error) {
         // The game's own reasons (a missing or damaged data file) read as
-        // the game words them, on the restored terminal.
+        // the game words them, on the restored terminal; text quoted from
+        // the file cannot act on the terminal.
         guard.restore();
-        std::cerr << error.what() << '\n';
+        std::cerr << zem::escapedText(error.what()) << '\n';
     } catch (const std::exception& error) {
         guard.restore();
         std::cerr << "zem: " << error.what() << '\n';
