@@ -78,28 +78,28 @@ TEST(DataTool, ABadCommandOrAnUnreadableFileIsOneLineAndStatusTwo) {
     }
 }
 
-TEST(DataTool, CheckPassesTheShippedFileAndReportsABrokenOne) {
-    const ToolRun sound = runTool("check " + quotedPath(kShipped / "plyr.dat"));
-    EXPECT_EQ(sound.status, 0);
-    EXPECT_EQ(sound.out, "");
-
+// Exit 0 for a sound file, also with warnings only; 1 with any other finding.
+TEST(DataTool, CheckPassesTheShippedFileAndFilesWithWarningsOnlyAndReportsABrokenOne) {
     ScratchFolder folder("check");
-    writeText(folder / "plyr.dat", test::packed(test::withLine(exampleLines(), 19, "Dager~1")));
-    const ToolRun broken = runTool("check " + quotedPath(folder / "plyr.dat"));
-    EXPECT_EQ(broken.status, 1);
-    EXPECT_EQ(broken.out, (folder / "plyr.dat").string() +
-                              ":19: class 2 (Mage): entry 1 \"Dager~1\" names no weapon of the weapon list "
-                              "(the game refuses the file)\n");
-}
-
-TEST(DataTool, CheckPassesAFileWithOnlyWarnings) {
-    ScratchFolder folder("warnings");
-    writeText(folder / "plyr.dat", test::packed(test::withLine(exampleLines(), 40, "0~2~7~7~14~2~1000")));
-    const ToolRun run = runTool("check " + quotedPath(folder / "plyr.dat"));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, (folder / "plyr.dat").string() +
-                           ":40: warning: weapon 2 (Mace): 1000 attacks per attack action, more than 10; when every "
-                           "swing hits, one attack action pauses for 667 seconds, more than a minute\n");
+    const std::string broken = test::packed(test::withLine(exampleLines(), 19, "Dager~1"));
+    const std::string warned = test::packed(test::withLine(exampleLines(), 40, "0~2~7~7~14~2~1000"));
+    struct Case {
+        std::string contents;
+        int status;
+        std::string out;  // after "FILE:"
+    };
+    for (const Case& c : {Case{readText(kShipped / "plyr.dat"), 0, ""},
+                          Case{broken, 1,
+                               "19: class 2 (Mage): entry 1 \"Dager~1\" names no weapon of the weapon list (the game "
+                               "refuses the file)\n"},
+                          Case{warned, 0,
+                               "40: warning: weapon 2 (Mace): 1000 attacks per attack action, more than 10; when every "
+                               "swing hits, one attack action pauses for 667 seconds, more than a minute\n"}}) {
+        writeText(folder / "plyr.dat", c.contents);
+        const ToolRun run = runTool("check " + quotedPath(folder / "plyr.dat"));
+        EXPECT_EQ(run.status, c.status) << c.out;
+        EXPECT_EQ(run.out, c.out.empty() ? "" : (folder / "plyr.dat").string() + ":" + c.out);
+    }
 }
 
 // A FIFO, a device or a huge file is refused at once, naming the file.

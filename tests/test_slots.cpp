@@ -24,7 +24,10 @@ namespace fs = std::filesystem;
 constexpr int kWhite = Screen::kWhite;
 constexpr int kGrey = Screen::kLightGrey;
 
-std::string contentsOf(const fs::path& path) { return readWholeFile(path.string()).value_or("<no file>"); }
+std::string contentsOf(const fs::path& path) {
+    const FileReading reading = readRegularFile(path, kLargestDataFile);
+    return reading.outcome == FileReading::Read ? reading.contents : "<no file>";
+}
 
 void writeRaw(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

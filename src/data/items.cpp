@@ -59,7 +59,7 @@ std::string kindOf(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
     if (S_ISSOCK(mode)) return "a socket";
-    return "not a file";
+    return "a special file";
 }
 
 FileReading refusal(std::string reason) { return {FileReading::Refused, {}, std::move(reason)}; }
@@ -115,12 +115,6 @@ FileReading readRegularFile(const std::filesystem::path& path, std::size_t large
     FileReading reading = readOpenFile(fd, largest);
     ::close(fd);
     return reading;
-}
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    FileReading reading = readRegularFile(path, kLargestDataFile);
-    if (reading.outcome != FileReading::Read) return std::nullopt;
-    return std::move(reading.contents);
 }
 
 }  // namespace zem

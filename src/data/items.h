@@ -48,8 +48,4 @@ struct FileReading {
 // a byte read, so that no file can make reading wait or go on without end.
 FileReading readRegularFile(const std::filesystem::path& path, std::size_t largest);
 
-// The same for a file of at most kLargestDataFile bytes; nothing when it
-// cannot be read.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path);
-
 }  // namespace zem
