@@ -20,7 +20,7 @@ std::vector<DataFinding> findingsOf(const Lines& lines) { return checkDataFile(r
 std::string listed(const std::vector<DataFinding>& findings) {
     std::string text;
     for (const DataFinding& f : findings) {
-        text += std::to_string(f.line) + (f.refused ? " refused: " : ": ") + f.message + "\n";
+        text += std::to_string(f.line) + (f.refused() ? " refused: " : ": ") + f.message + "\n";
     }
     return text;
 }
@@ -28,7 +28,7 @@ std::string listed(const std::vector<DataFinding>& findings) {
 // True when a finding on that line holds the text (and is refused or not as asked).
 bool found(const std::vector<DataFinding>& findings, int line, const std::string& text, bool refused) {
     for (const DataFinding& f : findings) {
-        if (f.line == line && f.message.find(text) != std::string::npos && f.refused == refused) return true;
+        if (f.line == line && f.message.find(text) != std::string::npos && f.refused() == refused) return true;
     }
     return false;
 }
@@ -62,6 +62,10 @@ TEST(DataCheck, ReportsEachFaultOnItsLine) {
         {"an initiative below 1", withLine(example, 29, "0"), 29, "is below 1", false},
         {"no hit points", withLine(example, 31, "0~0"), 31, "gives a character no hit points", false},
         {"a number past 16 bits", withLine(example, 14, "40000"), 14, "40000 is outside the 16-bit range", true},
+        {"a number of 400 digits", withLine(example, 14, std::string(400, '9')), 14,
+         "the number is outside the 16-bit range", true},
+        {"a first threshold of 0", withLine(example, 34, "0"), 34,
+         "class 2 (Mage): the experience for level 2 \"0\" is below 1", true},
         {"six weapon values", withLine(example, 40, "0~2~7~7~14~2"), 40, "should be seven numbers", false},
         {"eight weapon values", withLine(example, 40, "0~2~7~7~14~2~1~1"), 40, "should be seven numbers", false},
         {"a weapon without attacks", withLine(example, 40, "0~2~7~7~14~2~0"), 40, "makes no attack", false},
@@ -79,6 +83,33 @@ TEST(DataCheck, ReportsEachFaultOnItsLine) {
     for (const Case& c : cases) {
         const std::vector<DataFinding> findings = findingsOf(c.lines);
         EXPECT_TRUE(found(findings, c.line, c.text, c.refused)) << c.what << ":\n" << listed(findings);
+    }
+}
+
+// Each swing pauses a third of a second and a hit a third more: the game
+// plays many attacks, but their author is warned.
+TEST(DataCheck, WarnsOfAttackActionsThatKeepThePlayersWaiting) {
+    struct Case {
+        const char* attacks;
+        std::string warning;  // "" for none
+    };
+    const std::string minute = " seconds, more than a minute";
+    for (const Case& c : {Case{"10", ""}, Case{"11", "weapon 2 (Mace): 11 attacks per attack action, more than 10"},
+                          Case{"90", "weapon 2 (Mace): 90 attacks per attack action, more than 10"},
+                          Case{"91", "more than 10; when every swing hits, one attack action pauses for 61" + minute},
+                          Case{"1000", "pauses for 667" + minute}, Case{"32767", "pauses for 21845" + minute}}) {
+        const Lines lines = withLine(exampleLines(), 40, std::string("0~2~7~7~14~2~") + c.attacks);
+        const std::vector<DataFinding> findings = findingsOf(lines);
+        if (c.warning.empty()) {
+            EXPECT_EQ(listed(findings), "") << c.attacks;
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << listed(findings);
+        EXPECT_EQ(findings[0].line, 40);
+        EXPECT_EQ(findings[0].severity, DataFinding::Warning) << c.attacks;
+        EXPECT_NE(findings[0].message.find(c.warning), std::string::npos) << findings[0].message;
+        EXPECT_EQ(c.warning.find("minute") != std::string::npos, findings[0].message.find("minute") != std::string::npos)
+            << findings[0].message;
     }
 }
 

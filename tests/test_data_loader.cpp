@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "app/wiring.h"
@@ -108,16 +113,71 @@ TEST(DataLoader, AMissingFileEndsTheProgramBeforeTheTitle) {
     EXPECT_EQ(h.row(1), "");  // no title
 }
 
-TEST(DataLoader, AFolderNamedLikeTheFileIsNotFound) {
-    test::ScratchFolder folder("folder");
-    std::filesystem::create_directory(folder / kDataFileName);
-    test::HeadlessGame h;
-    h.game.folder = folder.path();
-    try {
-        loadGameData(h.game);
-        FAIL() << "loaded a folder";
-    } catch (const FatalError& error) {
-        EXPECT_STREQ(error.what(), "File not found: plyr.dat");
+// What loading the data file of a folder ends with ("" when it loads), in a
+// child process that is stopped after five seconds, so that a file which
+// makes reading wait or go on for ever fails the test instead of hanging it.
+std::string startUpMessage(const std::filesystem::path& folder) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "<no pipe>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::alarm(5);
+        std::string message;
+        try {
+            test::HeadlessGame h;
+            h.game.folder = folder;
+            loadGameData(h.game);
+        } catch (const FatalError& error) {
+            message = error.what();
+        }
+        [[maybe_unused]] const ssize_t written = ::write(channel[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? message : "<stopped: loading never ended>";
+}
+
+// Only a regular file of at most 1 MiB is read; anything else is refused
+// with the file named, and never waited on.
+TEST(DataLoader, ReadsOnlyARegularFileOfBoundedSize) {
+    const std::string example = packed(exampleLines());
+    struct Case {
+        std::string what;
+        std::function<void(const std::filesystem::path&)> plant;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"a FIFO", [](const auto& path) { ::mkfifo(path.c_str(), 0644); }, "plyr.dat: not a regular file (a FIFO)"},
+        {"a folder", [](const auto& path) { std::filesystem::create_directory(path); },
+         "plyr.dat: not a regular file (a folder)"},
+        {"a link to /dev/zero", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         "plyr.dat: not a regular file (a device)"},
+        {"a link to nothing", [](const auto& path) { std::filesystem::create_symlink("nothing-here", path); },
+         "File not found: plyr.dat"},
+        {"one byte more than 1 MiB",
+         [&](const auto& path) { std::ofstream(path, std::ios::binary) << example << std::string(kLargestDataFile + 1 - example.size(), 'x'); },
+         "plyr.dat: larger than 1048576 bytes"},
+        {"exactly 1 MiB (the rest after the last end marker)",
+         [&](const auto& path) { std::ofstream(path, std::ios::binary) << example << std::string(kLargestDataFile - example.size(), 'x'); },
+         ""},
+        {"a link to a good file",
+         [&](const auto& path) {
+             std::ofstream(path.parent_path() / "real.dat", std::ios::binary) << example;
+             std::filesystem::create_symlink("real.dat", path);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        test::ScratchFolder folder("kinds");
+        c.plant(folder / kDataFileName);
+        EXPECT_EQ(startUpMessage(folder.path()), c.message) << c.what;
     }
 }
 
@@ -204,8 +264,8 @@ TEST(DataLoader, MissingPiecesReadAsZero) {
 TEST(DataLoader, NumbersBeyondSixteenBitsAreRefused) {
     struct Case {
         std::size_t line;
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     };
     for (const Case& c : {
              Case{11, "32768", "class 1 (Fighter): the initiative \"32768\": 32768 is outside the 16-bit range"},
@@ -215,14 +275,37 @@ TEST(DataLoader, NumbersBeyondSixteenBitsAreRefused) {
              Case{4, "Mace~70000", "class 1 (Fighter): entry 2 \"Mace~70000\": 70000 is outside"},
              Case{44, "1~0~4~4~8~3~99999", "weapon 4 (Dagger): the attacks in the values"},
              Case{16, "1e9999", ""},  // reads as 1
+             Case{40, "0~2~7~7~14~2~32767", ""},  // only a warning of the check
+             Case{16, std::string(400, '9'), "class 1 (Fighter): the experience for level 2 \"999"},
+             Case{16, std::string(400, '9'), "999\": the number is outside the 16-bit range"},
+             Case{11, "-" + std::string(400, '9'), "the number is outside the 16-bit range"},
+             Case{44, "1~0~4~4~8~3~" + std::string(330, '7'), "weapon 4 (Dagger): the attacks in the values"},
          }) {
         const std::string message = refusal(withLine(exampleLines(), c.line, c.text));
-        if (std::string(c.message).empty()) {
+        if (c.message.empty()) {
             EXPECT_EQ(message, "") << c.text;
             continue;
         }
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        EXPECT_TRUE(message.ends_with(": plyr.dat")) << message;
+        EXPECT_TRUE(message.starts_with("plyr.dat:" + std::to_string(c.line) + ": ")) << message;
+    }
+}
+
+// A character keeps its class's first threshold until its first level; one
+// below 1 would make the slot it is saved into unloadable.
+TEST(DataLoader, RefusesAFirstExperienceThresholdBelowOne) {
+    struct Case {
+        std::size_t line;
+        const char* text;
+        std::string message;
+    };
+    const std::string below = "\" is below 1; a character saved with it could never be loaded";
+    for (const Case& c : {Case{16, "0", "plyr.dat:16: class 1 (Fighter): the experience for level 2 \"0" + below},
+                          Case{34, "-5", "plyr.dat:34: class 2 (Mage): the experience for level 2 \"-5" + below},
+                          Case{34, "0.4", "plyr.dat:34: class 2 (Mage): the experience for level 2 \"0.4" + below},
+                          Case{16, "none", "plyr.dat:16: class 1 (Fighter): the experience for level 2 \"none" + below},
+                          Case{16, "1", ""}, Case{34, "0.6", ""}}) {
+        EXPECT_EQ(refusal(withLine(exampleLines(), c.line, c.text)), c.message) << c.text;
     }
 }
 
@@ -232,25 +315,25 @@ TEST(DataLoader, RefusesAFileBeyondTheTablesRoom) {
     Lines fourClasses = example;
     for (int i = 0; i < 2; ++i) fourClasses = withLinesBefore(fourClasses, 36, monk);
     EXPECT_EQ(refusal(withLinesBefore(example, 36, monk)), "");  // three classes are fine
-    EXPECT_EQ(refusal(fourClasses), "class 4 (Monk): more than 3 classes (line 51): plyr.dat");
+    EXPECT_EQ(refusal(fourClasses), "plyr.dat:51: class 4 (Monk): more than 3 classes");
 
     Lines manyEntries = example;
     for (int i = 0; i < 23; ++i) manyEntries = withLinesBefore(manyEntries, 20, {"Dagger~1"});
     EXPECT_EQ(refusal(manyEntries), "");  // 25 entries
     EXPECT_EQ(refusal(withLinesBefore(manyEntries, 20, {"Dagger~1"})),
-              "class 2 (Mage): more than 25 entries in its item list (line 44): plyr.dat");
+              "plyr.dat:44: class 2 (Mage): more than 25 entries in its item list");
 
     Lines manySpells = example;
     for (int i = 0; i < 12; ++i) manySpells = withLinesBefore(manySpells, 25, {"Wind"});
     EXPECT_EQ(refusal(manySpells), "");  // 15 levels
     EXPECT_EQ(refusal(withLinesBefore(manySpells, 25, {"Stop"})),
-              "class 2 (Mage): more than 15 spell levels (line 37): plyr.dat");
+              "plyr.dat:37: class 2 (Mage): more than 15 spell levels");
 
     Lines manyWeapons = example;
     for (int i = 0; i < 20; ++i) manyWeapons = withLinesBefore(manyWeapons, 47, {"Club", "0~1~6~6~12~2~1"});
     EXPECT_EQ(refusal(manyWeapons), "");  // 25 weapons
     EXPECT_EQ(refusal(withLinesBefore(manyWeapons, 87, {"Stick", "0~1~6~6~12~2~1"})),
-              "weapon 26 (Stick): more than 25 weapons (line 87): plyr.dat");
+              "plyr.dat:87: weapon 26 (Stick): more than 25 weapons");
 }
 
 TEST(DataLoader, RefusesAClassTheGameCannotArm) {
@@ -260,18 +343,18 @@ TEST(DataLoader, RefusesAClassTheGameCannotArm) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {withLine(example, 20, "Sling~1"), "class 2 (Mage) has no missile weapon (no entry of kind 2) (line 18): plyr.dat"},
-        {withLine(example, 19, "Dagger~0"), "class 2 (Mage) has no melee weapon (no entry of kind 1) (line 18): plyr.dat"},
+        {withLine(example, 20, "Sling~1"), "plyr.dat:18: class 2 (Mage) has no missile weapon (no entry of kind 2)"},
+        {withLine(example, 19, "Dagger~0"), "plyr.dat:18: class 2 (Mage) has no melee weapon (no entry of kind 1)"},
         {withLine(withLine(example, 19, "Sling~2"), 20, "Dagger~1"),
-         "class 2 (Mage): its first entry is a missile weapon, so character creation would offer no melee weapon (line 19): "
-         "plyr.dat"},
+         "plyr.dat:19: class 2 (Mage): its first entry is a missile weapon, so character creation would offer no melee "
+         "weapon"},
         {withLine(example, 19, "dagger~1"),
-         "class 2 (Mage): entry 1 \"dagger~1\" names no weapon of the weapon list (line 19): plyr.dat"},
+         "plyr.dat:19: class 2 (Mage): entry 1 \"dagger~1\" names no weapon of the weapon list"},
         {withLine(example, 4, " Mace~1"),
-         "class 1 (Fighter): entry 2 \" Mace~1\" names no weapon of the weapon list (line 4): plyr.dat"},
+         "plyr.dat:4: class 1 (Fighter): entry 2 \" Mace~1\" names no weapon of the weapon list"},
         {withLine(example, 4, "Mace   ~1"), ""},  // trailing blanks do not count
         {withLine(example, 3, "Long Sword~3"), ""},  // an odd kind in the melee part is still offered
-        {Lines{"Classes", "*", "*"}, "no classes: a game needs at least one (line 2): plyr.dat"},
+        {Lines{"Classes", "*", "*"}, "plyr.dat:2: no classes: a game needs at least one"},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.lines), c.message);
 }
@@ -289,7 +372,7 @@ TEST(DataLoader, ARefusedFileStopsTheProgramWithItsMessage) {
         FAIL() << "the game started";
     } catch (const FatalError& error) {
         EXPECT_STREQ(error.what(),
-                     "class 2 (Mage): entry 1 \"Knife~1\" names no weapon of the weapon list (line 19): plyr.dat");
+                     "plyr.dat:19: class 2 (Mage): entry 1 \"Knife~1\" names no weapon of the weapon list");
     }
     EXPECT_EQ(h.row(1), "");
 }
@@ -323,7 +406,8 @@ TEST(DataLoader, DamagedFilesAreLoadedWithinTheTablesOrRefused) {
         try {
             loadGameDataText(state, contents, kDataFileName);
         } catch (const FatalError& error) {
-            EXPECT_TRUE(std::string(error.what()).ends_with(": plyr.dat")) << error.what();
+            const std::string message = error.what();
+            EXPECT_TRUE(message.ends_with(": plyr.dat") || message.starts_with("plyr.dat:")) << message;
             continue;
         }
         ++loadedCount;

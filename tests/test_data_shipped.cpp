@@ -63,7 +63,7 @@ std::string hotKeys(const std::vector<std::string>& names) {
 TEST_F(ShippedData, LoadsAndPassesTheCheck) {
     EXPECT_EQ(s().classCount, 3);
     EXPECT_LE(s().weaponCount, kMaxWeapons);
-    EXPECT_EQ(checkReport(readText(kShipped / kDataFileName), "plyr.dat"), std::vector<std::string>{});
+    EXPECT_EQ(checkReport(readText(kShipped / kDataFileName), "plyr.dat").lines, std::vector<std::string>{});
 }
 
 TEST_F(ShippedData, EveryCreationListFitsRowFourWithOneLetterKeys) {

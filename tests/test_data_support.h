@@ -16,7 +16,7 @@ namespace zem::test {
 
 using Lines = std::vector<std::string>;
 
-inline std::string readText(const std::filesystem::path& path) { return readWholeFile(path.string()).value_or(""); }
+inline std::string readText(const std::filesystem::path& path) { return readRegularFile(path, kLargestDataFile).contents; }
 
 // The example file, one item per line (line n of the file is exampleLines()[n - 1]).
 inline Lines exampleLines() {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -22,11 +23,12 @@ struct ToolRun {
 
 std::string quotedPath(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-// Runs the built zem-data with the arguments (already quoted where needed).
+// Runs the built zem-data with the arguments (already quoted where needed);
+// a run that does not end within 20 seconds is stopped (status 124).
 ToolRun runTool(const std::string& arguments) {
     ScratchFolder folder("run");
     const std::filesystem::path errors = folder / "stderr";
-    const std::string command = quotedPath(ZEM_DATA_TOOL) + " " + arguments + " 2>" + quotedPath(errors);
+    const std::string command = "timeout 20 " + quotedPath(ZEM_DATA_TOOL) + " " + arguments + " 2>" + quotedPath(errors);
     ToolRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -76,18 +78,102 @@ TEST(DataTool, ABadCommandOrAnUnreadableFileIsOneLineAndStatusTwo) {
     }
 }
 
-TEST(DataTool, CheckPassesTheShippedFileAndReportsABrokenOne) {
-    const ToolRun sound = runTool("check " + quotedPath(kShipped / "plyr.dat"));
-    EXPECT_EQ(sound.status, 0);
-    EXPECT_EQ(sound.out, "");
-
+// Exit 0 for a sound file, also with warnings only; 1 with any other finding.
+TEST(DataTool, CheckPassesTheShippedFileAndFilesWithWarningsOnlyAndReportsABrokenOne) {
     ScratchFolder folder("check");
-    writeText(folder / "plyr.dat", test::packed(test::withLine(exampleLines(), 19, "Dager~1")));
-    const ToolRun broken = runTool("check " + quotedPath(folder / "plyr.dat"));
-    EXPECT_EQ(broken.status, 1);
-    EXPECT_EQ(broken.out, (folder / "plyr.dat").string() +
-                              ":19: class 2 (Mage): entry 1 \"Dager~1\" names no weapon of the weapon list "
-                              "(the game refuses the file)\n");
+    const std::string broken = test::packed(test::withLine(exampleLines(), 19, "Dager~1"));
+    const std::string warned = test::packed(test::withLine(exampleLines(), 40, "0~2~7~7~14~2~1000"));
+    struct Case {
+        std::string contents;
+        int status;
+        std::string out;  // after "FILE:"
+    };
+    for (const Case& c : {Case{readText(kShipped / "plyr.dat"), 0, ""},
+                          Case{broken, 1,
+                               "19: class 2 (Mage): entry 1 \"Dager~1\" names no weapon of the weapon list (the game "
+                               "refuses the file)\n"},
+                          Case{warned, 0,
+                               "40: warning: weapon 2 (Mace): 1000 attacks per attack action, more than 10; when every "
+                               "swing hits, one attack action pauses for 667 seconds, more than a minute\n"}}) {
+        writeText(folder / "plyr.dat", c.contents);
+        const ToolRun run = runTool("check " + quotedPath(folder / "plyr.dat"));
+        EXPECT_EQ(run.status, c.status) << c.out;
+        EXPECT_EQ(run.out, c.out.empty() ? "" : (folder / "plyr.dat").string() + ":" + c.out);
+    }
+}
+
+// A FIFO, a device or a huge file is refused at once, naming the file.
+TEST(DataTool, ReadsNothingButARegularFileOfBoundedSize) {
+    ScratchFolder folder("kinds");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero");
+    std::filesystem::resize_file((writeText(folder / "huge", ""), folder / "huge"), kLargestDataFile + 1);
+    for (const char* name : {"fifo", "zero", "huge"}) {
+        for (const std::string command : {"check ", "unpack ", "pack "}) {
+            const std::string path = (folder / name).string();
+            const ToolRun run = runTool(command + quotedPath(path) + (command == "pack " ? " " + quotedPath(folder / "out") : ""));
+            EXPECT_EQ(run.status, 2) << command << name;
+            EXPECT_TRUE(isOneLine(run.err)) << run.err;
+            EXPECT_EQ(run.err.rfind("zem-data: cannot read " + path + ": ", 0), 0u) << run.err;
+        }
+    }
+}
+
+// A slot file is read as the game reads it: every reason it would be listed
+// as damaged on its line, or that it is sound, checked against the data
+// file beside it.
+TEST(DataTool, CheckReportsWhatMakesASlotUnusable) {
+    const auto slot = [](std::vector<std::string> items) { return test::joined(items); };
+    const std::vector<std::string> mage{"Bob", "Mage", " 3", " 14", " 9", " 15", " 12", " 10", " 6", " 1", " 2",
+                                        " Bolt Slow", " 250", " 480"};
+    const auto with = [&](std::vector<std::pair<std::size_t, std::string>> changes) {
+        std::vector<std::string> items = mage;
+        for (const auto& [item, text] : changes) items[item - 1] = text;
+        return items;
+    };
+    struct Case {
+        std::string what;
+        std::vector<std::string> items;
+        int status;
+        std::vector<std::string> lines;  // after the file's name
+    };
+    const std::vector<Case> cases{
+        {"a sound slot", mage, 0, {": a sound slot, holding Bob (Mage lvl 3)"}},
+        {"an empty slot", with({{1, ""}, {4, " 0"}}), 0, {": an empty slot, holding no character"}},
+        {"two faults",
+         with({{3, "-1"}, {10, " 3"}}),
+         1,
+         {":3: the level \"-1\" is below 0", ":10: the melee weapon position \" 3\" is outside the list of class \"Mage\" (1 to 2)"}},
+        {"an unknown class", with({{2, "Monk"}}), 1, {":2: the class \"Monk\" is not a class of the data file"}},
+        {"long items",
+         with({{1, std::string(40, 'x')}, {3, " " + std::string(400, '9')}, {14, " 0"}}),
+         1,
+         {":3: the level takes 401 characters, more than the 7 of any number the game writes"}},
+        {"a long name", with({{1, std::string(40, 'x')}, {14, " 0"}}), 1,
+         {":1: the name takes 40 characters, more than the 32 a player can type",
+          ":14: the experience for the next level \" 0\" is below 1"}},
+        {"three items", {"Zed", "Fighter", " 1"}, 1, {":4: Input past end of file: the file ends after 3 items; a slot holds 14"}},
+    };
+    ScratchFolder folder("slots");
+    writeText(folder / "plyr.dat", test::packed(exampleLines()));
+    for (const Case& c : cases) {
+        const std::filesystem::path path = folder / "zem.sv1";
+        writeText(path, packItems(slot(c.items)).output);
+        const ToolRun run = runTool("check " + quotedPath(path));
+        EXPECT_EQ(run.status, c.status) << c.what;
+        std::string expected;
+        for (const std::string& line : c.lines) expected += path.string() + line + "\n";
+        EXPECT_EQ(run.out, expected) << c.what;
+    }
+
+    // Without a data file beside it, the slot's own items are checked.
+    ScratchFolder alone("slot-alone");
+    writeText(alone / "zem.sv2", packItems(slot(with({{2, "Monk"}, {3, "-1"}}))).output);
+    const ToolRun run = runTool("check " + quotedPath(alone / "zem.sv2"));
+    EXPECT_EQ(run.status, 1);
+    const std::string path = (alone / "zem.sv2").string();
+    EXPECT_EQ(run.out, path + ": the class and the weapon positions are not checked (cannot read " +
+                           (alone / "plyr.dat").string() + ": no such file)\n" + path + ":3: the level \"-1\" is below 0\n");
 }
 
 TEST(DataTool, PackingTheReadableSourcesGivesTheShippedFiles) {

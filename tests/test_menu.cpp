@@ -193,7 +193,7 @@ TEST(MainMenu, ANewTwoPlayerGameCreatesBothPlayers) {
 TEST(MainMenu, LoadsPlayerOneThenBeginsABattleAgainstANewComputer) {
     MenuGame m;
     giveCharacter(m, 1, "Ann", 20, 5);
-    ASSERT_TRUE(writeSlotFile(slotPath(m.game, 2), slotFileText(recordOf(m.game, 1))));
+    ASSERT_EQ(writeSlotFile(slotPath(m.game, 2), slotFileText(recordOf(m.game, 1))), std::error_code{});
     m.game.nameOf(1).clear();
     m.game.fighter(1) = Combatant{};
     m.keys.press("4").press("2").press("5");

@@ -27,7 +27,7 @@ void fillSlotsWithAnn(MenuGame& m) {
     c.level = 1;
     c.meleeWeapon = 1;
     c.missileWeapon = 2;
-    for (int k = 1; k <= 3; ++k) ASSERT_TRUE(writeSlotFile(slotPath(m.game, k), slotFileText(recordOf(m.game, 1))));
+    for (int k = 1; k <= 3; ++k) ASSERT_EQ(writeSlotFile(slotPath(m.game, k), slotFileText(recordOf(m.game, 1))), std::error_code{});
     m.game.nameOf(1).clear();
     m.game.fighter(1) = Combatant{};
 }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
+#include <iostream>
 
 #include "core/records/game.h"
 #include "data/items.h"
+#include "data/loader.h"
 #include "data/scramble.h"
 #include "menu/slot_file.h"
 #include "menu/slots.h"
+#include "test_data_support.h"
 #include "test_menu_fixture.h"
 
 namespace zem {
@@ -18,7 +24,10 @@ namespace fs = std::filesystem;
 constexpr int kWhite = Screen::kWhite;
 constexpr int kGrey = Screen::kLightGrey;
 
-std::string contentsOf(const fs::path& path) { return readWholeFile(path.string()).value_or("<no file>"); }
+std::string contentsOf(const fs::path& path) {
+    const FileReading reading = readRegularFile(path, kLargestDataFile);
+    return reading.outcome == FileReading::Read ? reading.contents : "<no file>";
+}
 
 void writeRaw(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -264,6 +273,9 @@ TEST(LoadDialog, AMissingShortOrCraftedSlotLoadsNothing) {
         {"no hit points", with(3, " 0")},
         {"next level at 0", with(13, " 0")},
         {"a name longer than can be typed", with(0, std::string(33, 'x'))},
+        {"a level item thousands of characters long", with(2, " 3" + std::string(3000, ' '))},
+        {"a level of 400 digits", with(2, " " + std::string(400, '9'))},
+        {"a number item longer than the game writes", with(3, " 0000014")},
         {"a folder in its place", ""},
     };
     for (const Case& k : cases) {
@@ -314,6 +326,42 @@ TEST(SlotFiles, AnEmptyNameWithHitPointsIsStillACharacter) {
     EXPECT_EQ(readSlot(m.s, slotPath(m.game, 1)).state, SlotState::Holding);
 }
 
+// The longest items the game writes (and a number with a leading zero
+// written by hand) still load.
+TEST(SlotFiles, ItemsAsLongAsTheGameWritesThemLoad) {
+    MenuGame m;
+    std::vector<std::string> items = mageItems();
+    items[0] = std::string(32, 'x');
+    items[4] = " 32767";
+    items[5] = "-32768";
+    items[13] = " 000480";
+    writeRaw(slotPath(m.game, 1), slotOf(items));
+    const SlotReading reading = readSlot(m.s, slotPath(m.game, 1));
+    ASSERT_EQ(reading.state, SlotState::Holding);
+    EXPECT_EQ(reading.record.sp, 32767);
+    EXPECT_EQ(reading.record.toHit, -32768);
+    EXPECT_EQ(reading.record.expNext, 480);
+}
+
+// What a data file may hold as a class's first threshold is what a slot
+// holding a new character of that class may hold.
+TEST(SlotFiles, AThresholdTheDataFileTakesIsOneTheSlotTakes) {
+    for (const std::string threshold : {"-1", "0", "0.4", "1", "250"}) {
+        GameState loaded;
+        bool taken = true;
+        try {
+            loadGameDataText(loaded, test::packed(test::withLine(test::exampleLines(), 34, threshold)), "plyr.dat");
+        } catch (const FatalError&) {
+            taken = false;
+        }
+        MenuGame m;
+        std::vector<std::string> items = mageItems();
+        items[13] = threshold;
+        writeRaw(slotPath(m.game, 1), slotOf(items));
+        EXPECT_EQ(readSlot(m.s, slotPath(m.game, 1)).state == SlotState::Holding, taken) << threshold;
+    }
+}
+
 TEST(SlotFiles, TheLastClassOfTheNameCountsAndNamesCompareTrimmed) {
     MenuGame m;
     m.s.classes[3].className = "  Mage";
@@ -332,15 +380,19 @@ TEST(SaveDialog, AnInterruptedSaveLeavesTheOldSlotWhole) {
     struct Case {
         std::string what;
         SlotStorage storage;
+        std::string reason;
     };
     const std::vector<Case> cases = {
-        {"the rename fails", {real.writeAll, [](const fs::path&, const fs::path&) { return false; }}},
+        {"the rename fails",
+         {real.writeAll, [](const fs::path&, const fs::path&) { return std::make_error_code(std::errc::read_only_file_system); }},
+         "Read-only file system"},
         {"the disk fills half-way",
          {[real](int fd, std::string_view bytes) {
               real.writeAll(fd, bytes.substr(0, bytes.size() / 2));
-              return false;
+              return std::make_error_code(std::errc::no_space_on_device);
           },
-          real.replace}},
+          real.replace},
+         "No space left on device"},
     };
     for (const Case& k : cases) {
         MenuGame m;
@@ -352,21 +404,83 @@ TEST(SaveDialog, AnInterruptedSaveLeavesTheOldSlotWhole) {
         EXPECT_EQ(contentsOf(slotPath(m.game, 1)), old) << k.what;
         EXPECT_FALSE(fs::exists(slotPath(m.game, 1).string() + ".new")) << k.what;
         EXPECT_EQ(m.row(3), "1 - Bob (Mage lvl 3)") << k.what;
-        EXPECT_EQ(m.row(9), "Could not save into zem.sv1: the slot is as it was") << k.what;
+        EXPECT_EQ(m.row(9), "Could not save into zem.sv1: " + k.reason) << k.what;
+        EXPECT_EQ(m.row(10), "The slot is as it was.") << k.what;
         ASSERT_FALSE(m.clock.waits.empty());
         EXPECT_EQ(m.clock.waits.back().second - m.clock.waits.back().first, Micros{1'333'334}) << k.what;
     }
 }
 
-TEST(SaveDialog, ASlotThatCannotBeReplacedSaysSoAndTheGameGoesOn) {
-    MenuGame m;
-    fs::create_directories(slotPath(m.game, 2) / "keep");
-    giveMage(m, 1, "Ann");
-    m.keys.press("2");
-    saveDialog(m.game);
-    EXPECT_EQ(m.row(4), "2 - (damaged)");
-    EXPECT_EQ(m.row(9), "Could not save into zem.sv2: the slot is as it was");
-    EXPECT_TRUE(fs::is_directory(slotPath(m.game, 2) / "keep"));
+// The system's own reason, below the slot lines, and the game goes on.
+TEST(SaveDialog, ASlotThatCannotBeReplacedSaysWhyAndTheGameGoesOn) {
+    struct Case {
+        std::string what;
+        std::function<void(const fs::path& slot)> plant;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in the slot's place", [](const fs::path& slot) { fs::create_directories(slot / "keep"); },
+         "Is a directory"},
+        {"a folder in the temporary file's place",
+         [](const fs::path& slot) { fs::create_directories(slot.string() + ".new/keep"); }, "Is a directory"},
+        {"a read-only folder",
+         [](const fs::path& slot) { fs::permissions(slot.parent_path(), fs::perms::owner_read | fs::perms::owner_exec); },
+         "Permission denied"},
+    };
+    for (const Case& k : cases) {
+        if (k.what == "a read-only folder" && ::geteuid() == 0) {
+            std::cout << "[ skipped  ] " << k.what << ": the superuser writes into any folder\n";
+            continue;
+        }
+        MenuGame m;
+        const fs::path slot = slotPath(m.game, 2);
+        k.plant(slot);
+        giveMage(m, 1, "Ann");
+        m.keys.press("2");
+        saveDialog(m.game);
+        fs::permissions(m.game.folder, fs::perms::owner_all);
+        EXPECT_EQ(m.row(9), "Could not save into zem.sv2: " + k.reason) << k.what;
+        EXPECT_EQ(m.row(10), "The slot is as it was.") << k.what;
+        EXPECT_NE(readSlot(m.s, slot).state, SlotState::Holding) << k.what;
+    }
+}
+
+// Whatever stands at "zem.svK.new" is removed, not written through: the
+// save writes only into a file it has just made.
+TEST(SaveDialog, WritesOnlyIntoAFileItMadeItself) {
+    struct Case {
+        std::string what;
+        std::function<void(const fs::path& temporary, const fs::path& other)> plant;
+    };
+    const std::vector<Case> cases = {
+        {"a hard link to another file",
+         [](const fs::path& temporary, const fs::path& other) {
+             writeRaw(other, "keep me");
+             fs::create_hard_link(other, temporary);
+         }},
+        {"a symbolic link to another file",
+         [](const fs::path& temporary, const fs::path& other) {
+             writeRaw(other, "keep me");
+             fs::create_symlink(other, temporary);
+         }},
+        {"a symbolic link to nothing", [](const fs::path& temporary, const fs::path& other) { fs::create_symlink(other, temporary); }},
+        {"a file left by a save that stopped", [](const fs::path& temporary, const fs::path&) { writeRaw(temporary, "half"); }},
+    };
+    for (const Case& k : cases) {
+        MenuGame m;
+        const fs::path slot = slotPath(m.game, 2);
+        const fs::path temporary = slot.string() + ".new";
+        const fs::path other = m.game.folder / "other";
+        k.plant(temporary, other);
+        const std::string before = fs::exists(other) ? contentsOf(other) : "<none>";
+        giveMage(m, 1, "Ann");
+        m.keys.press("2");
+        saveDialog(m.game);
+        EXPECT_EQ(m.row(4), "2 - Ann (Mage lvl 12)") << k.what;
+        EXPECT_EQ(fs::exists(other) ? contentsOf(other) : "<none>", before) << k.what;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary))) << k.what;
+        EXPECT_EQ(fs::hard_link_count(slot), 1u) << k.what;
+    }
 }
 
 TEST(SaveDialog, SavingOverADamagedSlotReplacesIt) {

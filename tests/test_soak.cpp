@@ -318,8 +318,8 @@ public:
                                               ? game.state.classes[c.classId].className.full()
                                               : std::string();
             const auto expected = slotLinesOf(game.nameOf(who), className, c);
-            const auto contents = readWholeFile(path(k).string());
-            if (!contents || linesOf(unpackItems(*contents)) != expected) {
+            const FileReading file = readRegularFile(path(k), kLargestDataFile);
+            if (file.outcome != FileReading::Read || linesOf(unpackItems(file.contents)) != expected) {
                 problems.push_back("slot " + std::to_string(k) + " does not unpack to the character saved");
             }
             if (readSlot(game.state, path(k)).state != SlotState::Holding) {

@@ -12,6 +12,7 @@
 
 #include "app/options.h"
 #include "app/wiring.h"
+#include "console/escaped.h"
 #include "console/game_clock.h"
 #include "console/system.h"
 #include "console/terminal/ncurses_terminal.h"
@@ -42,9 +43,10 @@ int play(std::optional<std::uint64_t> seed) {
         return status;
     } catch (const zem::FatalError& error) {
         // The game's own reasons (a missing or damaged data file) read as
-        // the game words them, on the restored terminal.
+        // the game words them, on the restored terminal; text quoted from
+        // the file cannot act on the terminal.
         guard.restore();
-        std::cerr << error.what() << '\n';
+        std::cerr << zem::escapedText(error.what()) << '\n';
     } catch (const std::exception& error) {
         guard.restore();
         std::cerr << "zem: " << error.what() << '\n';

@@ -1,9 +1,9 @@
-// zem-data: packs, unpacks and checks the game's data file (and unpacks slot
-// files), for the people who write data files.
+// zem-data: packs, unpacks and checks the game's data file and slot files,
+// for the people who write data files.
 //
 //   zem-data pack SOURCE OUTPUT   readable text, one item per line -> scrambled file
 //   zem-data unpack FILE          scrambled file -> readable text on standard output
-//   zem-data check FILE           reads a data file as the game does, reports findings
+//   zem-data check FILE           reads a data or slot file as the game does, reports findings
 
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "console/escaped.h"
+#include "core/records/game.h"
+#include "data/data_check.h"
 #include "data/data_tool.h"
 #include "data/items.h"
+#include "data/loader.h"
+#include "menu/slot_file.h"
 
 namespace {
 
@@ -31,7 +36,7 @@ constexpr const char* kToolHelp =
     "commands:\n"
     "  pack SOURCE OUTPUT   scramble readable text (one item per line) into a data file\n"
     "  unpack FILE          print a data file or a slot file as readable text\n"
-    "  check FILE           read a data file as the game does and report what is wrong\n"
+    "  check FILE           read a data or slot file as the game does and report what is wrong\n"
     "\n"
     "zem-data COMMAND --help shows more about a command.\n";
 
@@ -58,10 +63,19 @@ constexpr const char* kCheckHelp =
     "the tables' room (3 classes, 25 entries per class, 15 spell levels, 25 weapons,\n"
     "16-bit numbers), a melee (kind 1) and a missile (kind 2) entry in every class with\n"
     "the melee ones first, entries that name a weapon of the weapon list, spell names of\n"
-    "the catalogue, weapon values of seven numbers, creation lists that fit row 4 and\n"
-    "give every entry a one-letter key, and items that look shifted by a missing or\n"
-    "extra item. Findings the game would refuse the file for are marked so.\n"
-    "Exit status 0 for a sound file, 1 with findings, 2 when FILE cannot be read.\n";
+    "the catalogue, a first experience threshold above 0, weapon values of seven\n"
+    "numbers, creation lists that fit row 4 and give every entry a one-letter key, and\n"
+    "items that look shifted by a missing or extra item. Findings the game would refuse\n"
+    "the file for are marked so. Warnings (FILE:LINE: warning: text) are for what the\n"
+    "game plays but may keep its players waiting, such as more than 10 attacks.\n"
+    "\n"
+    "A FILE named like a slot (zem.sv1, or any name ending in .sv or .sv and digits) is\n"
+    "read as a slot file: each reason the game would list it as damaged is reported on\n"
+    "its line, or that it is sound or empty. Its class and weapon positions are checked\n"
+    "against the plyr.dat beside it.\n"
+    "\n"
+    "Exit status 0 for a sound file (warnings allowed) or slot, 1 with findings, 2 when\n"
+    "FILE cannot be read.\n";
 
 int refuse(const std::string& message) {
     std::cerr << "zem-data: " << message << '\n';
@@ -94,9 +108,20 @@ bool writeFile(const std::string& path, const std::string& contents) {
     return !error;
 }
 
+// The file whole, or the reason it cannot be had (no FIFO, device or huge
+// file is ever read).
+std::optional<std::string> readInput(const std::string& path, std::string& reason) {
+    zem::FileReading reading = zem::readRegularFile(path, zem::kLargestDataFile);
+    if (reading.outcome == zem::FileReading::Read) return std::move(reading.contents);
+    reason = "cannot read " + path + ": " +
+             (reading.outcome == zem::FileReading::Missing ? std::string("no such file") : reading.reason);
+    return std::nullopt;
+}
+
 int pack(const std::string& source, const std::string& output) {
-    const std::optional<std::string> text = zem::readWholeFile(source);
-    if (!text) return refuse("cannot read " + source);
+    std::string reason;
+    const std::optional<std::string> text = readInput(source, reason);
+    if (!text) return refuse(reason);
     const zem::PackResult packed = zem::packItems(*text);
     if (packed.error) return refuse(source + ": " + *packed.error);
     if (!writeFile(output, packed.output)) return refuse("cannot write " + output);
@@ -104,19 +129,65 @@ int pack(const std::string& source, const std::string& output) {
 }
 
 int unpack(const std::string& path) {
-    std::optional<std::string> contents = zem::readWholeFile(path);
-    if (!contents) return refuse("cannot read " + path);
+    std::string reason;
+    std::optional<std::string> contents = readInput(path, reason);
+    if (!contents) return refuse(reason);
     std::cout << zem::unpackItems(std::move(*contents)) << std::flush;
     return kSound;
 }
 
-int check(const std::string& path) {
-    std::optional<std::string> contents = zem::readWholeFile(path);
-    if (!contents) return refuse("cannot read " + path);
-    const std::vector<std::string> findings = zem::checkReport(std::move(*contents), path);
-    for (const std::string& line : findings) std::cout << line << '\n';
+// "zem.sv1", "empty-slot.sv": the names slot files go by.
+bool namedLikeASlot(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.starts_with(".sv") &&
+           extension.find_first_not_of("0123456789", 3) == std::string::npos;
+}
+
+void printLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) std::cout << zem::escapedText(line) << '\n';
     std::cout << std::flush;
-    return findings.empty() ? kSound : kFindings;
+}
+
+// The classes of the data file beside a slot, or why there are none.
+std::optional<zem::GameState> classesBeside(const std::string& slotPath, std::string& reason) {
+    const std::filesystem::path dataPath = std::filesystem::path(slotPath).parent_path() / zem::kDataFileName;
+    std::optional<std::string> contents = readInput(dataPath.string(), reason);
+    if (!contents) return std::nullopt;
+    zem::GameState state;
+    try {
+        zem::loadGameDataText(state, std::move(*contents), dataPath.string());
+    } catch (const zem::FatalError& error) {
+        reason = error.what();
+        return std::nullopt;
+    }
+    return state;
+}
+
+int checkSlot(const std::string& path, std::string contents) {
+    std::vector<std::string> lines;
+    std::string reason;
+    const std::optional<zem::GameState> classes = classesBeside(path, reason);
+    if (!classes) lines.push_back(path + ": the class and the weapon positions are not checked (" + reason + ")");
+    const zem::SlotCheck check = zem::checkSlotText(classes ? &*classes : nullptr, std::move(contents));
+    for (const zem::SlotFinding& finding : check.findings) lines.push_back(zem::onLine(path, finding.line, finding.message));
+    const zem::SlotRecord& r = check.record;
+    if (check.state == zem::SlotState::Empty) lines.push_back(path + ": an empty slot, holding no character");
+    if (check.state == zem::SlotState::Holding) {
+        lines.push_back(path + ": a sound slot, holding " + r.name + " (" + zem::trimBlanks(r.className) + " lvl" +
+                        r.levelItem + ")");
+    }
+    printLines(lines);
+    return check.state == zem::SlotState::Damaged ? kFindings : kSound;
+}
+
+int check(const std::string& path) {
+    std::string reason;
+    std::optional<std::string> contents = readInput(path, reason);
+    if (!contents) return refuse(reason);
+    if (namedLikeASlot(path)) return checkSlot(path, std::move(*contents));
+    const zem::CheckReport report = zem::checkReport(std::move(*contents), path);
+    printLines(report.lines);
+    return report.sound ? kSound : kFindings;
 }
 
 struct Command {

@@ -84,8 +84,9 @@ public:
     }
 
 private:
-    void note(int line, std::string message) { findings_.push_back({line, std::move(message), false}); }
-    void refuse(int line, std::string message) { findings_.push_back({line, std::move(message), true}); }
+    void warn(int line, std::string message) { findings_.push_back({line, std::move(message), DataFinding::Warning}); }
+    void note(int line, std::string message) { findings_.push_back({line, std::move(message), DataFinding::Fault}); }
+    void refuse(int line, std::string message) { findings_.push_back({line, std::move(message), DataFinding::Refusal}); }
 
     std::string classLabel(std::size_t c) const {
         return "class " + std::to_string(c + 1) + " (" + Name150(file_.classes[c].name.text).trimmed() + ")";
@@ -110,10 +111,10 @@ private:
     // A number of the file: refused when the game's 16-bit numbers cannot hold it.
     void checkNumber(const DataItem& item, std::string_view piece, const std::string& what) {
         const long long value = readNumber(piece);
-        if (!fitsInt(value)) {
-            refuse(item.line, what + " " + quoted(item.text) + ": " + std::to_string(value) +
-                                  " is outside the 16-bit range (-32768 to 32767)");
-        }
+        if (fitsInt(value)) return;
+        const bool far = value == kFarOutsideSixteenBits || value == -kFarOutsideSixteenBits;
+        refuse(item.line, what + " " + quoted(item.text) + ": " + (far ? "the number" : std::to_string(value)) +
+                              " is outside the 16-bit range (-32768 to 32767)");
     }
 
     void checkClass(std::size_t c) {
@@ -279,6 +280,16 @@ private:
                 }
             }
         }
+        // A character keeps this threshold until its first level; a slot
+        // holding a threshold below 1 is not one the game can load again.
+        if (block.valueCount > kFirstExpNextNumber) {
+            const DataItem& item = block.values[kFirstExpNextNumber];
+            const long long threshold = readNumber(item.text);
+            if (fitsInt(threshold) && threshold < 1) {
+                refuse(item.line, label + ": the experience for level 2 " + quoted(item.text) +
+                                      " is below 1; a character saved with it could never be loaded");
+            }
+        }
         const ClassValue hp = kHpRange;
         if (block.valueCount > hp) {
             const DataItem& item = block.values[hp];
@@ -329,6 +340,24 @@ private:
         if (value(1) > value(2)) note(item.line, label + ": the damage range has its low bound above its high bound");
         if (value(3) > value(4)) note(item.line, label + ": the critical range has its low bound above its high bound");
         if (value(6) < 1) note(item.line, label + ": the weapon makes no attack (attacks below 1)");
+        warnOfLongAttacks(item.line, label, value(6));
+    }
+
+    // Every swing pauses a third of a second, and a hit (a natural 20 always
+    // hits) a third more: many attacks keep the players waiting, though the
+    // game plays them.
+    void warnOfLongAttacks(int line, const std::string& label, long long attacks) {
+        constexpr long long kManyAttacks = 10;
+        constexpr long long kMinuteInThirds = 180;
+        if (attacks <= kManyAttacks) return;
+        std::string message = label + ": " + std::to_string(attacks) + " attacks per attack action, more than " +
+                              std::to_string(kManyAttacks);
+        const long long longestThirds = 2 * attacks;
+        if (longestThirds > kMinuteInThirds) {
+            message += "; when every swing hits, one attack action pauses for " +
+                       std::to_string((longestThirds + 2) / 3) + " seconds, more than a minute";
+        }
+        warn(line, message);
     }
 
     // An item that unscrambles to a control character or past the printable
@@ -417,5 +446,9 @@ std::string creationListText(const std::vector<std::string>& names) {
 }
 
 std::vector<DataFinding> checkDataFile(const DataFileText& file) { return Checker(file).run(); }
+
+std::string onLine(std::string_view fileName, int line, std::string_view message) {
+    return std::string(fileName) + ":" + std::to_string(line) + ": " + std::string(message);
+}
 
 }  // namespace zem

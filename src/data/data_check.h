@@ -1,6 +1,6 @@
 #pragma once
 // What the game relies on in a data file, checked on the blocks as read.
-// The loader refuses a file with any finding marked `refused` (the game
+// The loader refuses a file with any refusal among its findings (the game
 // could not play it safely); the data tool reports every finding.
 
 #include <array>
@@ -13,9 +13,15 @@
 namespace zem {
 
 struct DataFinding {
+    enum Severity {
+        Warning,  // the file plays, but maybe not as its author meant
+        Fault,    // the file plays, but something in it is surely wrong
+        Refusal,  // the game will not start with it
+    };
     int line = 0;
     std::string message;
-    bool refused = false;  // the game will not start with it
+    Severity severity = Fault;
+    bool refused() const { return severity == Refusal; }
 };
 
 // The names by which spells are known, in the order of the spell menu.
@@ -27,6 +33,9 @@ inline constexpr std::array<std::string_view, 24> kSpellNames{
 
 // Every finding, in the order of the file's lines.
 std::vector<DataFinding> checkDataFile(const DataFileText& file);
+
+// A message about a line of a file, as "plyr.dat:5: message".
+std::string onLine(std::string_view fileName, int line, std::string_view message);
 
 // The text of one creation list as row 4 shows it, "(Fighter, Mage, Thief)".
 std::string creationListText(const std::vector<std::string>& names);

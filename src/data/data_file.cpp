@@ -1,6 +1,7 @@
 #include "data/data_file.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/records/numtext.h"
 #include "data/items.h"
@@ -30,7 +31,12 @@ std::string pieceOf(std::string_view text, std::size_t n) {
     return n >= 1 && n <= pieces.size() ? pieces[n - 1] : std::string{};
 }
 
-long long readNumber(std::string_view text) { return roundHalfEven(numberValue(text)); }
+long long readNumber(std::string_view text) {
+    const double value = numberValue(text);
+    // Hundreds of digits are more than a double holds; far outside 16 bits all the same.
+    if (std::isinf(value)) return value > 0 ? kFarOutsideSixteenBits : -kFarOutsideSixteenBits;
+    return std::clamp(roundHalfEven(value), -kFarOutsideSixteenBits, kFarOutsideSixteenBits);
+}
 
 namespace {
 

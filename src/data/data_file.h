@@ -71,7 +71,10 @@ DataFileText readDataFile(std::string contents);
 std::vector<std::string> splitPieces(std::string_view text);
 
 // A number read the game's way: blanks skipped, sign, digits, fraction,
-// rounded with halves to even; 0 when there is none. Not yet cut to 16 bits.
+// rounded with halves to even; 0 when there is none. Not yet cut to 16 bits:
+// a number far outside them, however many digits it has, is read as
+// kFarOutsideSixteenBits (or its negative).
+inline constexpr long long kFarOutsideSixteenBits = 1'000'000'000'000'000;
 long long readNumber(std::string_view text);
 
 // Piece n (from 1) of a text cut at "~"; empty when there is none.

@@ -61,13 +61,23 @@ std::string unpackItems(std::string contents) {
     return text;
 }
 
-std::vector<std::string> checkReport(std::string contents, std::string_view fileName) {
-    std::vector<std::string> lines;
+CheckReport checkReport(std::string contents, std::string_view fileName) {
+    CheckReport report;
     for (const DataFinding& finding : checkDataFile(readDataFile(std::move(contents)))) {
-        lines.push_back(std::string(fileName) + ":" + std::to_string(finding.line) + ": " + finding.message +
-                        (finding.refused ? " (the game refuses the file)" : ""));
+        switch (finding.severity) {
+            case DataFinding::Warning:
+                report.lines.push_back(onLine(fileName, finding.line, "warning: " + finding.message));
+                continue;
+            case DataFinding::Fault:
+                report.lines.push_back(onLine(fileName, finding.line, finding.message));
+                break;
+            case DataFinding::Refusal:
+                report.lines.push_back(onLine(fileName, finding.line, finding.message + " (the game refuses the file)"));
+                break;
+        }
+        report.sound = false;
     }
-    return lines;
+    return report;
 }
 
 }  // namespace zem

@@ -24,8 +24,12 @@ PackResult packItems(std::string_view source);
 // unscramble to printable text (a plain separator) is given as it stands.
 std::string unpackItems(std::string contents);
 
-// The findings of a data file as "FILE:LINE: message" lines; none for a
-// sound file.
-std::vector<std::string> checkReport(std::string contents, std::string_view fileName);
+// The findings of a data file as "FILE:LINE: message" lines, a warning as
+// "FILE:LINE: warning: message"; none for a sound file.
+struct CheckReport {
+    std::vector<std::string> lines;
+    bool sound = true;  // nothing but warnings: the file plays as its author meant
+};
+CheckReport checkReport(std::string contents, std::string_view fileName);
 
 }  // namespace zem

@@ -4,6 +4,8 @@
 // double quote runs to the closing quote (which is not part of it), and what
 // follows the quote up to the next comma or line end is passed over.
 
+#include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +33,19 @@ private:
     int itemLine_ = 0;
 };
 
-// The whole contents of a file; nothing when it cannot be opened or read.
-std::optional<std::string> readWholeFile(const std::string& path);
+// The game's own data file is a few kB; far more than any data file needs.
+inline constexpr std::size_t kLargestDataFile = 1024 * 1024;
+
+// What became of reading a file whole.
+struct FileReading {
+    enum Outcome { Read, Missing, Refused } outcome = Missing;
+    std::string contents;  // when read
+    std::string reason;    // when refused: why, as in "not a regular file (a FIFO)"
+};
+
+// The whole of a regular file of at most `largest` bytes. Anything else (a
+// FIFO, a device, a folder, a link to one, a larger file) is refused without
+// a byte read, so that no file can make reading wait or go on without end.
+FileReading readRegularFile(const std::filesystem::path& path, std::size_t largest);
 
 }  // namespace zem

@@ -58,14 +58,12 @@ void fillWeapon(GameState& state, Int w, const WeaponBlock& block) {
 
 void loadGameDataText(GameState& state, std::string contents, std::string_view fileName) {
     const DataFileText file = readDataFile(std::move(contents));
-    const std::string ending = ": " + std::string(fileName);
-    if (file.failure) throw FatalError(file.failure->message() + ending);
+    // The game's own words for a file it cannot read through.
+    if (file.failure) throw FatalError(file.failure->message() + ": " + std::string(fileName));
     // Only a file within the tables' room and the relations the game relies
     // on gets this far, so the tables below are never overrun.
     for (const DataFinding& finding : checkDataFile(file)) {
-        if (finding.refused) {
-            throw FatalError(finding.message + " (line " + std::to_string(finding.line) + ")" + ending);
-        }
+        if (finding.refused()) throw FatalError(onLine(fileName, finding.line, finding.message));
     }
     state.classCount = static_cast<Int>(file.classes.size());
     for (std::size_t c = 0; c < file.classes.size(); ++c) fillClass(state, static_cast<Int>(c + 1), file.classes[c]);
@@ -74,9 +72,16 @@ void loadGameDataText(GameState& state, std::string contents, std::string_view f
 }
 
 void loadGameData(Game& game) {
-    std::optional<std::string> contents = readWholeFile((game.folder / kDataFileName).string());
-    if (!contents) throw FatalError(std::string("File not found: ") + kDataFileName);
-    loadGameDataText(game.state, std::move(*contents), kDataFileName);
+    FileReading reading = readRegularFile(game.folder / kDataFileName, kLargestDataFile);
+    switch (reading.outcome) {
+        case FileReading::Missing:
+            throw FatalError(std::string("File not found: ") + kDataFileName);
+        case FileReading::Refused:
+            throw FatalError(std::string(kDataFileName) + ": " + reading.reason);
+        case FileReading::Read:
+            break;
+    }
+    loadGameDataText(game.state, std::move(reading.contents), kDataFileName);
 }
 
 }  // namespace zem

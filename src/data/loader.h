@@ -14,10 +14,13 @@ class Game;
 inline constexpr const char* kDataFileName = "plyr.dat";
 
 // Reads the data file from the game's folder into the class and weapon
-// tables; a file that is missing, cut short or unusable is a FatalError.
+// tables; a file that is missing, cut short, unusable or no regular file of
+// at most kLargestDataFile bytes is a FatalError.
 void loadGameData(Game& game);
 
-// The same from a file's contents; `fileName` ends every message.
+// The same from a file's contents. The game's own messages end with
+// `fileName` ("Input past end of file: plyr.dat"); a refusal starts with it
+// and its line ("plyr.dat:5: class 1 (Fighter): ...").
 void loadGameDataText(GameState& state, std::string contents, std::string_view fileName);
 
 }  // namespace zem

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <optional>
 #include <system_error>
 
 #include "console/prompt.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"
+#include "data/data_file.h"
 #include "data/items.h"
 #include "data/scramble.h"
 
@@ -20,7 +20,11 @@ namespace zem {
 namespace {
 
 // Far more than fourteen items can ever need; anything larger is not a slot.
-constexpr std::uintmax_t kLargestSlotFile = 64 * 1024;
+constexpr std::size_t kLargestSlotFile = 64 * 1024;
+
+// The game writes no number item longer than "-32768" or " 32767"; a little
+// room is left for a number written by hand.
+constexpr std::size_t kLongestNumberItem = 7;
 
 // The items of a slot file, in their order.
 enum Item {
@@ -28,32 +32,16 @@ enum Item {
     kToCast, kInit, kMelee, kMissile, kSpells, kExp, kExpNext
 };
 
+constexpr std::array<const char*, kSlotItemCount> kItemNames{
+    "the name", "the class", "the level", "the hit points", "the spell points", "the to-hit value",
+    "the saving value", "the casting value", "the initiative", "the melee weapon position",
+    "the missile weapon position", "the spells", "the experience", "the experience for the next level"};
+
 bool printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 32 && ch <= 126; });
 }
 
-// A number item read as the data file's numbers are; nothing when it lies
-// outside the 16-bit range.
-std::optional<Int> numberItem(const std::string& text) {
-    const long long value = roundHalfEven(numberValue(text));
-    if (value < -32768 || value > 32767) return std::nullopt;
-    return static_cast<Int>(value);
-}
-
-// The fourteen items unscrambled; nothing when the file is short or holds a
-// character that was never scrambled.
-std::optional<std::array<std::string, kSlotItemCount>> slotItems(std::string contents) {
-    ItemReader reader(std::move(contents));
-    std::array<std::string, kSlotItemCount> items;
-    for (std::string& item : items) {
-        const auto stored = reader.next();
-        if (!stored) return std::nullopt;
-        auto plain = unscrambleText(*stored);
-        if (!plain || !printable(*plain)) return std::nullopt;
-        item = std::move(*plain);
-    }
-    return items;
-}
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The last class whose name matches counts; 0 when none does.
 Int classNamed(const GameState& state, const std::string& name) {
@@ -65,50 +53,144 @@ Int classNamed(const GameState& state, const std::string& name) {
     return found;
 }
 
-// Whether a record is a character the game can play: a known class, weapon
-// positions inside its list, and values the game itself would have written.
-bool usable(const GameState& state, const SlotRecord& r) {
-    if (r.classId == 0 || r.name.size() > kMaxLineLength) return false;
-    const int items = std::clamp<int>(state.itemCount[r.classId], 0, kMaxItems);
-    const auto inList = [items](Int position) { return position >= 1 && position <= items; };
-    return inList(r.meleeWeapon) && inList(r.missileWeapon) && r.level >= 0 && r.hp > 0 && r.exp >= 0 &&
-           r.expNext > 0;
-}
+// Reads and checks one slot file's contents, noting on its line every
+// reason the game could not load it.
+class SlotChecker {
+public:
+    explicit SlotChecker(const GameState* classes) : classes_(classes) {}
 
-std::optional<SlotRecord> recordFrom(const GameState& state, const std::array<std::string, kSlotItemCount>& items) {
-    SlotRecord r;
-    r.name = items[kName];
-    r.className = items[kClass];
-    r.levelItem = items[kLevel];
-    r.spells = items[kSpells];
-    r.classId = classNamed(state, items[kClass]);
-    const std::pair<Item, Int*> numbers[] = {{kLevel, &r.level},   {kHp, &r.hp},         {kSp, &r.sp},
-                                             {kToHit, &r.toHit},   {kToSave, &r.toSave}, {kToCast, &r.toCast},
-                                             {kInit, &r.init},     {kMelee, &r.meleeWeapon},
-                                             {kMissile, &r.missileWeapon},               {kExp, &r.exp},
-                                             {kExpNext, &r.expNext}};
-    for (const auto& [item, field] : numbers) {
-        const auto value = numberItem(items[item]);
-        if (!value) return std::nullopt;
-        *field = *value;
+    SlotCheck run(std::string contents) {
+        if (!readItems(std::move(contents))) return damaged();
+        readNumbers();
+        if (!check_.findings.empty()) return damaged();
+        // An empty name with no hit points is a slot that holds no character.
+        if (record().name.empty() && record().hp <= 0) return {SlotState::Empty, {}, {}};
+        checkCharacter();
+        if (!check_.findings.empty()) return damaged();
+        check_.state = SlotState::Holding;
+        return check_;
     }
-    return r;
-}
+
+private:
+    SlotRecord& record() { return check_.record; }
+    void note(Item item, std::string message) { check_.findings.push_back({lines_[item], std::move(message)}); }
+
+    // The findings in the order of the file's lines.
+    SlotCheck damaged() {
+        std::vector<SlotFinding>& findings = check_.findings;
+        std::stable_sort(findings.begin(), findings.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+        return {SlotState::Damaged, {}, std::move(findings)};
+    }
+
+    // The fourteen items unscrambled; false when there are fewer, or one
+    // holds a character that was never scrambled.
+    bool readItems(std::string contents) {
+        ItemReader reader(std::move(contents));
+        for (std::size_t i = 0; i < kSlotItemCount; ++i) {
+            const auto stored = reader.next();
+            if (!stored) {
+                const int line = i == 0 ? 1 : lines_[i - 1] + 1;
+                check_.findings.push_back({line, "Input past end of file: the file ends after " + std::to_string(i) +
+                                                     " items; a slot holds " + std::to_string(kSlotItemCount)});
+                return false;
+            }
+            lines_[i] = reader.line();
+            auto plain = unscrambleText(*stored);
+            if (!plain) {
+                note(static_cast<Item>(i), "Illegal function call: " + std::string(kItemNames[i]) + " is not scrambled");
+            } else if (!printable(*plain)) {
+                note(static_cast<Item>(i), std::string(kItemNames[i]) + " holds a character that is not printable");
+            } else {
+                items_[i] = std::move(*plain);
+            }
+        }
+        return check_.findings.empty();
+    }
+
+    // Every number as the data file's are read, within 16 bits and no
+    // longer than the game writes it.
+    void readNumbers() {
+        SlotRecord& r = record();
+        r.name = items_[kName];
+        r.className = items_[kClass];
+        r.levelItem = items_[kLevel];
+        r.spells = items_[kSpells];
+        const std::pair<Item, Int*> numbers[] = {{kLevel, &r.level},   {kHp, &r.hp},         {kSp, &r.sp},
+                                                 {kToHit, &r.toHit},   {kToSave, &r.toSave}, {kToCast, &r.toCast},
+                                                 {kInit, &r.init},     {kMelee, &r.meleeWeapon},
+                                                 {kMissile, &r.missileWeapon},               {kExp, &r.exp},
+                                                 {kExpNext, &r.expNext}};
+        for (const auto& [item, field] : numbers) {
+            const std::string& text = items_[item];
+            const long long value = readNumber(text);
+            const std::string what = kItemNames[item];
+            if (text.size() > kLongestNumberItem) {
+                note(item, what + " takes " + std::to_string(text.size()) + " characters, more than the " +
+                               std::to_string(kLongestNumberItem) + " of any number the game writes");
+            } else if (value < -32768 || value > 32767) {
+                note(item, what + " " + inQuotes(text) + " is outside the 16-bit range (-32768 to 32767)");
+            }
+            *field = toInt(value);
+        }
+    }
+
+    // A character the game can play: a name a player can type, a known
+    // class, weapon positions inside its list, and values the game itself
+    // would have written.
+    void checkCharacter() {
+        SlotRecord& r = record();
+        if (r.name.size() > kMaxLineLength) {
+            note(kName, "the name takes " + std::to_string(r.name.size()) + " characters, more than the " +
+                            std::to_string(kMaxLineLength) + " a player can type");
+        }
+        if (classes_ != nullptr) checkClass();
+        if (r.level < 0) note(kLevel, "the level " + inQuotes(items_[kLevel]) + " is below 0");
+        if (r.hp <= 0) note(kHp, "the hit points " + inQuotes(items_[kHp]) + " leave the character no hit points");
+        if (r.exp < 0) note(kExp, "the experience " + inQuotes(items_[kExp]) + " is below 0");
+        if (r.expNext <= 0) {
+            note(kExpNext, "the experience for the next level " + inQuotes(items_[kExpNext]) + " is below 1");
+        }
+    }
+
+    void checkClass() {
+        SlotRecord& r = record();
+        r.classId = classNamed(*classes_, r.className);
+        if (r.classId == 0) {
+            note(kClass, "the class " + inQuotes(trimBlanks(r.className)) + " is not a class of the data file");
+            return;
+        }
+        const int items = std::clamp<int>(classes_->itemCount[r.classId], 0, kMaxItems);
+        for (const auto& [item, position] : {std::pair{kMelee, r.meleeWeapon}, std::pair{kMissile, r.missileWeapon}}) {
+            if (position < 1 || position > items) {
+                note(item, std::string(kItemNames[item]) + " " + inQuotes(items_[item]) + " is outside the list of class " +
+                               inQuotes(trimBlanks(r.className)) + " (1 to " + std::to_string(items) + ")");
+            }
+        }
+    }
+
+    const GameState* classes_;
+    std::array<std::string, kSlotItemCount> items_;
+    std::array<int, kSlotItemCount> lines_{};
+    SlotCheck check_;
+};
 
 std::string quotedLine(std::string_view item) { return "\"" + scrambleText(item) + "\"\r\n"; }
 
-bool writeEverything(int fd, std::string_view bytes) {
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::error_code writeEverything(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
+        if (written < 0) return lastError();
+        if (written == 0) return std::make_error_code(std::errc::io_error);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return {};
 }
 
-bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : lastError();
 }
 
 // The rename itself reaches the disk once the folder is flushed too.
@@ -123,24 +205,16 @@ void flushFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path slotPath(const Game& game, int slot) { return game.folder / ("zem.sv" + std::to_string(slot)); }
 
+SlotCheck checkSlotText(const GameState* classes, std::string contents) {
+    return SlotChecker(classes).run(std::move(contents));
+}
+
 SlotReading readSlot(const GameState& state, const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return {SlotState::Empty, {}};
-    const SlotReading damaged{SlotState::Damaged, {}};
-    if (error || status.type() != std::filesystem::file_type::regular) return damaged;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kLargestSlotFile) return damaged;
-    auto contents = readWholeFile(path.string());
-    if (!contents) return damaged;
-    const auto items = slotItems(std::move(*contents));
-    if (!items) return damaged;
-    const auto record = recordFrom(state, *items);
-    if (!record) return damaged;
-    // An empty name with no hit points is a slot that holds no character.
-    if (record->name.empty() && record->hp <= 0) return {SlotState::Empty, {}};
-    if (!usable(state, *record)) return damaged;
-    return {SlotState::Holding, *record};
+    FileReading reading = readRegularFile(path, kLargestSlotFile);
+    if (reading.outcome == FileReading::Missing) return {SlotState::Empty, {}};
+    if (reading.outcome == FileReading::Refused) return {SlotState::Damaged, {}};
+    SlotCheck check = checkSlotText(&state, std::move(reading.contents));
+    return {check.state, std::move(check.record)};
 }
 
 std::string slotLine(int slot, const SlotReading& reading, SlotLineForm form) {
@@ -212,19 +286,26 @@ void putIntoCombatant(Game& game, int who, const SlotRecord& r) {
 
 SlotStorage systemStorage() { return {writeEverything, renameOver}; }
 
-bool writeSlotFile(const std::filesystem::path& path, const std::string& contents, const SlotStorage& storage) {
+std::error_code writeSlotFile(const std::filesystem::path& path, const std::string& contents,
+                              const SlotStorage& storage) {
     std::filesystem::path temporary = path;
     temporary += ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool written = storage.writeAll(fd, contents) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || !storage.replace(temporary, path)) {
+    // Whatever stands in the temporary file's place (left by a save that
+    // stopped, or a link put there) goes first: a save writes only into a
+    // file it has just made itself, never through a link to another one.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return lastError();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return lastError();
+    std::error_code error = storage.writeAll(fd, contents);
+    if (!error && ::fsync(fd) != 0) error = lastError();
+    if (::close(fd) != 0 && !error) error = lastError();
+    if (!error) error = storage.replace(temporary, path);
+    if (error) {
         ::unlink(temporary.c_str());
-        return false;
+        return error;
     }
     flushFolder(path.parent_path());
-    return true;
+    return {};
 }
 
 }  // namespace zem

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "core/records/state.h"
 
@@ -54,6 +56,22 @@ struct SlotReading {
 // Reads and checks a slot file against the classes the game has loaded.
 SlotReading readSlot(const GameState& state, const std::filesystem::path& path);
 
+// A reason, on its line of the slot file, why the game cannot load it.
+struct SlotFinding {
+    int line = 0;
+    std::string message;
+};
+
+struct SlotCheck {
+    SlotState state = SlotState::Empty;
+    SlotRecord record;                  // filled when the slot holds a character
+    std::vector<SlotFinding> findings;  // why it is damaged
+};
+
+// Checks a slot file's contents; the class and the weapon positions only
+// when the classes of a data file are given.
+SlotCheck checkSlotText(const GameState* classes, std::string contents);
+
 // The slot's line in a dialog: "1 - Bob (Mage lvl 3)" when saving, with
 // " lvl " before the level item when loading ("1 - Bob (Mage lvl  3)").
 enum class SlotLineForm { Save, Load };
@@ -70,16 +88,18 @@ void putIntoCombatant(Game& game, int who, const SlotRecord& record);
 
 // How bytes reach the disk. The game uses the real system calls; a test can
 // make a step fail to see that an interrupted save leaves the old slot whole.
+// Each step gives the system's reason when it fails.
 struct SlotStorage {
-    std::function<bool(int fd, std::string_view bytes)> writeAll;
-    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> replace;
+    std::function<std::error_code(int fd, std::string_view bytes)> writeAll;
+    std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)> replace;
 };
 SlotStorage systemStorage();
 
-// Writes a temporary file beside the slot, flushes it to the disk and renames
-// it over the slot file. On failure the old slot file is as it was and the
-// temporary file is gone; the result says whether the save took place.
-bool writeSlotFile(const std::filesystem::path& path, const std::string& contents,
-                   const SlotStorage& storage = systemStorage());
+// Removes whatever stands at "zem.svK.new", creates that file anew (never
+// through a link), flushes it to the disk and renames it over the slot file.
+// On failure the old slot file is as it was and the temporary file is gone;
+// the result is the system's reason, empty when the save took place.
+std::error_code writeSlotFile(const std::filesystem::path& path, const std::string& contents,
+                              const SlotStorage& storage = systemStorage());
 
 }  // namespace zem

@@ -1,5 +1,8 @@
 #include "menu/slots.h"
 
+#include <string>
+#include <system_error>
+
 #include "console/prompt.h"
 #include "console/status.h"
 #include "core/records/game.h"
@@ -28,6 +31,14 @@ bool savable(Game& game, int who) {
     return (who == 1 || who == 2) && trimBlanks(game.nameOf(who)) != "Computer" && game.fighter(who).hp > 0;
 }
 
+// The old slot file is untouched; the player is told why and goes on. The
+// system's reason is cut to the message area's width.
+void tellWhyNotSaved(Game& game, const std::string& fileName, const std::error_code& error) {
+    const std::string heading = "Could not save into " + fileName + ": ";
+    printLine(game, heading + error.message().substr(0, Screen::kColumns - heading.size()));
+    printLine(game, "The slot is as it was.");
+}
+
 }  // namespace
 
 void saveDialog(Game& game) { saveDialog(game, systemStorage()); }
@@ -42,12 +53,11 @@ void saveDialog(Game& game, const SlotStorage& storage) {
     const int k = askSlot(game, "Save? ");
     if (k < 1 || k > kSlotCount) return;
     const auto path = slotPath(game, k);
-    if (writeSlotFile(path, slotFileText(recordOf(game, who)), storage)) {
+    if (const std::error_code error = writeSlotFile(path, slotFileText(recordOf(game, who)), storage)) {
+        tellWhyNotSaved(game, path.filename().string(), error);
+    } else {
         game.screen.locate(k + 2, 1);
         menuLine(game, slotLine(k, readSlot(game.state, path), SlotLineForm::Save), "1");
-    } else {
-        // The old slot file is untouched; the player is told and goes on.
-        printLine(game, "Could not save into " + path.filename().string() + ": the slot is as it was");
     }
     pause(game, 4);
 }

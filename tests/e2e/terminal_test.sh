@@ -550,16 +550,36 @@ control_characters_in_the_type() {
 }
 control_characters_in_the_type
 
-no_data_file() {
-    local session=nodata label="a game folder without its data file"
-    game_before="rm -f plyr.dat"
+# start_up_refused SESSION LABEL MESSAGE: the game, with game_before set,
+# ends before its title with exactly MESSAGE and the terminal as it was.
+start_up_refused() {
+    local session=$1 label=$2 message=$3
     start_game "$session" 80 30 "$pane_terminal"
     check "$label: the game ends before the title" wait_for 10 game_ended "$session"
     check "$label: the exit status is 1" status_of_is "$session" 1
-    check "$label: the message names the file" [ "$(game_file "$session" stderr)" == "File not found: plyr.dat" ]
+    check "$label: the message is the game's own" [ "$(game_file "$session" stderr)" == "$message" ]
+    check "$label: the message holds no escape character" [ "$(tr -d -c '\033' <"$work/$session/stderr" | wc -c)" -eq 0 ]
     check "$label: the terminal modes are as before" modes_unchanged "$session"
     tm kill-session -t "$session" 2>/dev/null
 }
-no_data_file
+
+game_before="rm -f plyr.dat"
+start_up_refused nodata "a game folder without its data file" "File not found: plyr.dat"
+
+# Never waiting for a writer to open the other end.
+game_before="rm -f plyr.dat && mkfifo plyr.dat"
+start_up_refused fifo "a FIFO named plyr.dat" "plyr.dat: not a regular file (a FIFO)"
+
+# A class whose entry names no weapon, packed by the data tool beside the
+# game; the letter after its M is made the byte that unscrambles to ESC.
+zem_data=$(dirname "$zem")/zem-data
+refused_source='Classes\nFighter\nMXce2~1\nBow~2\n*\n*\n9~13\n12~16\n19~20\n4\n0~0\n20~30\n8\n0\n100\n-\n*\nMace\n0~2~7~7~14~2~1\nBow\n0~0~6~6~12~2~2\n*\n'
+if [[ -x $zem_data ]]; then
+    game_before="printf '$refused_source' > source.txt && '$zem_data' pack source.txt plyr.dat && LC_ALL=C sed -i 's/\xbc/\x7f/' plyr.dat"
+    start_up_refused refused "a data file the game refuses" \
+        'plyr.dat:3: class 1 (Fighter): entry 1 "M\x1bce2~1" names no weapon of the weapon list'
+else
+    echo "skipped: no zem-data beside $zem"
+fi
 
 summary

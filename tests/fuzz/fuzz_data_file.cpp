@@ -52,7 +52,7 @@ std::optional<zem::GameState> loaded(const std::string& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zem;
     const std::string file(reinterpret_cast<const char*>(data), size);
-    const bool refused = refusedByCheck(checkReport(file, kDataFileName));
+    const bool refused = refusedByCheck(checkReport(file, kDataFileName).lines);
     const std::string lines = unpackItems(file);
     const std::optional<GameState> tables = loaded(file);
     if (!tables) {

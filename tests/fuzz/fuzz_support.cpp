@@ -23,9 +23,9 @@ namespace {
 
 std::string packedShare(const char* name) {
     const std::string path = std::string(ZEM_SHARE_DIR) + "/" + name;
-    const auto source = readWholeFile(path);
-    if (!source) finding("cannot read " + path);
-    PackResult packed = packItems(*source);
+    const FileReading source = readRegularFile(path, kLargestDataFile);
+    if (source.outcome != FileReading::Read) finding("cannot read " + path);
+    PackResult packed = packItems(source.contents);
     if (packed.error) finding(path + ": " + *packed.error);
     return std::move(packed.output);
 }
