@@ -9,25 +9,36 @@ namespace {
 using test::HeadlessGame;
 using namespace std::chrono_literals;
 
-TEST(Title, ShowsTheTitleAtOnceAndFadesTheCreditIn) {
-    HeadlessGame h;
-    h.keys.press("x");
-    showTitle(h.game);
-    EXPECT_EQ(h.row(1), "ZEM V3.0");
-    EXPECT_EQ(h.colourAt(1, 1), 7);
-    const std::string leadIn = kCreditLeadIn;
-    EXPECT_EQ(h.row(2), leadIn + kCreditRest);
-    EXPECT_EQ(h.colourAt(2, 1), 7) << "the lead-in is visible from the start";
-    EXPECT_EQ(h.colourAt(2, static_cast<int>(leadIn.size()) + 1), 15) << "the rest waits for the fade";
-    EXPECT_EQ(h.text(28, 32, 16), "Press any key...");
+// The title as the game shows it, and without the wait of the fade (for
+// scripted runs): the same screen, every step of the fade drawn.
+struct TitleCase {
+    const char* name;
+    void (*show)(Game&);
+};
+constexpr TitleCase kTitles[] = {{"showTitle", showTitle}, {"showTitleAtOnce", showTitleAtOnce}};
 
-    // The palette goes up one step per present, from 1 to full white.
-    ASSERT_GE(h.display.palettesShown.size(), 63u);
-    for (int step = 1; step <= 63; ++step) {
-        EXPECT_EQ(h.display.palettesShown[static_cast<std::size_t>(step - 1)], (Rgb{step, step, step})) << step;
+TEST(Title, ShowsTheTitleAtOnceAndFadesTheCreditIn) {
+    for (const TitleCase& c : kTitles) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame h;
+        h.keys.press("x");
+        c.show(h.game);
+        EXPECT_EQ(h.row(1), "ZEM V3.0");
+        EXPECT_EQ(h.colourAt(1, 1), 7);
+        const std::string leadIn = kCreditLeadIn;
+        EXPECT_EQ(h.row(2), leadIn + kCreditRest);
+        EXPECT_EQ(h.colourAt(2, 1), 7) << "the lead-in is visible from the start";
+        EXPECT_EQ(h.colourAt(2, static_cast<int>(leadIn.size()) + 1), 15) << "the rest waits for the fade";
+        EXPECT_EQ(h.text(28, 32, 16), "Press any key...");
+
+        // The palette goes up one step per present, from 1 to full white.
+        ASSERT_GE(h.display.palettesShown.size(), 63u);
+        for (int step = 1; step <= 63; ++step) {
+            EXPECT_EQ(h.display.palettesShown[static_cast<std::size_t>(step - 1)], (Rgb{step, step, step})) << step;
+        }
+        EXPECT_EQ(h.game.screen.palette15(), (Rgb{63, 63, 63})) << "colour 15 is ordinary white afterwards";
+        EXPECT_EQ(h.game.screen.colour(), 7);
     }
-    EXPECT_EQ(h.game.screen.palette15(), (Rgb{63, 63, 63})) << "colour 15 is ordinary white afterwards";
-    EXPECT_EQ(h.game.screen.colour(), 7);
 }
 
 TEST(Title, FadeStepsKeepToAbsoluteDeadlines) {
@@ -42,6 +53,23 @@ TEST(Title, FadeStepsKeepToAbsoluteDeadlines) {
     EXPECT_EQ(h.clock.waits[63].second, Micros{54'945 * 63 + 333'334});
 }
 
+TEST(Title, AtOnceOnlyThePauseBeforeTheKeyTakesTime) {
+    HeadlessGame h;
+    h.keys.press("x");
+    showTitleAtOnce(h.game);
+    ASSERT_GE(h.clock.waits.size(), 64u);
+    for (std::size_t i = 0; i < 63; ++i) EXPECT_EQ(h.clock.waits[i].second, Micros{0}) << i;
+    EXPECT_EQ(h.clock.waits[63].second, Micros{333'334});
+}
+
+TEST(Title, AtOnceKeysPressedBeforeThePromptAreStillDiscarded) {
+    HeadlessGame h;
+    h.keys.pressAfter(100ms, "a").press("c");
+    showTitleAtOnce(h.game);
+    EXPECT_EQ(h.keys.discarded, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(h.keys.remaining(), 0u);
+}
+
 TEST(Title, KeysPressedDuringTheFadeAreDiscarded) {
     HeadlessGame h;
     h.keys.pressAfter(1s, "a").pressAfter(1s, "b").press("c");
@@ -51,14 +79,17 @@ TEST(Title, KeysPressedDuringTheFadeAreDiscarded) {
 }
 
 TEST(Title, StartsFromACleanScreenAndNeverShowsTheCreditEarly) {
-    HeadlessGame h;
-    h.game.screen.setRegion(29, 29);
-    h.game.screen.print("leftover");
-    h.keys.press("x");
-    showTitle(h.game);
-    EXPECT_EQ(h.row(29), "");
-    EXPECT_EQ(h.display.palettesShown.front(), (Rgb{1, 1, 1})) << "the first picture shown is the fade's first step";
-    EXPECT_EQ(h.game.screen.regionBottom(), 30) << "the title uses the whole screen";
+    for (const TitleCase& c : kTitles) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame h;
+        h.game.screen.setRegion(29, 29);
+        h.game.screen.print("leftover");
+        h.keys.press("x");
+        c.show(h.game);
+        EXPECT_EQ(h.row(29), "");
+        EXPECT_EQ(h.display.palettesShown.front(), (Rgb{1, 1, 1})) << "the first picture shown is the fade's first step";
+        EXPECT_EQ(h.game.screen.regionBottom(), 30) << "the title uses the whole screen";
+    }
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ namespace {
 
 bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
-int play(std::optional<std::uint64_t> seed) {
+int play(const zem::CommandLine& commandLine) {
     zem::SteadyClock clock;
-    zem::SeededRandom random{seed ? *seed : zem::seedFromTime()};
+    zem::SeededRandom random{commandLine.seed ? *commandLine.seed : zem::seedFromTime()};
     zem::TerminalGuard guard;
     // Declared outside the try block: the guard's orderly restore closes it,
     // also on the way out of a failure.
@@ -31,7 +31,7 @@ int play(std::optional<std::uint64_t> seed) {
     try {
         terminal.emplace(clock, guard.events());
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
-        zem::Game game{zem::Services{*terminal, *terminal, clock, random}};
+        zem::Game game{zem::Services{*terminal, *terminal, clock, random}, zem::operationsFor(commandLine)};
         const int status = zem::runGame(game);
         guard.restore();
         return status;
@@ -78,5 +78,5 @@ int main(int argc, char* argv[]) {
         std::cerr << "zem: standard input and output must be a terminal\n";
         return 1;
     }
-    return play(commandLine.seed);
+    return play(commandLine);
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "console/escaped.h"
+#include "core/game.h"
+#include "core/title.h"
 
 namespace zem {
 
@@ -39,12 +41,14 @@ std::optional<std::uint64_t> seedValue(std::string_view text) {
 std::string usageText() {
     return "zem - a turn-based duel game for the text console\n"
            "\n"
-           "Usage: zem [--seed N]\n"
+           "Usage: zem [--seed N] [--no-fade]\n"
            "       zem --help | --version\n"
            "\n"
            "Options:\n"
            "  --seed N, --seed=N  start the random numbers from N (0 or more), so that the\n"
            "                      same keys play the same duel again\n"
+           "  --no-fade           show the title's credit line at once instead of fading\n"
+           "                      it in (for scripted runs)\n"
            "  -h, --help          show this help and leave\n"
            "  --version           show the version and leave\n"
            "\n"
@@ -62,6 +66,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         if (argument == "--version") {
             return leaveWith(CommandLine::Action::ShowVersion, std::string("zem ") + ZEM_VERSION + "\n", 0);
         }
+        if (argument == "--no-fade") {
+            result.fadeTitle = false;
+            continue;
+        }
         std::string_view seedText;
         if (argument == kSeedOption) {
             if (i + 1 == arguments.size()) return refuse("--seed needs a number");
@@ -78,6 +86,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         result.seed = seed;
     }
     return result;
+}
+
+Operations operationsFor(const CommandLine& commandLine) {
+    Operations operations = standardOperations();
+    if (!commandLine.fadeTitle) operations.showTitle = showTitleAtOnce;
+    return operations;
 }
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
