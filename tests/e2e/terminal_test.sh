@@ -13,7 +13,7 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 groups=(command_line title palette signals resize keys input refusals)
-usage="usage: bash terminal_test.sh [--group ${groups[*]// /|}] /path/to/zem [/path/to/zem_e2e_nonblocking]"
+usage="usage: bash terminal_test.sh [--group $(IFS='|'; echo "${groups[*]}")] /path/to/zem [/path/to/zem_e2e_nonblocking]"
 group=""
 if [[ ${1:-} == --group ]]; then
     group=${2:-}
