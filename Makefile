@@ -11,8 +11,8 @@ GAME_DIR := $(BUILD_DIR)/game
 BUILD_PACKAGES := cmake g++ make libncurses-dev
 TEST_PACKAGES := libgtest-dev tmux
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
-# As many tests at once as the machine has cores, but no more than 8: the
-# end-to-end tests wait on the game's own pauses, not on the processor.
+# As many tests at once as the machine has cores, but no more than 8 (the
+# end-to-end tests spend most of their time in the game's own pauses).
 TEST_JOBS := $(shell n=$$(nproc 2>/dev/null || echo 2); echo $$((n < 8 ? n : 8)))
 
 .PHONY: all play test test-sanitize build-tests build-sanitize clean build-packages test-packages \

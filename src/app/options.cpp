@@ -88,16 +88,16 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     return result;
 }
 
-Operations operationsFor(const CommandLine& commandLine) {
-    Operations operations = standardOperations();
-    if (!commandLine.fadeTitle) operations.showTitle = showTitleAtOnce;
-    return operations;
-}
-
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     return parseCommandLine(arguments);
+}
+
+Operations operationsFor(const CommandLine& commandLine) {
+    Operations operations = standardOperations();
+    if (!commandLine.fadeTitle) operations.showTitle = showTitleAtOnce;
+    return operations;
 }
 
 }  // namespace zem
