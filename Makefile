@@ -2,6 +2,8 @@
 # make test: build everything and run every test.
 # make test-sanitize: the unit tests again, built with AddressSanitizer and
 #   UndefinedBehaviorSanitizer in a build folder of their own (build-sanitize).
+# make build-tests build-sanitize: the two builds alone, so that CI can make
+#   both at once (make -j 2) before it runs the tests.
 
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
@@ -9,8 +11,12 @@ GAME_DIR := $(BUILD_DIR)/game
 BUILD_PACKAGES := cmake g++ make libncurses-dev
 TEST_PACKAGES := libgtest-dev tmux
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+# As many tests at once as the machine has cores, but no more than 8 (the
+# end-to-end tests spend most of their time in the game's own pauses).
+TEST_JOBS := $(shell n=$$(nproc 2>/dev/null || echo 2); echo $$((n < 8 ? n : 8)))
 
-.PHONY: all play test test-sanitize clean build-packages test-packages configure
+.PHONY: all play test test-sanitize build-tests build-sanitize clean build-packages test-packages \
+	configure configure-sanitize
 
 all: configure
 	cmake --build $(BUILD_DIR)
@@ -32,17 +38,25 @@ play: configure
 	cmake --build $(BUILD_DIR) --target zem game_files
 	cd $(GAME_DIR) && ../zem
 
-test: test-packages configure
+build-tests: test-packages configure
 	cmake --build $(BUILD_DIR)
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel 2
+
+test: build-tests
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(TEST_JOBS)
 
 # The end-to-end tests drive the real binary in tmux, where a sanitizer's
-# report would not reach the test; the unit tests cover the game's code.
-test-sanitize: test-packages build-packages
+# report would not reach the test; the unit tests cover the game's code, and
+# only what they need is built (the target unit_tests).
+configure-sanitize: test-packages build-packages
 	@if [ -f $(SANITIZE_DIR)/CMakeCache.txt ]; then cmake -S . -B $(SANITIZE_DIR) -DZEM_SANITIZE=ON >/dev/null; \
 	else cmake -S . -B $(SANITIZE_DIR) -G "$(GENERATOR)" -DZEM_SANITIZE=ON >/dev/null; fi
-	cmake --build $(SANITIZE_DIR)
-	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel 2 -E 'end_to_end$$'
+
+build-sanitize: configure-sanitize
+	cmake --build $(SANITIZE_DIR) --target unit_tests
+
+test-sanitize: build-sanitize
+	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(TEST_JOBS) \
+		-E 'end_to_end$$'
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

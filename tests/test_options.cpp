@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "core/records/game.h"
+#include "harness/headless.h"
 
 namespace zem {
 namespace {
@@ -17,6 +19,7 @@ constexpr std::uint64_t kLargestSeed = std::numeric_limits<std::uint64_t>::max()
 struct PlayCase {
     Arguments arguments;
     std::optional<std::uint64_t> seed;
+    bool fadeTitle = true;
 };
 
 TEST(Options, PlayWithOrWithoutASeed) {
@@ -28,13 +31,39 @@ TEST(Options, PlayWithOrWithoutASeed) {
         {{"--seed=007"}, 7},
         {{"--seed=18446744073709551615"}, kLargestSeed},
         {{"--seed", "1", "--seed=2"}, 2},  // the last one counts
+        {{"--no-fade"}, std::nullopt, false},
+        {{"--no-fade", "--seed=3"}, 3, false},
+        {{"--seed", "3", "--no-fade", "--no-fade"}, 3, false},
     };
     for (const PlayCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         const CommandLine result = parseCommandLine(c.arguments);
         EXPECT_EQ(result.action, Action::Play);
         EXPECT_EQ(result.seed, c.seed);
+        EXPECT_EQ(result.fadeTitle, c.fadeTitle);
         EXPECT_EQ(result.text, "");
+    }
+}
+
+// The title's wait: the whole fade and a third of a second, or with
+// --no-fade only the third of a second.
+TEST(Options, NoFadeTakesOnlyTheFadesWaitOutOfTheTitle) {
+    struct FadeCase {
+        Arguments arguments;
+        Micros untilThePrompt;
+    };
+    const FadeCase cases[] = {
+        {{}, Micros{54'945 * 63 + 333'334}},
+        {{"--no-fade"}, Micros{333'334}},
+    };
+    for (const FadeCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        test::HeadlessGame h{operationsFor(parseCommandLine(c.arguments))};
+        h.keys.press("x");
+        h.game.ops.showTitle(h.game);
+        EXPECT_EQ(h.clock.now(), c.untilThePrompt);
+        EXPECT_EQ(h.row(1), "ZEM V3.0");
+        EXPECT_EQ(h.game.screen.palette15(), (Rgb{63, 63, 63}));
     }
 }
 
@@ -87,6 +116,9 @@ TEST(Options, AnythingElseIsRefusedWithTheUsage) {
         {{"--seed=0x10"}, "0x10"},
         {{"--seed=1.5"}, "1.5"},
         {{"--seed=18446744073709551616"}, "18446744073709551616"},
+        {{"--no-fade=yes"}, "--no-fade=yes"},
+        {{"--nofade"}, "--nofade"},
+        {{"--no-fade", "now"}, "now"},
     };
     for (const RefuseCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -127,7 +159,7 @@ TEST(Options, ComplaintsQuoteControlCharactersEscaped) {
 TEST(Options, UsageDescribesTheGameItsOptionsAndItsFiles) {
     const std::string usage = usageText();
     for (const char* part : {"zem - a turn-based duel game for the text console", "Usage: zem", "--seed N",
-                             "--seed=N", "-h, --help", "--version", "plyr.dat", "zem.sv1", "zem.sv3",
+                             "--seed=N", "--no-fade", "-h, --help", "--version", "plyr.dat", "zem.sv1", "zem.sv3",
                              "current directory"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }

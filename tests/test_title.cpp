@@ -2,6 +2,7 @@
 
 #include "core/title.h"
 #include "harness/headless.h"
+#include "test_screen_checks.h"
 
 namespace zem {
 namespace {
@@ -40,6 +41,39 @@ TEST(Title, FadeStepsKeepToAbsoluteDeadlines) {
     }
     // The fade takes about 3.5 s, then a third of a second before the key.
     EXPECT_EQ(h.clock.waits[63].second, Micros{54'945 * 63 + 333'334});
+}
+
+// Without the fade's wait (zem --no-fade) the title is the same: the same
+// screen and every step of the fade drawn, only no step waits.
+TEST(Title, AtOnceShowsTheSameScreenAndEveryStepOfTheFade) {
+    HeadlessGame faded;
+    HeadlessGame atOnce;
+    faded.keys.press("x");
+    atOnce.keys.press("x");
+    showTitle(faded.game);
+    showTitleAtOnce(atOnce.game);
+    EXPECT_TRUE(test::sameScreen(atOnce.game.screen, faded.game.screen));
+    EXPECT_EQ(atOnce.row(1), "ZEM V3.0");
+    EXPECT_EQ(atOnce.display.palettesShown, faded.display.palettesShown);
+    EXPECT_EQ(atOnce.game.screen.palette15(), (Rgb{63, 63, 63}));
+    EXPECT_EQ(atOnce.game.screen.colour(), 7);
+}
+
+TEST(Title, AtOnceOnlyThePauseBeforeTheKeyTakesTime) {
+    HeadlessGame h;
+    h.keys.press("x");
+    showTitleAtOnce(h.game);
+    ASSERT_GE(h.clock.waits.size(), 64u);
+    for (std::size_t i = 0; i < 63; ++i) EXPECT_EQ(h.clock.waits[i].second, Micros{0}) << i;
+    EXPECT_EQ(h.clock.waits[63].second, Micros{333'334});
+}
+
+TEST(Title, AtOnceKeysPressedBeforeThePromptAreStillDiscarded) {
+    HeadlessGame h;
+    h.keys.pressAfter(100ms, "a").press("c");
+    showTitleAtOnce(h.game);
+    EXPECT_EQ(h.keys.discarded, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(h.keys.remaining(), 0u);
 }
 
 TEST(Title, KeysPressedDuringTheFadeAreDiscarded) {

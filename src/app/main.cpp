@@ -24,11 +24,11 @@ namespace {
 
 bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
-int play(std::optional<std::uint64_t> seed) {
+int play(const zem::CommandLine& commandLine) {
     zem::SteadyClock steadyClock;
     // The game's time stands still while the terminal is too small to show it.
     zem::GameClock clock{steadyClock};
-    zem::SeededRandom random{seed ? *seed : zem::seedFromTime()};
+    zem::SeededRandom random{commandLine.seed ? *commandLine.seed : zem::seedFromTime()};
     zem::TerminalGuard guard;
     // Declared outside the try block: the guard's orderly restore closes it,
     // also on the way out of a failure.
@@ -37,7 +37,7 @@ int play(std::optional<std::uint64_t> seed) {
         terminal.emplace(clock, guard.events());
         clock.follow(*terminal);
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
-        zem::Game game{zem::Services{*terminal, *terminal, clock, random}, zem::standardOperations()};
+        zem::Game game{zem::Services{*terminal, *terminal, clock, random}, zem::operationsFor(commandLine)};
         const int status = zem::runGame(game);
         guard.restore();
         return status;
@@ -85,5 +85,5 @@ int main(int argc, char* argv[]) {
         std::cerr << "zem: standard input and output must be a terminal\n";
         return 1;
     }
-    return play(commandLine.seed);
+    return play(commandLine);
 }

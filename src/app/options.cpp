@@ -2,7 +2,10 @@
 
 #include <charconv>
 
+#include "app/wiring.h"
 #include "console/escaped.h"
+#include "core/records/game.h"
+#include "core/title.h"
 
 namespace zem {
 
@@ -39,12 +42,14 @@ std::optional<std::uint64_t> seedValue(std::string_view text) {
 std::string usageText() {
     return "zem - a turn-based duel game for the text console\n"
            "\n"
-           "Usage: zem [--seed N]\n"
+           "Usage: zem [--seed N] [--no-fade]\n"
            "       zem --help | --version\n"
            "\n"
            "Options:\n"
            "  --seed N, --seed=N  start the random numbers from N (0 or more), so that the\n"
            "                      same keys play the same duel again\n"
+           "  --no-fade           show the title's credit line at once instead of fading\n"
+           "                      it in (for scripted runs)\n"
            "  -h, --help          show this help and leave\n"
            "  --version           show the version and leave\n"
            "\n"
@@ -61,6 +66,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         }
         if (argument == "--version") {
             return leaveWith(CommandLine::Action::ShowVersion, std::string("zem ") + ZEM_VERSION + "\n", 0);
+        }
+        if (argument == "--no-fade") {
+            result.fadeTitle = false;
+            continue;
         }
         std::string_view seedText;
         if (argument == kSeedOption) {
@@ -84,6 +93,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     return parseCommandLine(arguments);
+}
+
+Operations operationsFor(const CommandLine& commandLine) {
+    Operations operations = standardOperations();
+    if (!commandLine.fadeTitle) operations.showTitle = showTitleAtOnce;
+    return operations;
 }
 
 }  // namespace zem

@@ -10,6 +10,8 @@
 
 namespace zem {
 
+struct Operations;
+
 struct CommandLine {
     enum class Action {
         Play,         // start the game
@@ -19,6 +21,7 @@ struct CommandLine {
     };
     Action action = Action::Play;
     std::optional<std::uint64_t> seed;  // a fixed seed makes a game repeatable
+    bool fadeTitle = true;              // false: the title's credit line shows at once
     std::string text;
     int exitStatus = 0;  // for every action but Play
 };
@@ -29,5 +32,8 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 std::string usageText();
+
+// The game's operations as the command line asks for them.
+Operations operationsFor(const CommandLine& commandLine);
 
 }  // namespace zem

@@ -12,5 +12,8 @@ inline constexpr int kFadeSteps = 63;
 // The opening screen: the title at once, the credit line fading in from black
 // to white, then a key.
 void showTitle(Game& game);
+// The same screen without the wait of the fade: the credit line is white at
+// once (`zem --no-fade`, for scripted runs that test something else).
+void showTitleAtOnce(Game& game);
 
 }  // namespace zem

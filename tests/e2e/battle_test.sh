@@ -4,7 +4,8 @@
 # game's data file and three empty slots. The script creates a character,
 # then plays: it attacks at every one of its turns and answers every
 # "Press any key...", until a winner is named; the main menu must come back.
-# Every wait has a time limit.
+# The title comes without the fade's wait (--no-fade: the terminal script
+# tests the fade). Every wait has a time limit.
 #
 #   bash battle_test.sh /path/to/zem /path/to/game-folder-with-plyr.dat
 #
@@ -24,7 +25,7 @@ s=battle
 dir=$work/$s
 fill_game_dir "$dir" "$data"
 # The same dice every run.
-printf 'TERM=%q %q --seed 7 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$dir/wrapper.sh"
+printf 'TERM=%q %q --seed 7 --no-fade 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$dir/wrapper.sh"
 tm new-session -d -s "$s" -x 80 -y 30 -c "$dir" "exec bash ./wrapper.sh"
 
 game_ended() { [[ -s $dir/status ]]; }

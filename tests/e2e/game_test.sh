@@ -3,7 +3,8 @@
 # a pane of 80 x 30, in a game folder of its own holding the game's data file
 # and three empty slots. The script starts a one-player game, creates a
 # character on the creation screens and checks that the battle is reached.
-# Every wait has a time limit.
+# The title comes without the fade's wait (--no-fade: the terminal script
+# tests the fade). Every wait has a time limit.
 #
 #   bash game_test.sh /path/to/zem /path/to/game-folder-with-plyr.dat
 #
@@ -25,7 +26,7 @@ prepare_game_dir() { fill_game_dir "$1" "$data"; }
 start_game() {
     local session=$1 dir=$work/$1
     prepare_game_dir "$dir"
-    printf 'TERM=%q %q 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$dir/wrapper.sh"
+    printf 'TERM=%q %q --no-fade 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$dir/wrapper.sh"
     tm new-session -d -s "$session" -x 80 -y 30 -c "$dir" "exec bash ./wrapper.sh"
 }
 game_ended() { [[ -s $work/$1/status ]]; }

@@ -3,7 +3,8 @@
 # pane of 80 x 30 with the game's data file and three empty slots. The script
 # starts a one-player game with a Wizard, plays into the battle, casts Bolt
 # from the spell menu, and plays the battle on to its winner, casting Bolt
-# while it can. Every wait has a time limit.
+# while it can. The title comes without the fade's wait (--no-fade: the
+# terminal script tests the fade). Every wait has a time limit.
 #
 #   bash magic_test.sh /path/to/zem /path/to/game-folder-with-plyr.dat
 #
@@ -25,7 +26,7 @@ game_ended() { [[ -s $work/$s/status ]]; }
 # Empty slots as shipped: the characters saved in the player's own game
 # folder stay out of the test.
 fill_game_dir "$work/$s" "$game/plyr.dat"
-printf 'TERM=%q %q --seed 5 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$work/$s/wrapper.sh"
+printf 'TERM=%q %q --seed 5 --no-fade 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$work/$s/wrapper.sh"
 tm new-session -d -s "$s" -x 80 -y 30 -c "$work/$s" "exec bash ./wrapper.sh"
 
 check "the title asks for a key" wait_for 20 any_key_asked

@@ -3,20 +3,36 @@
 # types keys, reads the screen back and checks that every way out of the game
 # leaves the terminal modes exactly as they were. Every wait has a time limit.
 #
-#   bash terminal_test.sh /path/to/zem [/path/to/zem_e2e_nonblocking]
+#   bash terminal_test.sh [--group GROUP] /path/to/zem [/path/to/zem_e2e_nonblocking]
+#
+# The checks come in groups, so that several runs of the script, each with a
+# group and a tmux server of its own, share the work side by side; without
+# --group every group runs, one after another.
 
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+groups=(command_line title palette signals resize keys input refusals)
+usage="usage: bash terminal_test.sh [--group $(IFS='|'; echo "${groups[*]}")] /path/to/zem [/path/to/zem_e2e_nonblocking]"
+group=""
+if [[ ${1:-} == --group ]]; then
+    group=${2:-}
+    shift 2 || true
+    if [[ " ${groups[*]} " != *" $group "* ]]; then
+        echo "$usage" >&2
+        exit 2
+    fi
+fi
+in_group() { [[ -z $group || $group == "$1" ]]; }
 if [[ $# -lt 1 || $# -gt 2 || ! -x $1 ]]; then
-    echo "usage: bash terminal_test.sh /path/to/zem [/path/to/zem_e2e_nonblocking]" >&2
+    echo "$usage" >&2
     exit 2
 fi
 zem=$(absolute_path "$1")
 nonblocking=""
 if [[ $# -eq 2 ]]; then nonblocking=$(absolute_path "$2"); fi
 
-begin_checks terminal zem-e2e
+begin_checks "terminal${group:+ $group}" "zem-e2e${group:+-$group}"
 
 # ---------------------------------------------------------------------------
 # The command line, before any terminal is touched.
@@ -32,42 +48,53 @@ out_empty() { [[ ! -s $work/out ]]; }
 err_empty() { [[ ! -s $work/err ]]; }
 err_is_exactly() { [[ $(cat "$work/err") == "$1" && $(wc -l <"$work/err") -eq 1 ]]; }
 
-run_plain --help
-check "--help exits 0" status_is 0
-check "--help prints the usage on stdout" out_has "zem - a turn-based duel game for the text console"
-check "--help names the data files" out_has "plyr.dat"
-check "--help prints nothing on stderr" err_empty
+if in_group command_line; then
+    run_plain --help
+    check "--help exits 0" status_is 0
+    check "--help prints the usage on stdout" out_has "zem - a turn-based duel game for the text console"
+    check "--help names the data files" out_has "plyr.dat"
+    check "--help prints nothing on stderr" err_empty
 
-run_plain --version
-check "--version exits 0" status_is 0
-check "--version prints the version" out_has "zem 3.0.0"
+    run_plain --version
+    check "--version exits 0" status_is 0
+    check "--version prints the version" out_has "zem 3.0.0"
 
-run_plain --bogus
-check "--bogus exits 2" status_is 2
-check "--bogus prints the usage on stderr" err_has "Usage:"
-check "--bogus prints nothing on stdout" out_empty
+    run_plain --bogus
+    check "--bogus exits 2" status_is 2
+    check "--bogus prints the usage on stderr" err_has "Usage:"
+    check "--bogus prints nothing on stdout" out_empty
 
-run_plain --seed nine
-check "a seed that is no number exits 2" status_is 2
+    run_plain --seed nine
+    check "a seed that is no number exits 2" status_is 2
 
-# A write that fails is an error, not a success.
-if [[ -w /dev/full ]]; then
-    "$zem" --help </dev/null >/dev/full 2>"$work/err"
-    echo $? >"$work/rc"
-    check "--help to a full disk exits 1" status_is 1
-    check "--help to a full disk says so" err_has "zem: cannot write to standard output"
+    run_plain --no-fade --seed 3
+    check "--no-fade is taken: without a terminal zem exits 1" status_is 1
+    check "--no-fade is taken: the complaint is the missing terminal" \
+        err_is_exactly "zem: standard input and output must be a terminal"
+
+    # A write that fails is an error, not a success.
+    if [[ -w /dev/full ]]; then
+        "$zem" --help </dev/null >/dev/full 2>"$work/err"
+        echo $? >"$work/rc"
+        check "--help to a full disk exits 1" status_is 1
+        check "--help to a full disk says so" err_has "zem: cannot write to standard output"
+    fi
+
+    # Control characters in an argument would act on the terminal: shown escaped.
+    run_plain $'--\e]0;owned\a'
+    check "an option with control characters is refused" status_is 2
+    check "the refusal shows them escaped" err_has "unknown option '--\\x1b]0;owned\\x07'"
+    check "the refusal holds no escape character" [ "$(tr -d -c '\033\007' <"$work/err" | wc -c)" -eq 0 ]
+
+    run_plain
+    check "without a terminal zem exits 1" status_is 1
+    check "without a terminal zem says why, in one line" \
+        err_is_exactly "zem: standard input and output must be a terminal"
 fi
-
-# Control characters in an argument would act on the terminal: shown escaped.
-run_plain $'--\e]0;owned\a'
-check "an option with control characters is refused" status_is 2
-check "the refusal shows them escaped" err_has "unknown option '--\\x1b]0;owned\\x07'"
-check "the refusal holds no escape character" [ "$(tr -d -c '\033\007' <"$work/err" | wc -c)" -eq 0 ]
-
-run_plain
-check "without a terminal zem exits 1" status_is 1
-check "without a terminal zem says why, in one line" \
-    err_is_exactly "zem: standard input and output must be a terminal"
+if [[ $group == command_line ]]; then
+    summary
+    exit
+fi
 
 # ---------------------------------------------------------------------------
 # On a terminal.
@@ -77,6 +104,7 @@ if ! command -v tmux >/dev/null 2>&1; then
         fail "tmux is installed (CI must have it)"
     else
         echo "skipped: the terminal checks need tmux"
+        if ((passed == 0)); then exit 77; fi
     fi
     summary
     exit
@@ -92,9 +120,11 @@ prepare_game_dir() { fill_game_dir "$1" "$(shipped_folder)/plyr.dat"; }
 # directory of its own, between two recordings of the terminal modes. Set
 # before the call, for that game only: game_before (a shell command run just
 # before the game), game_prefix (words before the program: env, a helper),
-# game_suffix (after it: a redirection), game_capture=yes (every byte the game
-# writes is kept in its directory's file "output").
-game_before="" game_prefix="" game_suffix="" game_capture=no
+# game_options (the program's own: --no-fade where the fade is not what the
+# game is there to test), game_suffix (after them: a redirection),
+# game_capture=yes (every byte the game writes is kept in its directory's file
+# "output").
+game_before="" game_prefix="" game_options="" game_suffix="" game_capture=no
 start_game() {
     local session=$1 width=$2 height=$3 term=$4
     local dir=$work/$session
@@ -105,13 +135,14 @@ start_game() {
     # input it left unread is what a shell would read next: it is kept.
     {
         printf 'zem=%q\nterm=%q\n' "$zem" "$term"
-        printf 'export GAME_BEFORE=%q GAME_PREFIX=%q GAME_SUFFIX=%q\n' "$game_before" "$game_prefix" "$game_suffix"
+        printf 'export GAME_BEFORE=%q GAME_PREFIX=%q GAME_OPTIONS=%q GAME_SUFFIX=%q\n' \
+            "$game_before" "$game_prefix" "$game_options" "$game_suffix"
         cat <<'EOF'
 trap : INT QUIT
 ulimit -c 0
 for i in $(seq 100); do [ -e go ] && break; sleep 0.05; done
 stty -g > before
-sh -c 'echo $$ > pid; export TERM="$1"; eval "$GAME_BEFORE"; eval "exec $GAME_PREFIX \"\$0\" $GAME_SUFFIX"' \
+sh -c 'echo $$ > pid; export TERM="$1"; eval "$GAME_BEFORE"; eval "exec $GAME_PREFIX \"\$0\" $GAME_OPTIONS $GAME_SUFFIX"' \
     "$zem" "$term" 2> stderr
 echo $? > status
 stty -g > after
@@ -127,7 +158,7 @@ EOF
     tm new-session -d -s "$session" -x "$width" -y "$height" -c "$dir" "exec bash ./wrapper.sh"
     if [[ $game_capture == yes ]]; then tm pipe-pane -t "$session" "cat >> '$dir/output'"; fi
     touch "$dir/go"
-    game_before="" game_prefix="" game_suffix="" game_capture=no
+    game_before="" game_prefix="" game_options="" game_suffix="" game_capture=no
 }
 
 game_file() { cat "$work/$1/$2" 2>/dev/null; }
@@ -233,15 +264,19 @@ play_through() {
     tm kill-session -t "$session" 2>/dev/null
 }
 
-play_through plain "$pane_terminal" yes
-play_through eight screen yes
-play_through redefine xterm-256color no
-check "TERM=xterm-256color: the palette is reset after the fade redefined colour 15" \
-    switched_on_then_off redefine '\033]4;15;' '\033]104'
-# rxvt-unicode can redefine colours but not reset them, and tmux does not
-# tell colour 15: it is then never redefined, so it cannot be left changed.
-play_through urxvt rxvt-unicode yes
-check "TERM=rxvt-unicode: colour 15 is never redefined" output_lacks urxvt '\033]4;15;rgb'
+if in_group title; then
+    play_through plain "$pane_terminal" yes
+    play_through eight screen yes
+fi
+if in_group palette; then
+    play_through redefine xterm-256color no
+    check "TERM=xterm-256color: the palette is reset after the fade redefined colour 15" \
+        switched_on_then_off redefine '\033]4;15;' '\033]104'
+    # rxvt-unicode can redefine colours but not reset them, and tmux does not
+    # tell colour 15: it is then never redefined, so it cannot be left changed.
+    play_through urxvt rxvt-unicode yes
+    check "TERM=rxvt-unicode: colour 15 is never redefined" output_lacks urxvt '\033]4;15;rgb'
+fi
 
 # stop_by SESSION HOW SIGNAL STATUS: a signal during the fade, sent as a key
 # (the terminal raises it) or by kill.
@@ -264,15 +299,17 @@ stop_by() {
     tm kill-session -t "$session" 2>/dev/null
 }
 
-stop_by ctrl-c key INT 130
-stop_by ctrl-backslash key QUIT 131
-stop_by terminate kill TERM 143
-stop_by hangup kill HUP 129
-stop_by segfault kill SEGV 139
-stop_by abort kill ABRT 134
-for signal in FPE BUS ILL TRAP SYS USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF; do
-    stop_by "signal-$signal" kill "$signal" $((128 + $(kill -l "$signal")))
-done
+if in_group signals; then
+    stop_by ctrl-c key INT 130
+    stop_by ctrl-backslash key QUIT 131
+    stop_by terminate kill TERM 143
+    stop_by hangup kill HUP 129
+    stop_by segfault kill SEGV 139
+    stop_by abort kill ABRT 134
+    for signal in FPE BUS ILL TRAP SYS USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF; do
+        stop_by "signal-$signal" kill "$signal" $((128 + $(kill -l "$signal")))
+    done
+fi
 
 # Two signals one right after the other: the terminal is restored all the
 # same, and the game ends by one of them (the one delivered first).
@@ -290,7 +327,7 @@ stop_twice() {
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
 }
-stop_twice
+if in_group signals; then stop_twice; fi
 
 # Stopped and continued (as by Ctrl-Z and fg; the unit tests show the
 # terminal handed to the shell meanwhile): the game is drawn again, for the
@@ -324,16 +361,17 @@ stop_and_continue() {
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
 }
-stop_and_continue
+if in_group signals; then stop_and_continue; fi
 
 # Too small a terminal: a request to enlarge it, keys ignored meanwhile, and
 # the whole game once it is large enough.
 small_then_large() {
     local session=small label="70x20 then 80x30"
+    game_options=--no-fade
     start_game "$session" 70 20 "$pane_terminal"
     check "$label: the terminal is asked to grow" wait_for 10 row_is "$session" 1 \
         "Please enlarge the terminal to 80x30 (it is now 70x20)"
-    sleep 5  # the title has faded in and waits for its key by now
+    sleep 1.5  # the title waits for its key by now
     tm send-keys -t "$session" x
     sleep 0.5
     check "$label: a key at the request is not taken by the game" [ ! -e "$work/$session/status" ]
@@ -347,7 +385,7 @@ small_then_large() {
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
 }
-small_then_large
+if in_group resize; then small_then_large; fi
 
 unknown_terminal() {
     local session=unknown label="an unknown terminal type"
@@ -359,7 +397,7 @@ unknown_terminal() {
     check "$label: the terminal modes are as before" modes_unchanged "$session"
     tm kill-session -t "$session" 2>/dev/null
 }
-unknown_terminal
+if in_group refusals; then unknown_terminal; fi
 
 # The moment of a resize must not matter: during the title's fade it is
 # taken at the fade's next step, not left for a key that never comes.
@@ -379,7 +417,7 @@ enlarge_during_fade() {
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
 }
-enlarge_during_fade
+if in_group resize; then enlarge_during_fade; fi
 
 resize_burst() {
     local session=burst label="a burst of resizes" size
@@ -405,7 +443,7 @@ resize_burst() {
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
 }
-resize_burst
+if in_group resize; then resize_burst; fi
 
 # LINES and COLUMNS left in the environment must not freeze the size. The
 # same game: Ctrl-S is an ordinary key, and keys typed after the answer do
@@ -430,7 +468,7 @@ exported_size() {
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
 }
-exported_size
+if in_group keys; then exported_size; fi
 
 # A key press of several bytes is one key, and matches no option: at the main
 # menu (keys 0, 2, 3 and 4 here) Shift+Up (Esc [ 1 ; 2 A), Ctrl+Delete
@@ -438,9 +476,11 @@ exported_size
 # describes none of these sequences, so only the game's own decoding counts.
 one_key_each() {
     local session=sequences label="Shift+Up, Ctrl+Delete, Alt+3 and an accented letter at the main menu"
+    game_options=--no-fade
     start_game "$session" 80 30 screen
     wait_for 10 title_or_end "$session"
-    wait_for 15 prompt_or_end "$session"
+    check "--no-fade: the prompt follows the title without the fade's 3.5 s" wait_for 3 prompt_or_end "$session"
+    check "--no-fade: the title still shows" title_shown "$session"
     tm send-keys -t "$session" x
     wait_for 10 menu_or_end "$session"
     check "$label: the menu shows" menu_shown "$session"
@@ -455,7 +495,7 @@ one_key_each() {
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
 }
-one_key_each
+if in_group keys; then one_key_each; fi
 
 # A paste is one key however long: during the fade it is thrown away whole,
 # at the prompt it answers it, and none of it reaches the shell.
@@ -484,7 +524,7 @@ paste_whole() {
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
 }
-paste_whole
+if in_group input; then paste_whole; fi
 
 # Waiting must never spin, even on an input a crashed program left
 # non-blocking; an input that cannot be read at all ends the game at once.
@@ -494,7 +534,7 @@ nonblocking_input() {
         echo "skipped: $label (no helper given)"
         return
     fi
-    game_prefix=$nonblocking
+    game_prefix=$nonblocking game_options=--no-fade
     start_game "$session" 80 30 "$pane_terminal"
     wait_for 10 title_or_end "$session"
     wait_for 15 prompt_or_end "$session"
@@ -512,7 +552,7 @@ nonblocking_input() {
     check_left_clean "$session" "$label"
     tm kill-session -t "$session" 2>/dev/null
 }
-nonblocking_input
+if in_group input; then nonblocking_input; fi
 
 unreadable_input() {
     local session=writeonly label="input open for writing only"
@@ -524,7 +564,7 @@ unreadable_input() {
     check "$label: the terminal modes are as before" modes_unchanged "$session"
     tm kill-session -t "$session" 2>/dev/null
 }
-unreadable_input
+if in_group refusals; then unreadable_input; fi
 
 too_large() {
     local session=huge label="a terminal 40000 columns wide"
@@ -536,7 +576,7 @@ too_large() {
     check "$label: the terminal modes are as before" modes_unchanged "$session"
     tm kill-session -t "$session" 2>/dev/null
 }
-too_large
+if in_group refusals; then too_large; fi
 
 control_characters_in_the_type() {
     local session=oddtype label="a terminal type with control characters"
@@ -548,7 +588,7 @@ control_characters_in_the_type() {
     check "$label: the message holds no escape character" [ "$(tr -d -c '\033' <"$work/$session/stderr" | wc -c)" -eq 0 ]
     tm kill-session -t "$session" 2>/dev/null
 }
-control_characters_in_the_type
+if in_group refusals; then control_characters_in_the_type; fi
 
 # start_up_refused SESSION LABEL MESSAGE: the game, with game_before set,
 # ends before its title with exactly MESSAGE and the terminal as it was.
@@ -563,23 +603,27 @@ start_up_refused() {
     tm kill-session -t "$session" 2>/dev/null
 }
 
-game_before="rm -f plyr.dat"
-start_up_refused nodata "a game folder without its data file" "File not found: plyr.dat"
+# The start-up refusals, each in a game folder made for it.
+refusals() {
+    game_before="rm -f plyr.dat"
+    start_up_refused nodata "a game folder without its data file" "File not found: plyr.dat"
 
-# Never waiting for a writer to open the other end.
-game_before="rm -f plyr.dat && mkfifo plyr.dat"
-start_up_refused fifo "a FIFO named plyr.dat" "plyr.dat: not a regular file (a FIFO)"
+    # Never waiting for a writer to open the other end.
+    game_before="rm -f plyr.dat && mkfifo plyr.dat"
+    start_up_refused fifo "a FIFO named plyr.dat" "plyr.dat: not a regular file (a FIFO)"
 
-# A class whose entry names no weapon, packed by the data tool beside the
-# game; the letter after its M is made the byte that unscrambles to ESC.
-zem_data=$(dirname "$zem")/zem-data
-refused_source='Classes\nFighter\nMXce2~1\nBow~2\n*\n*\n9~13\n12~16\n19~20\n4\n0~0\n20~30\n8\n0\n100\n-\n*\nMace\n0~2~7~7~14~2~1\nBow\n0~0~6~6~12~2~2\n*\n'
-if [[ -x $zem_data ]]; then
-    game_before="printf '$refused_source' > source.txt && '$zem_data' pack source.txt plyr.dat && LC_ALL=C sed -i 's/\xbc/\x7f/' plyr.dat"
-    start_up_refused refused "a data file the game refuses" \
-        'plyr.dat:3: class 1 (Fighter): entry 1 "M\x1bce2~1" names no weapon of the weapon list'
-else
-    echo "skipped: no zem-data beside $zem"
-fi
+    # A class whose entry names no weapon, packed by the data tool beside the
+    # game; the letter after its M is made the byte that unscrambles to ESC.
+    zem_data=$(dirname "$zem")/zem-data
+    refused_source='Classes\nFighter\nMXce2~1\nBow~2\n*\n*\n9~13\n12~16\n19~20\n4\n0~0\n20~30\n8\n0\n100\n-\n*\nMace\n0~2~7~7~14~2~1\nBow\n0~0~6~6~12~2~2\n*\n'
+    if [[ -x $zem_data ]]; then
+        game_before="printf '$refused_source' > source.txt && '$zem_data' pack source.txt plyr.dat && LC_ALL=C sed -i 's/\xbc/\x7f/' plyr.dat"
+        start_up_refused refused "a data file the game refuses" \
+            'plyr.dat:3: class 1 (Fighter): entry 1 "M\x1bce2~1" names no weapon of the weapon list'
+    else
+        echo "skipped: no zem-data beside $zem"
+    fi
+}
+if in_group refusals; then refusals; fi
 
 summary
