@@ -201,6 +201,43 @@ TEST(StatusPanel, VeryLongNamesStayOnTheirRow) {
     EXPECT_EQ(h.text(30, 3, 4), "HP -");
 }
 
+// The panel keeps nothing of its own: every drawing shows the records as
+// they are at that moment, whatever was written over the panel meanwhile.
+TEST(StatusPanel, EveryDrawingShowsTheRecordsAsTheyAreNow) {
+    struct Case {
+        const char* what;
+        void (*change)(HeadlessGame&);
+        int row, column;
+        std::string shown;
+    } cases[] = {
+        {"text over the values", [](HeadlessGame& h) { h.game.screen.writeAt(30, 1, std::string(80, 'x')); }, 30, 1,
+         "xxHP - 20/20" + std::string(10, ' ') + "SP - 9/9 "},
+        {"text over the names", [](HeadlessGame& h) { h.game.screen.writeAt(29, 1, std::string(80, 'y')); }, 29, 12,
+         "yyConanyy"},
+        {"the panel cleared",
+         [](HeadlessGame& h) {
+             h.game.screen.setRegion(29, 30);
+             h.game.screen.clearRegion();
+         },
+         30, 50, "HP - 19/20 "},
+        {"a lost hit point", [](HeadlessGame& h) { h.game.fighter(2).hp = 18; }, 30, 54, " 18/20 "},
+        {"a new name", [](HeadlessGame& h) { h.game.nameOf(1) = "Merlin"; }, 29, 14, "Merlin"},
+        {"the spell points hidden", [](HeadlessGame& h) { h.game.fighter(2).statusShown = 1; }, 30, 70, "SP -      "},
+        {"nothing", [](HeadlessGame&) {}, 29, 60, "Computer"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        setFighter(h.game, 1, "Conan", 20, 20, 9, 9);
+        setFighter(h.game, 2, "Computer", 19, 20, 9, 9);
+        drawStatus(h.game, status::kEraseAll);
+        c.change(h);
+        drawStatus(h.game, 0);
+        EXPECT_EQ(h.text(c.row, c.column, static_cast<int>(c.shown.size())), c.shown) << c.what;
+        EXPECT_EQ(h.game.screen.regionTop(), kMessageTop) << c.what;
+        EXPECT_EQ(h.game.screen.regionBottom(), kMessageBottom) << c.what;
+    }
+}
+
 TEST(ClearMessages, ClearsTheMessageAreaAndRewritesThePanel) {
     HeadlessGame h;
     setFighter(h.game, 1, "Ann", 5, 9, 1, 2);
