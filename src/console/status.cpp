@@ -3,6 +3,7 @@
 #include "console/status.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -67,15 +68,44 @@ void eraseMarkers(Screen& screen, Int statusCode) {
     if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].spMarker, kMarkerBlank);
 }
 
+// A value and its maximum as the panel shows them, " 25/30 " or "-3/30 ",
+// written into room of their own: the panel is drawn at nearly every step
+// of a battle, and its figures need no string.
+class PointsText {
+public:
+    PointsText(Int value, Int maximum) {
+        if (value >= 0) add(' ');
+        addFigure(value);
+        valueEnd_ = length_;
+        add('/');
+        addFigure(maximum);
+        add(' ');
+    }
+    std::string_view whole() const { return {chars_.data(), length_}; }
+    // The value alone, with its leading blank when not negative.
+    std::string_view value() const { return {chars_.data(), valueEnd_}; }
+
+private:
+    void add(char ch) { chars_[length_++] = ch; }
+    void addFigure(Int figure) {
+        length_ = static_cast<std::size_t>(std::to_chars(chars_.data() + length_, chars_.data() + chars_.size(), figure).ptr -
+                                           chars_.data());
+    }
+    std::array<char, 16> chars_{};  // " -32768/-32768 " at the longest
+    std::size_t length_ = 0;
+    std::size_t valueEnd_ = 0;
+};
+
 // A shown value in the cells it has before the next item of row 30: one
 // that does not fit loses its trailing blank first and then its maximum,
 // never a digit, since a cut figure reads as another number (" 120/15" for
 // 120 of 150). Blanks fill the rest of the room, so nothing of a longer
 // value drawn before stays beside it.
 void drawValue(Screen& screen, int column, std::size_t room, Int value, Int maximum) {
-    std::string text = pointsText(value, maximum);
-    if (text.size() > room) text.pop_back();
-    if (text.size() > room) text = numberText(value);
+    const PointsText points(value, maximum);
+    std::string_view text = points.whole();
+    if (text.size() > room) text.remove_suffix(1);
+    if (text.size() > room) text = points.value();
     screen.writeAt(kValueRow, column, text);
     if (text.size() < room) screen.writeAt(kValueRow, column + static_cast<int>(text.size()), kBlanks.substr(0, room - text.size()));
 }
@@ -102,8 +132,6 @@ int centredColumn(int centre, std::size_t length) {
     const long long column = roundHalfEven(centre - static_cast<double>(length) / 2.0);
     return static_cast<int>(std::clamp<long long>(column, 1, Screen::kColumns));
 }
-
-std::string pointsText(Int value, Int maximum) { return numberText(value) + "/" + std::to_string(maximum) + " "; }
 
 // Everything is written in place and clipped at the end of its row, so a
 // long name or value never wraps or scrolls the panel. The markers are

@@ -30,9 +30,6 @@ inline constexpr Int kFull = 99;  // clear the panel first
 // Column where a name is centred around `centre` (halves to even), kept on screen.
 int centredColumn(int centre, std::size_t length);
 
-// The panel's text for a value and its maximum: " 25/30 " or "-3/30 ".
-std::string pointsText(Int value, Int maximum);
-
 void drawStatus(Game& game, Int statusCode);
 
 // Starts a fresh message screen: clears rows 1 to 28, rewrites the panel
