@@ -7,7 +7,7 @@
 
 #include "console/line_writer.h"
 #include "console/screen.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/numtext.h"
 #include "harness/headless.h"
 #include "test_screen_checks.h"

@@ -1,6 +1,9 @@
+// The status panel: names, labels and values in their columns, the redraw
+// codes and the change markers they erase, and values too wide for their room.
 #include <gtest/gtest.h>
 
 #include "combat/points.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "harness/headless.h"
 
@@ -238,32 +241,6 @@ TEST(StatusPanel, EveryDrawingShowsTheRecordsAsTheyAreNow) {
     }
 }
 
-TEST(ClearMessages, ClearsTheMessageAreaAndRewritesThePanel) {
-    HeadlessGame h;
-    setFighter(h.game, 1, "Ann", 5, 9, 1, 2);
-    h.game.screen.locate(5, 5);
-    h.game.screen.print("old text");
-    h.game.screen.locate(29, 23);
-    h.game.screen.print("+3");
-    clearMessages(h.game);
-    EXPECT_EQ(h.row(5), "");
-    EXPECT_EQ(h.text(29, 23, 2), "  ");
-    EXPECT_EQ(h.text(30, 7, 5), " 5/9 ");
-    EXPECT_EQ(h.game.screen.row(), 1);
-    EXPECT_EQ(h.game.screen.column(), 1);
-    EXPECT_EQ(h.game.screen.regionBottom(), 28);
-}
-
-TEST(Pause, WaitsThirdsOfASecondAfterPresenting) {
-    const std::pair<int, long long> cases[] = {{1, 333'334}, {2, 666'667}, {4, 1'333'334}};
-    for (auto [thirds, micros] : cases) {
-        HeadlessGame h;
-        pause(h.game, thirds);
-        EXPECT_EQ(h.game.clock.now().count(), micros) << thirds;
-        EXPECT_EQ(h.display.presents, 1);
-    }
-}
-
 }  // namespace
 }  // namespace zem
 
@@ -291,28 +268,3 @@ TEST(PointChanges, KeepTheCursorAfterAFullRow) {
 
 }  // namespace
 }  // namespace zem
-
-namespace zem::test {
-namespace {
-
-// A number prints as the screen shows one: a leading blank unless negative,
-// one trailing blank; the short numbers of dice take a quicker way than long
-// ones, so both sides of each boundary are here.
-TEST(PrintedNumbers, LeadingBlankUnlessNegativeAndOneTrailingBlank) {
-    const struct {
-        long long value;
-        const char* shown;
-    } cases[] = {{0, " 0 "},        {9, " 9 "},     {10, " 10 "},   {99, " 99 "},
-                 {100, " 100 "},    {-1, "-1 "},    {-10, "-10 "},  {32767, " 32767 "},
-                 {-32768, "-32768 "}, {1234567890123LL, " 1234567890123 "}};
-    for (const auto& c : cases) {
-        HeadlessGame h;
-        h.game.screen.locate(5, 1);
-        printNumber(h.game, c.value);
-        printNumber(h.game, 7);  // where the first one ended
-        EXPECT_EQ(h.row(5), std::string(c.shown) + " 7") << c.value;
-    }
-}
-
-}  // namespace
-}  // namespace zem::test

@@ -10,7 +10,7 @@
 #include "combat/tactics.h"
 #include "console/line_writer.h"
 #include "console/prompt.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/game.h"
 
 namespace zem {

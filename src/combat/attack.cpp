@@ -3,7 +3,7 @@
 #include "combat/points.h"
 #include "console/prompt.h"
 #include "console/line_writer.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/game.h"
 
 namespace zem {

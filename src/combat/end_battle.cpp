@@ -1,7 +1,7 @@
 #include "combat/end_battle.h"
 
 #include "console/line_writer.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/game.h"
 #include "core/numtext.h"
 #include "data/levels.h"

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"

@@ -6,7 +6,7 @@
 
 #include "console/line_writer.h"
 #include "console/prompt.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/game.h"
 
 namespace zem {

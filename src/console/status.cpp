@@ -6,10 +6,8 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
-#include "console/line_writer.h"
 #include "core/game.h"
 #include "core/numtext.h"
 
@@ -151,59 +149,6 @@ void drawStatus(Game& game, Int statusCode) {
     drawValues(game, 1);
     drawValues(game, 2);
     screen.setRegion(kMessageTop, kMessageBottom);
-}
-
-void clearMessages(Game& game) {
-    game.screen.setRegion(kMessageTop, kMessageBottom);
-    game.screen.clearRegion();
-    // The panel's drawing leaves the cursor at row 1, column 1.
-    drawStatus(game, status::kEraseAll);
-}
-
-void pause(Game& game, int thirds) {
-    // Rounded up to the next microsecond, so a pause is never short.
-    const Micros length{(static_cast<long long>(thirds) * 1'000'000 + 2) / 3};
-    const Micros deadline = game.clock.now() + length;
-    game.display.present(game.screen);
-    game.clock.waitUntil(deadline);
-}
-
-namespace {
-
-[[gnu::noinline]] void printLongNumber(Screen& screen, long long value) { LineWriter(screen).addNumber(value).print(); }
-
-}  // namespace
-
-void printNumber(Game& game, long long value) {
-    if (value >= 0 && value < 100) {
-        // Dice and most points: " 7 " or " 42 ", straight into the cells.
-        constexpr std::uint32_t blank = ' ';
-        const auto digit = [](long long d) { return static_cast<std::uint32_t>('0' + d); };
-        if (value < 10) {
-            game.screen.printPacked(blank | digit(value) << 8 | blank << 16, 3);
-        } else {
-            game.screen.printPacked(blank | digit(value / 10) << 8 | digit(value % 10) << 16 | blank << 24, 4);
-        }
-        return;
-    }
-    printLongNumber(game.screen, value);
-}
-
-void printLine(Game& game, std::string_view text) {
-    // Many lines are a heading alone, with nothing more to print.
-    if (!text.empty()) game.screen.print(text);
-    game.screen.newLine();
-}
-
-void printPlayerLine(Game& game, Int who, std::string_view rest) {
-    // Nearly every battle screen starts so: the two headings are kept whole.
-    if (who == 1 || who == 2) {
-        game.screen.print(who == 1 ? "Player 1 " : "Player 2 ");
-    } else {
-        game.screen.print("Player");
-        printNumber(game, who);
-    }
-    printLine(game, rest);
 }
 
 }  // namespace zem

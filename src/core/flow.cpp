@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/game.h"
 

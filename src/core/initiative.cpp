@@ -1,7 +1,7 @@
 #include "core/initiative.h"
 
 #include "console/line_writer.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/game.h"
 
 namespace zem {

@@ -1,7 +1,7 @@
 #include "core/title.h"
 
 #include "console/prompt.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/game.h"
 
 namespace zem {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/prompt.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/game.h"
 #include "core/numtext.h"
 #include "data/levels.h"

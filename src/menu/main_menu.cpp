@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/prompt.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"

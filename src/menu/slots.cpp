@@ -1,6 +1,7 @@
 #include "menu/slots.h"
 
 #include "console/prompt.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/game.h"
 #include "core/numtext.h"
