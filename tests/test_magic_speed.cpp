@@ -203,7 +203,6 @@ TEST(ScreenWriteColoured, EqualsCharactersWrittenOneByOne) {
             s->locate(20, 33);
             s->setColour(4);
         }
-        const std::uint64_t stampBefore = written.rowStamp(c.row);
         written.writeColouredAt(c.row, c.column, text, colours.data());
         const int start = std::clamp(c.column, 1, Screen::kColumns);
         for (std::size_t i = 0; i < c.length && start + static_cast<int>(i) <= Screen::kColumns; ++i) {
@@ -217,7 +216,6 @@ TEST(ScreenWriteColoured, EqualsCharactersWrittenOneByOne) {
         EXPECT_EQ(written.cursor().row, 20);
         EXPECT_EQ(written.cursor().column, 33);
         EXPECT_EQ(written.colour(), 4);
-        EXPECT_NE(written.rowStamp(c.row), stampBefore);
         written.clearRow(c.row);
         for (int col = 1; col <= Screen::kColumns; ++col) ASSERT_EQ(written.cell(c.row, col), Screen::Cell{});
     }

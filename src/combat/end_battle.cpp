@@ -1,6 +1,5 @@
 #include "combat/end_battle.h"
 
-#include "console/line_writer.h"
 #include "console/messages.h"
 #include "core/game.h"
 #include "core/numtext.h"
@@ -30,7 +29,9 @@ Int battleExperience(Game& game, const Combatant& winner, const Combatant& loser
 }
 
 void printValueLine(Game& game, std::string_view label, long long value) {
-    LineWriter(game.screen).add(label).addNumber(value).printLine();
+    game.screen.print(label);
+    printNumber(game, value);
+    game.screen.newLine();
 }
 
 // One level: a doubled threshold, new maxima and the class's spells up to

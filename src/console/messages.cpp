@@ -23,7 +23,7 @@ void pause(Game& game, int thirds) {
 }
 
 void printNumber(Game& game, long long value) {
-    game.screen.print(numberText(value));
+    game.screen.print(NumberText(value).view());
     game.screen.print(" ");
 }
 

@@ -343,67 +343,33 @@ void pressAnyKey(Game& game) {
 
 namespace {
 
-// The character a hot position that is not plain digits lights, counted
-// from 1; 0 for a position no character has (not a whole number above 0).
-std::size_t hotPositionValue(std::string_view piece) {
-    const double value = numberValue(piece);
-    if (!(value >= 1.0 && value <= 1e9)) return 0;
-    const auto whole = static_cast<std::size_t>(value);
-    return static_cast<double>(whole) == value ? whole : 0;
+void printIn(Screen& screen, int colour, std::string_view text) {
+    screen.setColour(colour);
+    screen.print(text);
 }
-
-// The hot positions of a menu line, read from the hot list one at a time
-// where it stands, as the split list would hold them: a piece that is not
-// there, or one past the list's room, lights nothing.
-class HotPositions {
-public:
-    explicit HotPositions(std::string_view list) : rest_(list) {}
-
-    // The next position, counted from 1, or 0 for one that lights nothing.
-    std::size_t next() {
-        if (done_ || taken_ == kMaxTokens) return 0;
-        ++taken_;
-        // The usual plain digits are read on the way to the "~".
-        std::size_t value = 0;
-        bool digits = true;
-        std::size_t end = 0;
-        for (; end < rest_.size() && rest_[end] != '~'; ++end) {
-            const char ch = rest_[end];
-            digits = digits && ch >= '0' && ch <= '9';
-            value = value * 10 + static_cast<std::size_t>(ch - '0');
-        }
-        const std::string_view piece(rest_.data(), end);
-        if (end == rest_.size()) {
-            done_ = true;
-        } else {
-            rest_.remove_prefix(end + 1);
-        }
-        if (digits && end > 0 && end <= 4) return value;
-        return hotPositionValue(piece);
-    }
-
-private:
-    std::string_view rest_;
-    int taken_ = 0;
-    bool done_ = false;
-};
 
 }  // namespace
 
+// A character is lit when its position is the number value of the next hot
+// position not yet used, which that uses up; the stretches between the lit
+// characters are light grey.
 void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     const bool keepLineOpen = !text.empty() && text.back() == ';';
     if (keepLineOpen) text.remove_suffix(1);
-    // The hot positions light characters while they rise within the text;
-    // the first that does not ends them, as none after it is reached.
-    std::array<std::size_t, kMaxTokens> lit;
-    std::size_t litCount = 0;
-    HotPositions hot(hotList);
-    for (std::size_t position = hot.next(), last = 0; position > last && position <= text.size(); position = hot.next()) {
-        lit[litCount++] = position;
-        last = position;
-    }
+    split(game, hotList);
+    const GameState& state = game.state;
     Screen& screen = game.screen;
-    screen.printLit(text, lit.data(), litCount);
+    int next = 1;
+    double hot = numberValue(state.tokens[1]);
+    std::size_t unlit = 0;  // the first character of the stretch not printed yet
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (hot != static_cast<double>(i + 1)) continue;
+        printIn(screen, Screen::kLightGrey, text.substr(unlit, i - unlit));
+        printIn(screen, Screen::kWhite, text.substr(i, 1));
+        unlit = i + 1;
+        hot = ++next <= state.tokenCount ? numberValue(state.tokens[static_cast<std::size_t>(next)]) : 0.0;
+    }
+    printIn(screen, Screen::kLightGrey, text.substr(unlit));
     if (!keepLineOpen) screen.newLine();
 }
 

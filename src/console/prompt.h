@@ -30,7 +30,7 @@ void split(Game& game, std::string_view text);
 
 // Prints a menu text with the characters at the hot positions ("1~15") in
 // white and the rest in light grey; a text ending in ";" keeps the line open.
-// The hot list is read where it stands; the split list is left as it was.
+// The hot list is split into the split list.
 void menuLine(Game& game, std::string_view text, std::string_view hotList);
 
 std::string menuPrompt(Game& game, std::string_view text, std::string_view hotList, std::string_view script);

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "core/game.h"
-#include "core/numtext.h"
 
 namespace zem {
 
@@ -25,16 +24,16 @@ constexpr std::string_view kBlanks = "                       ";
 // Where a combatant's items stand: 1 on the left, 2 on the right.
 struct PanelColumns {
     int nameCentre;
-    int hpMarker;  // also the column of "HP -"
-    int spMarker;  // also the column of "SP -"
-    int hpValue;
-    int spValue;
-    std::size_t hpRoom;  // cells up to the next item of row 30, or the end of the row
+    int hpMarker;  // also the column of "HP -", its value four columns on
+    int spMarker;  // also the column of "SP -", likewise
+    std::size_t hpRoom;  // a value's cells up to the next item of row 30, or the end of the row
     std::size_t spRoom;
 };
 
-constexpr PanelColumns kPanel[3] = {{}, {17, 3, 23, 7, 27, 16, 23}, {64, 50, 70, 54, 74, 16, 7}};
+constexpr PanelColumns kPanel[3] = {{}, {17, 3, 23, 16, 23}, {64, 50, 70, 16, 7}};
 static_assert(kBlanks.size() >= 23);
+// The widest value without its maximum, "-32768", fits every room.
+static_assert(kPanel[1].hpRoom >= 6 && kPanel[1].spRoom >= 6 && kPanel[2].hpRoom >= 6 && kPanel[2].spRoom >= 6);
 
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
@@ -66,68 +65,57 @@ void eraseMarkers(Screen& screen, Int statusCode) {
     if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].spMarker, kMarkerBlank);
 }
 
-// A value and its maximum as the panel shows them, " 25/30 " or "-3/30 ",
-// written into room of their own: the panel is drawn at nearly every step
-// of a battle, and its figures need no string.
-class PointsText {
+// A label and what follows it up to the next item of row 30 (or the end of
+// the row), put together in room of its own: "HP -" and six blanks for a
+// hidden value; for a shown one, the value, "/", its maximum and a blank,
+// then blanks to the end of its room, so that nothing of a longer value
+// drawn before stays beside it. A value that does not fit loses its
+// trailing blank first and then its maximum, never a digit, since a cut
+// figure reads as another number (" 120/15" for 120 of 150).
+class PlaceText {
 public:
-    PointsText(Int value, Int maximum) {
-        if (value >= 0) add(' ');
-        addFigure(value);
-        valueEnd_ = length_;
-        add('/');
-        addFigure(maximum);
-        add(' ');
+    PlaceText(std::string_view label, bool shown, Int value, Int maximum, std::size_t room) {
+        char* out = put(chars_.data(), label);
+        if (!shown) {
+            length_ = static_cast<std::size_t>(put(out, kHiddenValue) - chars_.data());
+            return;
+        }
+        char* const start = out;
+        if (value >= 0) *out++ = ' ';
+        out = std::to_chars(out, chars_.data() + chars_.size(), value).ptr;
+        char* const valueEnd = out;
+        *out++ = '/';
+        out = std::to_chars(out, chars_.data() + chars_.size(), maximum).ptr;
+        *out++ = ' ';
+        if (static_cast<std::size_t>(out - start) > room) --out;
+        if (static_cast<std::size_t>(out - start) > room) out = valueEnd;
+        out = put(out, kBlanks.substr(0, room - static_cast<std::size_t>(out - start)));
+        length_ = static_cast<std::size_t>(out - chars_.data());
     }
-    std::string_view whole() const { return {chars_.data(), length_}; }
-    // The value alone, with its leading blank when not negative.
-    std::string_view value() const { return {chars_.data(), valueEnd_}; }
+    std::string_view text() const { return {chars_.data(), length_}; }
 
 private:
-    void add(char ch) { chars_[length_++] = ch; }
-    void addFigure(Int figure) {
-        length_ = static_cast<std::size_t>(std::to_chars(chars_.data() + length_, chars_.data() + chars_.size(), figure).ptr -
-                                           chars_.data());
-    }
-    std::array<char, 16> chars_{};  // " -32768/-32768 " at the longest
+    static char* put(char* out, std::string_view piece) { return std::copy(piece.begin(), piece.end(), out); }
+    std::array<char, 32> chars_;  // "SP -" and the widest room
     std::size_t length_ = 0;
-    std::size_t valueEnd_ = 0;
 };
 
-// A shown value in the cells it has before the next item of row 30: one
-// that does not fit loses its trailing blank first and then its maximum,
-// never a digit, since a cut figure reads as another number (" 120/15" for
-// 120 of 150). Blanks fill the rest of the room, so nothing of a longer
-// value drawn before stays beside it.
-void drawValue(Screen& screen, int column, std::size_t room, Int value, Int maximum) {
-    const PointsText points(value, maximum);
-    std::string_view text = points.whole();
-    if (text.size() > room) text.remove_suffix(1);
-    if (text.size() > room) text = points.value();
-    screen.writeAt(kValueRow, column, text);
-    if (text.size() < room) screen.writeAt(kValueRow, column + static_cast<int>(text.size()), kBlanks.substr(0, room - text.size()));
-}
-
-void drawValues(Game& game, int who) {
+void drawPlaces(Game& game, int who) {
     Screen& screen = game.screen;
     const PanelColumns& at = kPanel[who];
     const Combatant& c = game.fighter(who);
-    if (showsHp(c.statusShown)) {
-        drawValue(screen, at.hpValue, at.hpRoom, c.hp, c.maxHp);
-    } else {
-        screen.writeAt(kValueRow, at.hpValue, kHiddenValue);
-    }
-    if (showsSp(c.statusShown)) {
-        drawValue(screen, at.spValue, at.spRoom, c.sp, c.maxSp);
-    } else {
-        screen.writeAt(kValueRow, at.spValue, kHiddenValue);
-    }
+    screen.writeAt(kValueRow, at.hpMarker, PlaceText("HP -", showsHp(c.statusShown), c.hp, c.maxHp, at.hpRoom).text());
+    screen.writeAt(kValueRow, at.spMarker, PlaceText("SP -", showsSp(c.statusShown), c.sp, c.maxSp, at.spRoom).text());
 }
 
 }  // namespace
 
 int centredColumn(int centre, std::size_t length) {
-    const long long column = roundHalfEven(centre - static_cast<double>(length) / 2.0);
+    // centre - length / 2, whose half for an odd length goes to the even
+    // neighbour, in whole numbers.
+    const long long half = static_cast<long long>(std::min<std::size_t>(length, 1'000'000) / 2);
+    long long column = centre - half;
+    if (length % 2 == 1 && column % 2 != 0) --column;
     return static_cast<int>(std::clamp<long long>(column, 1, Screen::kColumns));
 }
 
@@ -143,11 +131,8 @@ void drawStatus(Game& game, Int statusCode) {
     for (int who = 1; who <= 2; ++who) {
         const std::string& name = game.nameOf(who);
         screen.writeAt(kNameRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
-        screen.writeAt(kValueRow, kPanel[who].hpMarker, "HP -");
-        screen.writeAt(kValueRow, kPanel[who].spMarker, "SP -");
+        drawPlaces(game, who);
     }
-    drawValues(game, 1);
-    drawValues(game, 2);
     screen.setRegion(kMessageTop, kMessageBottom);
 }
 
