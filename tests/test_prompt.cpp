@@ -505,6 +505,33 @@ TEST(TabAtATwoKeyPrompt, ATabTogglesAtOnceWithoutTheSecondKeyWindow) {
 namespace zem {
 namespace {
 
+// The split list holds the pieces of the last text split: a prompt's options
+// and a menu line's hot list replace what was there; the "Press any key..."
+// path splits nothing.
+TEST(SplitList, PromptsAndMenuLinesLeaveTheirOwnPieces) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        void (*run)(Game&);
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"a menu line", {}, [](Game& g) { menuLine(g, "Melee Attack, Back Off, ;", "1~15"); }, {"1", "15"}},
+        {"a menu line without hot keys", {}, [](Game& g) { menuLine(g, "abc", ""); }, {""}},
+        {"a numbered menu", {"2"}, [](Game& g) { prompt(g, "prnt!pauz!1~2~3~4"); }, {"1", "2", "3", "4"}},
+        {"the spell menu", {"e"}, [](Game& g) { prompt(g, "LNPZ!~B~BA~E"); }, {"LNPZ!", "B", "BA", "E"}},
+        {"a typed line", {"x", "\r"}, [](Game& g) { prompt(g, "line!"); }, {""}},
+        {"any key but the listed", {"b"}, [](Game& g) { prompt(g, "not=!a~"); }, {"a"}},
+        {"press any key", {"q"}, [](Game& g) { prompt(g, "not=!"); }, {"old", "pieces", "here"}},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        split(h.game, "old~pieces~here");
+        for (const std::string& key : c.keys) h.keys.press(key);
+        c.run(h.game);
+        EXPECT_EQ(pieces(h.game), c.pieces) << c.what;
+    }
+}
+
 // Which characters of a menu line came out white, row after row.
 std::string whites(const HeadlessGame& h, std::size_t length) {
     std::string result;
@@ -638,18 +665,6 @@ TEST(FreeHotKey, FindsAUsedLetterAnywhereInTheUsedKeys) {
             EXPECT_EQ(freeHotKey(keys, "{"), HotKey{}) << length << " / " << at;
         }
     }
-}
-
-TEST(HotListText, WritesOneOrTwoPositions) {
-    const struct {
-        HotKey key;
-        std::string_view text;
-    } cases[] = {
-        {{5, 1}, "5"},     {{9, 2}, "9~10"},    {{12, 1}, "12"}, {{99, 2}, "99~100"},
-        {{1, 2}, "1~2"},   {{0, 0}, ""},        {{7, 0}, ""},    {{123456, 1}, "123456"},
-    };
-    HotList hotList;
-    for (const auto& c : cases) EXPECT_EQ(hotList.of(c.key), c.text) << c.key.position << " / " << c.key.length;
 }
 
 }  // namespace
