@@ -1,3 +1,5 @@
+// The spell menu's kept listings and the screen's coloured row writes, against
+// the plain ways.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Numbers and roll lines as the message area shows them.
 #include <gtest/gtest.h>
 
 #include <limits>

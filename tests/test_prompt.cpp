@@ -1,3 +1,5 @@
+// The prompt script interpreter: modes, keys, typed lines, Tab, the split
+// list, menu lines and hot keys.
 #include <gtest/gtest.h>
 
 #include "console/prompt.h"

@@ -1,3 +1,4 @@
+// The statistics view: each combatant's screen, its values and class.
 #include <gtest/gtest.h>
 
 #include "console/statistics.h"

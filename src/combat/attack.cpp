@@ -1,3 +1,5 @@
+// Weapon attacks: each swing's roll against the attacker's to-hit value,
+// its damage and criticals, and the whole action's loss of hit points.
 #include "combat/attack.h"
 
 #include "combat/points.h"

@@ -1,3 +1,5 @@
+// The end of a battle: the winner, experience and levels, who stays loaded,
+// the winner's upkeep and the fighters restored.
 #include "combat/end_battle.h"
 
 #include "console/messages.h"

@@ -1,3 +1,5 @@
+// Every change of hit points and spell points, kept within the maxima and
+// marked beside the status panel's names.
 #include "combat/points.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The main program and the battle loop: start-up, battle set-up, rounds and
+// turns, and the end of the game.
 #include "core/flow.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The initiative roll that opens every round, and who acts first.
 #include "core/initiative.h"
 
 #include "console/messages.h"

@@ -1,3 +1,4 @@
+// How numbers become text and text becomes numbers.
 #include "core/numtext.h"
 
 #include <cctype>

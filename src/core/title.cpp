@@ -1,3 +1,4 @@
+// The title screen and its fade.
 #include "core/title.h"
 
 #include "console/prompt.h"

@@ -1,3 +1,5 @@
+// Character creation (name, class, weapons, starting rolls) and the
+// computer opponent grown level by level.
 #include "data/character.h"
 
 #include <algorithm>

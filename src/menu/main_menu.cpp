@@ -1,3 +1,4 @@
+// The main menu, the hub between battles.
 #include "menu/main_menu.h"
 
 #include <string>

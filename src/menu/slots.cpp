@@ -1,3 +1,4 @@
+// The save and load dialogs of the three saved-game slots.
 #include "menu/slots.h"
 
 #include "console/prompt.h"

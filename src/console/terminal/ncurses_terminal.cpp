@@ -1,3 +1,5 @@
+// The ncurses backend: presents the screen model on a real terminal, sending
+// only the cells that changed, and reads the keys.
 #include "console/terminal/ncurses_terminal.h"
 
 #define NCURSES_NOMACROS  // no getch, erase, timeout ... macros over our names
