@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/game_clock.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/title.h"
 #include "harness/headless.h"

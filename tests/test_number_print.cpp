@@ -1,3 +1,4 @@
+// Numbers and roll lines as the message area shows them.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -5,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/line_writer.h"
+#include "console/messages.h"
 #include "console/screen.h"
 #include "console/status.h"
 #include "core/records/numtext.h"
@@ -16,27 +17,21 @@ namespace zem {
 namespace {
 
 // Every value a game number can take reads as the screen has always shown
-// it, printed alone (short numbers go straight into the cells) and as part of
-// a line put together first.
+// it, and leaves the cursor after its trailing blank in the colour it was
+// printed in.
 TEST(NumberPrint, EveryNumberReadsAsTheGameShowsIt) {
     test::HeadlessGame h;
     Screen& screen = h.game.screen;
     for (int v = std::numeric_limits<Int>::min(); v <= std::numeric_limits<Int>::max(); ++v) {
         const Int value = static_cast<Int>(v);
         const std::string expected = numberText(value) + " ";
-        for (const bool inLine : {false, true}) {
-            screen.reset();
-            screen.setColour(5);
-            screen.locate(2, 3);
-            if (inLine) {
-                LineWriter(screen).addNumber(value).print();
-            } else {
-                printNumber(h.game, value);
-            }
-            ASSERT_EQ(screen.rowText(2).substr(2, expected.size() + 1), expected + " ") << v << " " << inLine;
-            ASSERT_EQ(screen.column(), 3 + static_cast<int>(expected.size())) << v << " " << inLine;
-            ASSERT_EQ(screen.cell(2, 3).colour, 5) << v << " " << inLine;
-        }
+        screen.reset();
+        screen.setColour(5);
+        screen.locate(2, 3);
+        printNumber(h.game, value);
+        ASSERT_EQ(screen.rowText(2).substr(2, expected.size() + 1), expected + " ") << v;
+        ASSERT_EQ(screen.column(), 3 + static_cast<int>(expected.size())) << v;
+        ASSERT_EQ(screen.cell(2, 3).colour, 5) << v;
     }
 }
 
@@ -44,10 +39,9 @@ void expectSameScreens(const Screen& pieces, const Screen& whole, const std::str
     ASSERT_TRUE(test::sameScreen(whole, pieces)) << label;
 }
 
-// A roll line printed whole lands exactly as its pieces printed one by one:
-// near the end of a row, with a wrap pending, on the region's last row where
-// a wrap scrolls, with a long number, and with a name or a word longer than
-// the line is put together in.
+// A roll line lands exactly as its pieces printed one by one: near the end
+// of a row, with a wrap pending, on the region's last row where a wrap
+// scrolls, with a long number, and with a long name or word.
 TEST(NumberPrint, ARollLinePrintedWholeLandsAsItsPiecesWould) {
     struct Case {
         int row;

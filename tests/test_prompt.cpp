@@ -1,3 +1,5 @@
+// The prompt script interpreter: modes, keys, typed lines, Tab, the split
+// list, menu lines and hot keys.
 #include <gtest/gtest.h>
 
 #include "console/prompt.h"
@@ -497,6 +499,174 @@ TEST(TabAtATwoKeyPrompt, ATabTogglesAtOnceWithoutTheSecondKeyWindow) {
     ASSERT_FALSE(h.clock.waits.empty());
     EXPECT_EQ(h.clock.waits.front().first, 0us);
     EXPECT_EQ(h.clock.waits.front().second, 333'334us) << "the first wait is the Tab's pause";
+}
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+// The split list holds the pieces of the last text split: a prompt's options
+// and a menu line's hot list replace what was there; the "Press any key..."
+// path splits nothing.
+TEST(SplitList, PromptsAndMenuLinesLeaveTheirOwnPieces) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        void (*run)(Game&);
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"a menu line", {}, [](Game& g) { menuLine(g, "Melee Attack, Back Off, ;", "1~15"); }, {"1", "15"}},
+        {"a menu line without hot keys", {}, [](Game& g) { menuLine(g, "abc", ""); }, {""}},
+        {"a numbered menu", {"2"}, [](Game& g) { prompt(g, "prnt!pauz!1~2~3~4"); }, {"1", "2", "3", "4"}},
+        {"the spell menu", {"e"}, [](Game& g) { prompt(g, "LNPZ!~B~BA~E"); }, {"LNPZ!", "B", "BA", "E"}},
+        {"a typed line", {"x", "\r"}, [](Game& g) { prompt(g, "line!"); }, {""}},
+        {"any key but the listed", {"b"}, [](Game& g) { prompt(g, "not=!a~"); }, {"a"}},
+        {"press any key", {"q"}, [](Game& g) { prompt(g, "not=!"); }, {"old", "pieces", "here"}},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        split(h.game, "old~pieces~here");
+        for (const std::string& key : c.keys) h.keys.press(key);
+        c.run(h.game);
+        EXPECT_EQ(pieces(h.game), c.pieces) << c.what;
+    }
+}
+
+// Which characters of a menu line came out white, row after row.
+std::string whites(const HeadlessGame& h, std::size_t length) {
+    std::string result;
+    for (std::size_t i = 0; i < length; ++i) {
+        const int row = 1 + static_cast<int>(i / 80);
+        const int column = 1 + static_cast<int>(i % 80);
+        result += h.colourAt(row, column) == 15 ? 'W' : '.';
+    }
+    return result;
+}
+
+TEST(MenuLineHotList, ReadsEveryKindOfPosition) {
+    struct Case {
+        std::string text, hot, highlights;
+    } cases[] = {
+        {"Melee Attack, Back Off, ", "1~15", "W.............W........."},
+        {"abcd", "1~2", "WW.."},          {"abcd", "3~4", "..WW"},     {"abcd", "2~9", ".W.."},
+        {"abcd", "9~2", "...."},          {"abcd", "", "...."},        {"abcd", "~2", "...."},
+        {"abcd", "1~", "W..."},           {"abcd", "1~~3", "W..."},    {"abcd", "2.0", ".W.."},
+        {"abcd", "1.5~3", "...."},        {"abcd", " 3", "..W."},      {"abcd", "+2~-3", ".W.."},
+        {"abcd", "2~2", ".W.."},          {"abcd", "4", "...W"},       {"abcd", "5", "...."},
+        {"abcd", "0~1", "...."},          {"", "1", ""},               {"Cast, ;", "7", "......"},
+        {"Cast, ;", "1~6", "W....W"},     {"abcd", "00003", "..W."},   {"abcd", "1~0002~00003", "WWW."},
+        {"abcd", "1~3~2~4", "W.W."},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        menuLine(h.game, c.text, c.hot);
+        EXPECT_EQ(whites(h, c.highlights.size()), c.highlights) << c.text << " / " << c.hot;
+        EXPECT_EQ(h.game.screen.colour(), 7) << c.text << " / " << c.hot;
+    }
+}
+
+TEST(MenuLineHotList, LightsAtMostAHundredPositions) {
+    std::string text(110, 'x');
+    std::string hot;
+    for (int i = 1; i <= 110; ++i) hot += std::to_string(i) + "~";
+    HeadlessGame h;
+    menuLine(h.game, text, hot);
+    EXPECT_EQ(whites(h, 110), std::string(100, 'W') + std::string(10, '.'));
+    EXPECT_EQ(h.row(2), std::string(30, 'x'));
+}
+
+// The accepted keys follow the split list's rules: its room for a hundred
+// pieces, and a last "~" that ends the last piece.
+TEST(PromptOptions, FollowTheSplitListsRules) {
+    const auto repeated = [](const std::string& piece, int count) {
+        std::string text;
+        for (int n = 0; n < count; ++n) text += (n > 0 ? "~" : "") + piece;
+        return text;
+    };
+    struct Case {
+        std::string script;
+        std::vector<std::string> keys;
+        std::string answer;
+    } cases[] = {
+        {"prnt!" + repeated("x", 99) + "~y", {"y"}, "Y"},         // the hundredth piece is a key
+        {"prnt!" + repeated("x", 100) + "~y", {"y", "x"}, "X"},   // the hundred-and-first is not
+        {"NOT=!a~", {"a", "b"}, "b"},                             // one option: a
+        {"NOT=!a~~", {"b"}, "b"},                                 // two options: a and an empty one
+        {"NOT=!" + repeated("a", 100) + "~b", {"b"}, "b"},        // b is beyond the room
+        {"NOT=!" + repeated("a", 99) + "~b", {"b", "c"}, "c"},
+        {"m~B~c", {"x", "b"}, "B"},
+        {"CASE!m~B", {"b", "m"}, "m"},
+        {"~a", {"A"}, "A"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        for (const std::string& key : c.keys) h.keys.press(key);
+        EXPECT_EQ(prompt(h.game, c.script), c.answer) << c.script.substr(0, 40);
+    }
+}
+
+// A mode word is known by its first letter, then read whole in either case;
+// anything else that looks like one is keys. The keys are matched one piece
+// at a time: a piece answers only the key it equals, never a part of it.
+TEST(PromptScripts, ReadTheirModeWordAndMatchWholePieces) {
+    const std::string extended("\0K", 2);
+    struct Case {
+        std::string script;
+        std::vector<std::string> keys;
+        std::string answer;
+        bool paused = false, echoed = false;
+    } cases[] = {
+        {"Pauz!a~b", {"b"}, "B", true, false},          // a P that is no PRNT!
+        {"pRnT!a~b", {"a"}, "A", false, true},
+        {"prnt!pauz!a", {"a"}, "A", true, true},
+        {"Nope!a~b", {"a", "b"}, "B"},                  // "Nope!a" is a key
+        {"LINX!a~b", {"a", "b"}, "B"},                  // no LINE!, no LNPZ!
+        {"cAsE!a~A", {"a"}, "a"},
+        {"cAsE!a~A", {"A"}, "A"},
+        {"CASE!~a", {"\r", "A", "a"}, "a"},             // Enter answers no empty piece
+        {"~x~", {"\r", "x"}, "X"},
+        {"ab~b", {"a", "A", "b"}, "B"},
+        {"b~ab", {"a", "b"}, "B"},
+        {"Case", {"c", "case"}, "CASE"},                 // short of a mode word
+        {std::string("x~\0k", 4), {"k", extended}, extended},
+        {std::string("CASE!x~\0k", 9), {extended, "x"}, "x"},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h;
+        for (const std::string& key : c.keys) h.keys.press(key);
+        EXPECT_EQ(prompt(h.game, c.script), c.answer) << c.script;
+        EXPECT_EQ(h.keys.remaining(), 0u) << c.script;
+        EXPECT_EQ(h.game.clock.now() > Micros{0}, c.paused) << c.script;
+        EXPECT_EQ(h.row(1), c.echoed ? c.answer : "") << c.script;
+    }
+}
+
+// A used letter is found wherever it stands in the used keys, however long
+// they are, in either case; nothing else counts as it.
+TEST(FreeHotKey, FindsAUsedLetterAnywhereInTheUsedKeys) {
+    const HotKey first{1, 1};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        EXPECT_EQ(freeHotKey(std::string(length, '~'), "x"), first) << length;
+        EXPECT_EQ(freeHotKey(std::string(length, '~'), std::string(1, '\0')), first) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char used : {'x', 'X'}) {
+                std::string keys(length, '~');
+                keys[at] = used;
+                EXPECT_EQ(freeHotKey(keys, "x"), HotKey{}) << length << " / " << at;
+                EXPECT_EQ(freeHotKey(keys, "X"), HotKey{}) << length << " / " << at;
+                EXPECT_EQ(freeHotKey(keys, "xy"), (HotKey{2, 1})) << length << " / " << at;
+                keys[at] = static_cast<char>(used + 1);  // y or Y
+                EXPECT_EQ(freeHotKey(keys, "x"), first) << length << " / " << at;
+            }
+            // Only a to z have two cases: [ and { are different keys.
+            std::string keys(length, '~');
+            keys[at] = '{';
+            EXPECT_EQ(freeHotKey(keys, "["), first) << length << " / " << at;
+            EXPECT_EQ(freeHotKey(keys, "{"), HotKey{}) << length << " / " << at;
+        }
+    }
 }
 
 }  // namespace

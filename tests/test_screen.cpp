@@ -1,4 +1,10 @@
+// The screen model: printing with its wrap and scroll, clipped writes, the
+// regions, clearing, the cursor and the palette entry.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
 
 #include "console/screen.h"
 
@@ -146,6 +152,112 @@ TEST(ScreenCursor, CountsTheScrollsOfTheRegion) {
     const long before = s.scrolls();
     for (int i = 0; i < 5; ++i) s.newLine();
     EXPECT_EQ(s.scrolls() - before, 3);
+}
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+// Text written in place or printed clipped: every length at every column
+// puts each character, in the colour, exactly where it belongs, and nothing
+// past column 80.
+// A row of dots in colour 3 to write over, so that a cell written too many
+// or too few shows.
+void dotRow(Screen& s, int row) {
+    s.setColour(3);
+    s.writeAt(row, 1, std::string(Screen::kColumns, '.'));
+}
+
+std::string letters(std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('!' + i % 90);
+    return text;
+}
+
+
+TEST(ScreenCells, EveryLengthAtEveryColumnLandsWhereItBelongs) {
+    for (const bool printed : {false, true}) {
+        for (std::size_t length = 0; length <= Screen::kColumns; ++length) {
+            const std::string text = letters(length);
+            for (int column = 1; column <= Screen::kColumns; ++column) {
+                Screen s;
+                dotRow(s, 5);
+                s.setColour(12);
+                const std::size_t room = static_cast<std::size_t>(Screen::kColumns - column + 1);
+                if (printed) {
+                    s.locate(5, column);
+                    s.printClipped(text);
+                } else {
+                    s.writeAt(5, column, text);
+                }
+                for (int c = 1; c <= Screen::kColumns; ++c) {
+                    const auto i = static_cast<std::size_t>(c - column);
+                    const bool written = c >= column && i < std::min(length, room);
+                    const Screen::Cell want = written ? Screen::Cell{text[i], 12} : Screen::Cell{'.', 3};
+                    ASSERT_EQ(s.cell(5, c), want) << (printed ? "printed" : "written") << " length " << length
+                                                  << " at column " << column << ", cell " << c;
+                }
+                ASSERT_EQ(s.rowText(4), std::string(80, ' '));
+                ASSERT_EQ(s.rowText(6), std::string(80, ' '));
+            }
+        }
+    }
+}
+// Whatever was printed, scrolled or cleared before, a clearing must leave its
+// rows blank and the others as they were.
+TEST(ScreenCells, ClearingAfterAnyPrintsAndScrollsBlanksItsRows) {
+    std::mt19937 draw(20261221);
+    const auto below = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+    Screen s;
+    for (int round = 0; round < 20000; ++round) {
+        const int top = 1 + below(Screen::kRows);
+        const int bottom = top + below(Screen::kRows - top + 1);
+        switch (below(5)) {
+            case 0:
+            case 1:
+                s.setRegion(top, bottom);
+                s.locate(top + below(bottom - top + 1), 1 + below(Screen::kColumns));
+                s.print(letters(static_cast<std::size_t>(below(200))));
+                break;
+            case 2: s.writeAt(1 + below(Screen::kRows), 1 + below(Screen::kColumns), letters(5)); break;
+            case 3: {
+                const Screen before = s;
+                s.setRegion(top, bottom);
+                s.clearRegion();
+                for (int row = 1; row <= Screen::kRows; ++row) {
+                    const bool cleared = row >= top && row <= bottom;
+                    ASSERT_EQ(s.rowText(row), cleared ? std::string(80, ' ') : before.rowText(row))
+                        << "round " << round << ", row " << row;
+                    for (int column = 1; column <= Screen::kColumns; ++column) {
+                        ASSERT_EQ(s.cell(row, column).colour, cleared ? Screen::kLightGrey : before.cell(row, column).colour);
+                    }
+                }
+                break;
+            }
+            case 4: {
+                const int row = 1 + below(Screen::kRows);
+                s.clearRow(row);
+                ASSERT_EQ(s.rowText(row), std::string(80, ' ')) << "round " << round;
+                break;
+            }
+        }
+    }
+}
+TEST(ScreenCells, ClearingARowLeavesTheRegionAndTheCursor) {
+    Screen s;
+    s.setRegion(3, 9);
+    s.locate(5, 7);
+    s.print("abc");
+    s.writeAt(12, 1, "outside");
+    s.clearRow(12);
+    EXPECT_EQ(s.rowText(12), std::string(80, ' '));
+    EXPECT_EQ(s.rowText(5).substr(6, 3), "abc");
+    EXPECT_EQ(s.regionTop(), 3);
+    EXPECT_EQ(s.regionBottom(), 9);
+    EXPECT_EQ(s.row(), 5);
+    EXPECT_EQ(s.column(), 10);
 }
 
 }  // namespace

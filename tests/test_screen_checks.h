@@ -1,6 +1,6 @@
 #pragma once
-// Whether two screens hold the same: the checks of every test that puts a
-// text on the screen a quicker way and compares it with the plain way.
+// Whether two screens hold the same: the checks of the tests that compare a
+// text printed one way with the same text printed another.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+// The statistics view: each combatant's screen, its values and class.
 #include <gtest/gtest.h>
 
-#include "console/line_writer.h"
 #include "console/statistics.h"
 
 #include <climits>
@@ -118,64 +118,6 @@ TEST_F(Statistics, TheClassNameIsShownWithoutItsPadding) {
         const auto rowOf = [](std::string text) { return text.erase(text.find_last_not_of(' ') + 1); };
         EXPECT_EQ(g.row(11), rowOf(expected.substr(0, 80)));
         EXPECT_EQ(g.row(12), expected.size() > 80 ? rowOf(expected.substr(80)) : "") << "a long name wraps";
-    }
-}
-
-// A line put together in the writer's buffer must land on the screen exactly
-// as its pieces printed one after the other would: same cells, same colours,
-// same cursor, same scrolling, pieces longer than the buffer included.
-TEST(LineWriter, PrintsALineAsItsPiecesPrintedInTurn) {
-    struct Piece {
-        std::string text;
-        bool number = false;
-        long long value = 0;
-    };
-    const std::string longName(130, 'n');  // more than the buffer holds
-    struct Case {
-        const char* what;
-        int row, column;
-        std::vector<Piece> pieces;
-    } cases[] = {
-        {"label and number", 3, 1, {{"HP:"}, {"", true, 25}}},
-        {"numbers about two digits",
-         3,
-         1,
-         {{"", true, 9}, {"", true, 10}, {"", true, 99}, {"", true, 100}, {"", true, -1}}},
-        {"negative and wide numbers", 3, 1, {{"Exp:"}, {"", true, -32768}, {"/"}, {"", true, LLONG_MIN}}},
-        {"the largest number", 3, 60, {{"", true, LLONG_MAX}, {"", true, 0}}},
-        {"wrapping at column 80", 5, 75, {{"Computer"}, {":"}, {"", true, 7}}},
-        {"ending exactly at column 80", 5, 73, {{"Ann:"}, {"", true, 3}}},
-        {"scrolling the region", 28, 70, {{"Computer: STOPPED and some more"}}},
-        {"a piece longer than the buffer", 2, 10, {{longName}, {":"}, {"", true, 12}}},
-        {"a full buffer before a number", 27, 1, {{std::string(119, 'a')}, {"", true, 1234}, {"b"}}},
-        {"nothing at all", 4, 81, {}},
-    };
-    Case everyLength{"pieces of every short length", 1, 1, {}};
-    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-    for (std::size_t n = 0; n <= 20; ++n) everyLength.pieces.push_back({letters.substr(n % 6, n)});
-    std::vector<Case> all(std::begin(cases), std::end(cases));
-    all.push_back(everyLength);
-    for (const Case& c : all) {
-        Screen written;
-        Screen expected;
-        for (Screen* screen : {&written, &expected}) {
-            screen->setRegion(1, 28);
-            screen->setCursor({c.row, c.column});
-            screen->setColour(Screen::kWhite);
-        }
-        LineWriter line(written);
-        for (const Piece& piece : c.pieces) {
-            if (piece.number) {
-                line.addNumber(piece.value);
-                expected.print((piece.value >= 0 ? " " : "") + std::to_string(piece.value) + " ");
-            } else {
-                line.add(piece.text);
-                expected.print(piece.text);
-            }
-        }
-        line.printLine();
-        expected.newLine();
-        ASSERT_TRUE(test::sameScreen(written, expected)) << c.what;
     }
 }
 

@@ -1,6 +1,9 @@
+// The status panel: names, labels and values in their columns, the redraw
+// codes and the change markers they erase, and values too wide for their room.
 #include <gtest/gtest.h>
 
 #include "combat/points.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "harness/headless.h"
 
@@ -201,29 +204,40 @@ TEST(StatusPanel, VeryLongNamesStayOnTheirRow) {
     EXPECT_EQ(h.text(30, 3, 4), "HP -");
 }
 
-TEST(ClearMessages, ClearsTheMessageAreaAndRewritesThePanel) {
-    HeadlessGame h;
-    setFighter(h.game, 1, "Ann", 5, 9, 1, 2);
-    h.game.screen.locate(5, 5);
-    h.game.screen.print("old text");
-    h.game.screen.locate(29, 23);
-    h.game.screen.print("+3");
-    clearMessages(h.game);
-    EXPECT_EQ(h.row(5), "");
-    EXPECT_EQ(h.text(29, 23, 2), "  ");
-    EXPECT_EQ(h.text(30, 7, 5), " 5/9 ");
-    EXPECT_EQ(h.game.screen.row(), 1);
-    EXPECT_EQ(h.game.screen.column(), 1);
-    EXPECT_EQ(h.game.screen.regionBottom(), 28);
-}
-
-TEST(Pause, WaitsThirdsOfASecondAfterPresenting) {
-    const std::pair<int, long long> cases[] = {{1, 333'334}, {2, 666'667}, {4, 1'333'334}};
-    for (auto [thirds, micros] : cases) {
+// The panel keeps nothing of its own: every drawing shows the records as
+// they are at that moment, whatever was written over the panel meanwhile.
+TEST(StatusPanel, EveryDrawingShowsTheRecordsAsTheyAreNow) {
+    struct Case {
+        const char* what;
+        void (*change)(HeadlessGame&);
+        int row, column;
+        std::string shown;
+    } cases[] = {
+        {"text over the values", [](HeadlessGame& h) { h.game.screen.writeAt(30, 1, std::string(80, 'x')); }, 30, 1,
+         "xxHP - 20/20" + std::string(10, ' ') + "SP - 9/9 "},
+        {"text over the names", [](HeadlessGame& h) { h.game.screen.writeAt(29, 1, std::string(80, 'y')); }, 29, 12,
+         "yyConanyy"},
+        {"the panel cleared",
+         [](HeadlessGame& h) {
+             h.game.screen.setRegion(29, 30);
+             h.game.screen.clearRegion();
+         },
+         30, 50, "HP - 19/20 "},
+        {"a lost hit point", [](HeadlessGame& h) { h.game.fighter(2).hp = 18; }, 30, 54, " 18/20 "},
+        {"a new name", [](HeadlessGame& h) { h.game.nameOf(1) = "Merlin"; }, 29, 14, "Merlin"},
+        {"the spell points hidden", [](HeadlessGame& h) { h.game.fighter(2).statusShown = 1; }, 30, 70, "SP -      "},
+        {"nothing", [](HeadlessGame&) {}, 29, 60, "Computer"},
+    };
+    for (const Case& c : cases) {
         HeadlessGame h;
-        pause(h.game, thirds);
-        EXPECT_EQ(h.game.clock.now().count(), micros) << thirds;
-        EXPECT_EQ(h.display.presents, 1);
+        setFighter(h.game, 1, "Conan", 20, 20, 9, 9);
+        setFighter(h.game, 2, "Computer", 19, 20, 9, 9);
+        drawStatus(h.game, status::kEraseAll);
+        c.change(h);
+        drawStatus(h.game, 0);
+        EXPECT_EQ(h.text(c.row, c.column, static_cast<int>(c.shown.size())), c.shown) << c.what;
+        EXPECT_EQ(h.game.screen.regionTop(), kMessageTop) << c.what;
+        EXPECT_EQ(h.game.screen.regionBottom(), kMessageBottom) << c.what;
     }
 }
 
@@ -254,28 +268,3 @@ TEST(PointChanges, KeepTheCursorAfterAFullRow) {
 
 }  // namespace
 }  // namespace zem
-
-namespace zem::test {
-namespace {
-
-// A number prints as the screen shows one: a leading blank unless negative,
-// one trailing blank; the short numbers of dice take a quicker way than long
-// ones, so both sides of each boundary are here.
-TEST(PrintedNumbers, LeadingBlankUnlessNegativeAndOneTrailingBlank) {
-    const struct {
-        long long value;
-        const char* shown;
-    } cases[] = {{0, " 0 "},        {9, " 9 "},     {10, " 10 "},   {99, " 99 "},
-                 {100, " 100 "},    {-1, "-1 "},    {-10, "-10 "},  {32767, " 32767 "},
-                 {-32768, "-32768 "}, {1234567890123LL, " 1234567890123 "}};
-    for (const auto& c : cases) {
-        HeadlessGame h;
-        h.game.screen.locate(5, 1);
-        printNumber(h.game, c.value);
-        printNumber(h.game, 7);  // where the first one ended
-        EXPECT_EQ(h.row(5), std::string(c.shown) + " 7") << c.value;
-    }
-}
-
-}  // namespace
-}  // namespace zem::test

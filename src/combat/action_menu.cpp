@@ -1,15 +1,14 @@
+// The turn action menu: the action line, the choice of one action and the
+// Options submenu.
 #include "combat/action_menu.h"
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "combat/attack.h"
 #include "combat/tactics.h"
-#include "console/line_writer.h"
 #include "console/prompt.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 
@@ -17,53 +16,25 @@ namespace zem {
 
 namespace {
 
-// One line of actions, each lit and chosen by its first letter, made up
-// before the game runs: four lines, one for each distance with and without
-// spell points, each printed in one stroke.
-struct ActionLine {
-    std::array<Screen::Cell, 48> cells{};
-    std::size_t length = 0;
-    std::array<char, 10> keyChars{};
-    std::size_t keyLength = 0;
-
-    constexpr void add(std::string_view action) {
-        if (length > 0) append(", ", Screen::kLightGrey);
-        if (keyLength > 0) keyChars[keyLength++] = '~';
-        keyChars[keyLength++] = action[0];
-        append(action.substr(0, 1), Screen::kWhite);
-        append(action.substr(1), Screen::kLightGrey);
+// The actions the distance and the spell points allow, on one line with
+// their first letters lit, and the keys that choose them.
+std::string printActionLine(Game& game) {
+    std::string keyList;
+    if (game.state.range == 1) {
+        menuLine(game, "Melee Attack, Back Off, ;", "1~15");
+        keyList = "M~B~";
+    } else {
+        // The game has always spelt it "Missle" on this line.
+        menuLine(game, "Missle Attack, Advance, ;", "1~16");
+        keyList = "M~A~";
     }
-    constexpr void append(std::string_view part, int colour) {
-        for (char ch : part) cells[length++] = {ch, static_cast<std::uint8_t>(colour)};
+    if (game.fighter(game.state.turnPlayer).sp > 0) {
+        menuLine(game, "Cast, ;", "1");
+        keyList += "C~";
     }
-    constexpr std::string_view keys() const { return {keyChars.data(), keyLength}; }
-};
-
-constexpr ActionLine actionLine(bool close, bool cast) {
-    ActionLine line;
-    // The game has always spelt it "Missle" on this line.
-    line.add(close ? "Melee Attack" : "Missle Attack");
-    line.add(close ? "Back Off" : "Advance");
-    if (cast) line.add("Cast");
-    line.add("Pass");
-    line.add("Options");
-    return line;
-}
-
-constexpr std::array<ActionLine, 4> kActionLines = {actionLine(false, false), actionLine(false, true),
-                                                    actionLine(true, false), actionLine(true, true)};
-
-// Prints the one line of actions the distance and the spell points allow and
-// returns the keys that choose them. The line leaves the colour light grey,
-// as every menu line does.
-std::string_view printActionLine(Game& game) {
-    const bool close = game.state.range == 1;
-    const bool cast = game.fighter(game.state.turnPlayer).sp > 0;
-    const ActionLine& line = kActionLines[(close ? 2 : 0) + (cast ? 1 : 0)];
-    game.screen.printCells(line.cells.data(), line.length);
-    game.screen.setColour(Screen::kLightGrey);
-    game.screen.newLine();
-    return line.keys();
+    menuLine(game, "Pass, Options", "1~7");
+    keyList += "P~O";
+    return keyList;
 }
 
 std::string chooseAction(Game& game, std::string_view keyList) {
@@ -112,9 +83,10 @@ bool actionMenu(Game& game) {
     GameState& s = game.state;
     printPlayerLine(game, game.state.turnPlayer);
     game.screen.newLine();
-    const std::string_view keyList = printActionLine(game);
+    const std::string keyList = printActionLine(game);
     game.screen.newLine();
-    LineWriter(game.screen).add(game.nameOf(s.turnPlayer)).add("? ").print();
+    game.screen.print(game.nameOf(s.turnPlayer));
+    game.screen.print("? ");
 
     // Every action answers to one letter; anything else does nothing.
     const std::string letter = chooseAction(game, keyList);

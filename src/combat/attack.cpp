@@ -1,8 +1,10 @@
+// Weapon attacks: each swing's roll against the attacker's to-hit value,
+// its damage and criticals, and the whole action's loss of hit points.
 #include "combat/attack.h"
 
 #include "combat/points.h"
 #include "console/prompt.h"
-#include "console/line_writer.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 

@@ -1,6 +1,8 @@
+// The end of a battle: the winner, experience and levels, who stays loaded,
+// the winner's upkeep and the fighters restored.
 #include "combat/end_battle.h"
 
-#include "console/line_writer.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"
@@ -30,7 +32,9 @@ Int battleExperience(Game& game, const Combatant& winner, const Combatant& loser
 }
 
 void printValueLine(Game& game, std::string_view label, long long value) {
-    LineWriter(game.screen).add(label).addNumber(value).printLine();
+    game.screen.print(label);
+    printNumber(game, value);
+    game.screen.newLine();
 }
 
 // One level: a doubled threshold, new maxima and the class's spells up to

@@ -1,6 +1,7 @@
+// Every change of hit points and spell points, kept within the maxima and
+// marked beside the status panel's names.
 #include "combat/points.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -16,40 +17,20 @@ constexpr int kMarkerRow = 29;
 constexpr int kHpMarkerColumn[3] = {0, 3, 50};
 constexpr int kSpMarkerColumn[3] = {0, 23, 70};
 
-// "-7", "+3" or nothing, built where it is needed: a marker is written at
-// every change of points.
-class Marker {
-public:
-    explicit Marker(Int amount) {
-        if (amount == 0) return;
-        // The magnitude of any Int fits an int, and its six characters the buffer.
-        const int magnitude = amount > 0 ? amount : -static_cast<int>(amount);
-        text_[0] = amount > 0 ? '-' : '+';
-        length_ = static_cast<std::size_t>(std::to_chars(text_ + 1, text_ + sizeof text_, magnitude).ptr - text_);
-    }
-    std::string_view view() const { return {text_, length_}; }
-
-private:
-    char text_[8];
-    std::size_t length_ = 0;
-};
-
 // Written in place, clipped at the end of the row, so nothing written there
-// can scroll the panel.
-[[gnu::noinline]] void writeAmount(Game& game, int column, Int amount) {
-    const Marker marker(amount);
-    game.screen.writeAt(kMarkerRow, column, marker.view());
-}
-
-// A change by nothing has no marker and leaves the row untouched; most
-// changes of a battle are such, so they are seen to without a call.
-[[gnu::always_inline]] inline void writeMarker(Game& game, int column, Int amount) {
-    if (amount != 0) writeAmount(game, column, amount);
+// can scroll the panel; a change by nothing has no marker.
+void writeMarker(Game& game, int column, Int amount) {
+    if (amount != 0) game.screen.writeAt(kMarkerRow, column, changeMarker(amount));
 }
 
 }  // namespace
 
-std::string changeMarker(Int amount) { return std::string(Marker(amount).view()); }
+std::string changeMarker(Int amount) {
+    if (amount == 0) return {};
+    // The magnitude of any Int fits an int.
+    const int magnitude = amount > 0 ? amount : -static_cast<int>(amount);
+    return (amount > 0 ? "-" : "+") + std::to_string(magnitude);
+}
 
 void changeHp(Game& game, Int& amount, Int who) {
     GameState& s = game.state;

@@ -1,15 +1,15 @@
+// The prompt script interpreter, through which every key of the game is read,
+// with the split list it reads its keys from, the menu line with its lit hot
+// keys, and the hot keys of list menus.
 #include "console/prompt.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"
@@ -29,61 +29,10 @@ void appendCapitals(std::string& answer, std::string_view key) {
     for (char ch : key) answer += capital(ch);
 }
 
+// A command word is recognised on the first five characters in capitals.
 bool startsWithCommand(std::string_view script, std::string_view command) {
-    // Every command ends in "!", which settles most scripts at once.
-    if (script.size() < command.size() || script[command.size() - 1] != command.back()) return false;
-    for (std::size_t i = 0; i < command.size(); ++i) {
-        if (capital(script[i]) != command[i]) return false;
-    }
-    return true;
+    return script.size() >= command.size() && sameIgnoringCase(script.substr(0, command.size()), command);
 }
-
-// The accepted keys of a script, read where they stand with the rules of the
-// split list: pieces end at each "~", the text's own last "~" ends the last
-// piece, and pieces beyond the list's room are dropped.
-class OptionList {
-public:
-    explicit OptionList(std::string_view text)
-        : body_(!text.empty() && text.back() == '~' ? text.substr(0, text.size() - 1) : text) {}
-
-    std::size_t size() const {
-        std::size_t count = 1;
-        for (char ch : body_) {
-            if (ch == '~' && count < kRoom) ++count;
-        }
-        return count;
-    }
-
-    // Calls `visit` with each piece in order until it answers true; true when
-    // one did.
-    template <class Visit>
-    bool anyOf(Visit&& visit) const {
-        std::string_view rest = body_;
-        for (std::size_t n = 0; n < kRoom; ++n) {
-            const std::size_t end = rest.find('~');
-            if (visit(rest.substr(0, end))) return true;
-            if (end == std::string_view::npos) return false;
-            rest.remove_prefix(end + 1);
-        }
-        return false;
-    }
-
-    // True when a piece is the key: exactly, or alike but for case.
-    bool holds(std::string_view key, bool exactly) const {
-        if (key.size() == 1) {
-            // Nearly every key is one character, and so is nearly every piece.
-            const char wanted = exactly ? key[0] : capital(key[0]);
-            return anyOf([&](std::string_view piece) {
-                return piece.size() == 1 && (exactly ? piece[0] : capital(piece[0])) == wanted;
-            });
-        }
-        return anyOf([&](std::string_view piece) { return exactly ? piece == key : sameIgnoringCase(piece, key); });
-    }
-
-private:
-    static constexpr std::size_t kRoom = kMaxTokens;
-    std::string_view body_;
-};
 
 struct Script {
     Mode mode = Mode::Plain;
@@ -91,59 +40,29 @@ struct Script {
     std::string_view options;  // within the caller's script
 };
 
-// Every command is five characters ending in "!": a script without one there
-// is all keys.
-bool hasCommand(std::string_view text) { return text.size() >= 5 && text[4] == '!'; }
-
+// At most one mode word, then "PAUZ!"; each is removed from the front of the
+// script, except "LNPZ!", which stays as an option no key can match.
 Script readScript(std::string_view text) {
     Script script;
-    if (!hasCommand(text)) {
-        script.options = text;
-        return script;
-    }
-    // The first letter tells which word it can be.
-    const auto modeWord = [&](std::string_view word, Mode mode) {
-        if (!startsWithCommand(text, word)) return;
-        script.mode = mode;
-        // "LNPZ!" stays in the script as an option no key can match.
-        if (mode != Mode::TwoKey) text.remove_prefix(5);
+    const auto take = [&](std::string_view word) {
+        if (!startsWithCommand(text, word)) return false;
+        text.remove_prefix(word.size());
+        return true;
     };
-    switch (capital(text[0])) {
-        case 'C':
-            modeWord("CASE!", Mode::Case);
-            break;
-        case 'P':
-            modeWord("PRNT!", Mode::Print);
-            break;
-        case 'N':
-            modeWord("NOT=!", Mode::NotEqual);
-            break;
-        case 'L':
-            if (capital(text[1]) == 'I') {
-                modeWord("LINE!", Mode::Line);
-            } else {
-                modeWord("LNPZ!", Mode::TwoKey);
-            }
-            break;
-        default:
-            break;
+    if (take("CASE!")) {
+        script.mode = Mode::Case;
+    } else if (take("PRNT!")) {
+        script.mode = Mode::Print;
+    } else if (take("NOT=!")) {
+        script.mode = Mode::NotEqual;
+    } else if (take("LINE!")) {
+        script.mode = Mode::Line;
+    } else if (startsWithCommand(text, "LNPZ!")) {
+        script.mode = Mode::TwoKey;
     }
-    if (startsWithCommand(text, "PAUZ!")) {
-        script.pauseAfter = true;
-        text.remove_prefix(5);
-    }
+    script.pauseAfter = take("PAUZ!");
     script.options = text;
     return script;
-}
-
-// Whether a key is the named one. The named keys are a character or two, so
-// they are compared where they stand rather than through a library call.
-bool isKey(const std::string& key, const std::string& named) {
-    if (key.size() != named.size()) return false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        if (key[i] != named[i]) return false;
-    }
-    return true;
 }
 
 std::string waitForKey(Game& game) {
@@ -159,10 +78,10 @@ std::string waitForKey(Game& game) {
 // quick Tabs work in the spell menu as at every other prompt.
 std::string readTwoKeys(Game& game) {
     std::string key = waitForKey(game);
-    if (isKey(key, keys::kTab)) return key;
+    if (key == keys::kTab) return key;
     const Micros deadline = game.clock.now() + kSecondKeyWindow;
     if (auto second = game.keys.readKey(deadline)) {
-        if (isKey(*second, keys::kTab)) {
+        if (*second == keys::kTab) {
             toggleStatus(game);
         } else {
             key += *second;
@@ -233,40 +152,46 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 void split(Game& game, std::string_view text) {
     GameState& state = game.state;
-    // The list is emptied in place once it has its full room, so that the
-    // pieces keep their storage from one prompt to the next.
+    // The whole list is emptied: it takes its full room at the first split,
+    // and after that only the pieces of the last split can hold anything.
     if (state.tokens.size() != kMaxTokens + 1) {
         state.tokens.assign(kMaxTokens + 1, std::string{});
     } else {
-        // Only the pieces of the last split can hold anything.
-        for (int i = 0; i <= state.tokenCount && i <= kMaxTokens; ++i) state.tokens[static_cast<std::size_t>(i)].clear();
+        for (std::size_t i = 1; i <= static_cast<std::size_t>(state.tokenCount); ++i) state.tokens[i].clear();
     }
     state.tokenCount = 0;
     // Every piece ends at a "~"; the text's own last "~" ends the last piece.
-    const std::string_view body = !text.empty() && text.back() == '~' ? text.substr(0, text.size() - 1) : text;
-    std::size_t start = 0;
+    if (!text.empty() && text.back() == '~') text.remove_suffix(1);
     for (;;) {
-        std::size_t end = body.find('~', start);
-        if (end == std::string_view::npos) end = body.size();
+        const std::size_t end = std::min(text.find('~'), text.size());
         // Pieces beyond the list's room are dropped rather than overrun it.
-        if (state.tokenCount < kMaxTokens) state.tokens[++state.tokenCount].assign(body.substr(start, end - start));
-        if (end == body.size()) break;
-        start = end + 1;
+        if (state.tokenCount < kMaxTokens) state.tokens[static_cast<std::size_t>(++state.tokenCount)] = text.substr(0, end);
+        if (end == text.size()) break;
+        text.remove_prefix(end + 1);
     }
 }
 
 namespace {
 
+// The pieces of the last split, 1 to tokenCount.
+std::span<const std::string> splitPieces(const GameState& state) {
+    return std::span<const std::string>(state.tokens).subspan(1, static_cast<std::size_t>(state.tokenCount));
+}
+
 // A prompt with a list of keys: one of them answers it, the rest are ignored.
-// The action menu asks so at every turn of a player at the keyboard.
-[[gnu::noinline]] std::string readChoice(Game& game, const Script& script) {
-    const OptionList options(script.options);
+std::string readChoice(Game& game, const Script& script) {
     const bool exactly = script.mode == Mode::Case;
+    const auto matches = [&](const std::string& key) {
+        return std::ranges::any_of(splitPieces(game.state), [&](const std::string& option) {
+            return exactly ? option == key : sameIgnoringCase(option, key);
+        });
+    };
     std::string key;
     for (;;) {
         key = script.mode == Mode::TwoKey ? readTwoKeys(game) : waitForKey(game);
-        if (isKey(key, keys::kTab)) toggleStatus(game);
-        if (!key.empty() && !isKey(key, keys::kEnter) && options.holds(key, exactly)) break;
+        if (key == keys::kTab) toggleStatus(game);
+        // Enter answers nothing here, not even an empty option.
+        if (!key.empty() && key != keys::kEnter && matches(key)) break;
     }
     if (!exactly) {
         for (char& ch : key) ch = capital(ch);
@@ -278,28 +203,27 @@ namespace {
 
 // The keys of a typed line, or of a prompt taking any key but the listed
 // ones, until they answer it.
-[[gnu::noinline]] std::string readAnswer(Game& game, const Script& script) {
+std::string readAnswer(Game& game, const Script& script) {
     // Only a typed line needs the place it starts, taken before anything is typed.
     std::optional<LineStart> start;
     if (script.mode == Mode::Line) start.emplace(game.screen);
 
-    const OptionList options(script.options);
     std::string answer;
     for (;;) {
         std::string key = waitForKey(game);
-        if (isKey(key, keys::kTab)) toggleStatus(game);
-        if (isKey(key, keys::kEnter)) {
+        if (key == keys::kTab) toggleStatus(game);
+        if (key == keys::kEnter) {
             if (script.mode == Mode::Line && !answer.empty()) break;
             key.clear();
         }
-        if (isKey(key, keys::kBackspace) && script.mode == Mode::Line) {
+        if (key == keys::kBackspace && script.mode == Mode::Line) {
             eraseLastCharacter(game, answer, *start);
             key.clear();
         }
         if (script.mode == Mode::Line && (!isPrintable(key) || answer.size() >= kMaxLineLength)) key.clear();
 
         std::size_t mismatches = 0;
-        options.anyOf([&](std::string_view option) {
+        for (const std::string& option : splitPieces(game.state)) {
             if (script.mode == Mode::Line) answer += key;
             if (script.mode == Mode::NotEqual) {
                 if (option != key && !key.empty()) ++mismatches;
@@ -307,9 +231,8 @@ namespace {
                 appendCapitals(answer, key);
                 key.clear();
             }
-            return false;
-        });
-        if (mismatches == options.size()) {
+        }
+        if (mismatches == static_cast<std::size_t>(game.state.tokenCount)) {
             answer += key;
             break;
         }
@@ -331,78 +254,42 @@ std::string prompt(Game& game, std::string_view text) {
         showPressAnyKey(game);
         return {};
     }
+    split(game, script.options);
     if (script.mode == Mode::Line || script.mode == Mode::NotEqual) return readAnswer(game, script);
     return readChoice(game, script);
 }
 
-void pressAnyKey(Game& game) {
-    game.keys.discardWaiting();
-    showPressAnyKey(game);
-}
+void pressAnyKey(Game& game) { prompt(game, "not=!"); }
 
 namespace {
 
-// The character a hot position that is not plain digits lights, counted
-// from 1; 0 for a position no character has (not a whole number above 0).
-std::size_t hotPositionValue(std::string_view piece) {
-    const double value = numberValue(piece);
-    if (!(value >= 1.0 && value <= 1e9)) return 0;
-    const auto whole = static_cast<std::size_t>(value);
-    return static_cast<double>(whole) == value ? whole : 0;
+void printIn(Screen& screen, int colour, std::string_view text) {
+    screen.setColour(colour);
+    screen.print(text);
 }
-
-// The hot positions of a menu line, read from the hot list one at a time
-// where it stands, as the split list would hold them: a piece that is not
-// there, or one past the list's room, lights nothing.
-class HotPositions {
-public:
-    explicit HotPositions(std::string_view list) : rest_(list) {}
-
-    // The next position, counted from 1, or 0 for one that lights nothing.
-    std::size_t next() {
-        if (done_ || taken_ == kMaxTokens) return 0;
-        ++taken_;
-        // The usual plain digits are read on the way to the "~".
-        std::size_t value = 0;
-        bool digits = true;
-        std::size_t end = 0;
-        for (; end < rest_.size() && rest_[end] != '~'; ++end) {
-            const char ch = rest_[end];
-            digits = digits && ch >= '0' && ch <= '9';
-            value = value * 10 + static_cast<std::size_t>(ch - '0');
-        }
-        const std::string_view piece(rest_.data(), end);
-        if (end == rest_.size()) {
-            done_ = true;
-        } else {
-            rest_.remove_prefix(end + 1);
-        }
-        if (digits && end > 0 && end <= 4) return value;
-        return hotPositionValue(piece);
-    }
-
-private:
-    std::string_view rest_;
-    int taken_ = 0;
-    bool done_ = false;
-};
 
 }  // namespace
 
+// A character is lit when its position is the number value of the next hot
+// position not yet used, which that uses up; the stretches between the lit
+// characters are light grey.
 void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     const bool keepLineOpen = !text.empty() && text.back() == ';';
     if (keepLineOpen) text.remove_suffix(1);
-    // The hot positions light characters while they rise within the text;
-    // the first that does not ends them, as none after it is reached.
-    std::array<std::size_t, kMaxTokens> lit;
-    std::size_t litCount = 0;
-    HotPositions hot(hotList);
-    for (std::size_t position = hot.next(), last = 0; position > last && position <= text.size(); position = hot.next()) {
-        lit[litCount++] = position;
-        last = position;
-    }
+    split(game, hotList);
+    const GameState& state = game.state;
     Screen& screen = game.screen;
-    screen.printLit(text, lit.data(), litCount);
+    int next = 1;
+    double hot = numberValue(state.tokens[1]);
+    std::size_t unlit = 0;  // the first character of the stretch not printed yet
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (hot != static_cast<double>(i + 1)) continue;
+        printIn(screen, Screen::kLightGrey, text.substr(unlit, i - unlit));
+        printIn(screen, Screen::kWhite, text.substr(i, 1));
+        unlit = i + 1;
+        hot = ++next <= state.tokenCount ? numberValue(state.tokens[static_cast<std::size_t>(next)]) : 0.0;
+    }
+    printIn(screen, Screen::kLightGrey, text.substr(unlit));
     if (!keepLineOpen) screen.newLine();
 }
 
@@ -413,55 +300,13 @@ std::string menuPrompt(Game& game, std::string_view text, std::string_view hotLi
 
 namespace {
 
-// True when the text holds the character in either case. A spell menu
-// rebuilds its keys letter by letter, so the used keys are looked through
-// many characters at a time; the last few are looked at together with the
-// ones before them.
-bool holdsEitherCase(std::string_view text, char ch) {
-    const char upper = capital(ch);
-    const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
-    const char* const chars = text.data();
-    const std::size_t n = text.size();
-#if defined(__SSE2__)
-    const __m128i uppers = _mm_set1_epi8(upper);
-    const __m128i lowers = _mm_set1_epi8(lower);
-    // `lanes` keeps to the characters loaded, as the rest are zero bytes.
-    const auto holds = [&](__m128i some, int lanes) {
-        return (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(some, uppers), _mm_cmpeq_epi8(some, lowers))) & lanes) != 0;
-    };
-    const auto sixteen = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)); };
-    const auto eight = [&](std::size_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(chars + at)); };
-    const auto four = [&](std::size_t at) {
-        std::int32_t some;
-        std::memcpy(&some, chars + at, sizeof some);
-        return _mm_cvtsi32_si128(some);
-    };
-    if (n >= 16) {
-        for (std::size_t at = 0; at + 16 <= n; at += 16) {
-            if (holds(sixteen(at), 0xFFFF)) return true;
-        }
-        return n % 16 != 0 && holds(sixteen(n - 16), 0xFFFF);
-    }
-    if (n >= 8) return holds(eight(0), 0xFF) || holds(eight(n - 8), 0xFF);
-    if (n >= 4) return holds(four(0), 0xF) || holds(four(n - 4), 0xF);
-#endif
-    for (std::size_t i = 0; i < n; ++i) {
-        if (chars[i] == upper || chars[i] == lower) return true;
-    }
-    return false;
-}
-
 // A key is free when no used key holds it, in either case.
+// (A substring search over the whole used-key text, so a letter of an
+// earlier pair counts as used too.)
 bool isFreeKey(std::string_view usedKeys, std::string_view keyText) {
     if (keyText.empty()) return false;
-    if (keyText.size() == 1) return !holdsEitherCase(usedKeys, keyText[0]);
-    if (keyText.size() > usedKeys.size()) return true;
-    const char first = capital(keyText[0]);
     for (std::size_t at = 0; at + keyText.size() <= usedKeys.size(); ++at) {
-        if (capital(usedKeys[at]) != first) continue;
-        bool found = true;
-        for (std::size_t k = 1; k < keyText.size() && found; ++k) found = capital(usedKeys[at + k]) == capital(keyText[k]);
-        if (found) return false;
+        if (sameIgnoringCase(usedKeys.substr(at, keyText.size()), keyText)) return false;
     }
     return true;
 }
@@ -483,37 +328,13 @@ HotKey freeHotKey(std::string_view usedKeys, std::string_view name) {
     return {};
 }
 
-std::string_view HotList::of(HotKey key) {
-    length_ = 0;
-    const auto add = [&](std::size_t position) {
-        if (position < 10) {  // most keys stand among the first nine letters
-            chars_[length_++] = static_cast<char>('0' + position);
-            return;
-        }
-        char digits[20];
-        std::size_t n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + position % 10);
-            position /= 10;
-        } while (position > 0);
-        while (n > 0) chars_[length_++] = digits[--n];
-    };
-    if (key.length == 0) return {};
-    add(key.position);
-    if (key.length == 2) {
-        chars_[length_++] = '~';
-        add(key.position + 1);
-    }
-    return {chars_.data(), length_};
-}
-
 std::string hotKeyFor(std::string& usedKeys, std::string_view name) {
     const HotKey key = freeHotKey(usedKeys, name);
     if (key.length == 0) return {};
     usedKeys += '~';
     usedKeys += name.substr(key.position - 1, key.length);
-    HotList hotList;
-    return std::string(hotList.of(key));
+    if (key.length == 1) return std::to_string(key.position);
+    return std::to_string(key.position) + "~" + std::to_string(key.position + 1);
 }
 
 void toggleStatus(Game& game) {

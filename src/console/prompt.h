@@ -3,7 +3,6 @@
 // script: an optional mode word ("CASE!", "PRNT!", "NOT=!", "LINE!", "LNPZ!"),
 // an optional "PAUZ!", then the accepted keys separated by "~".
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,8 +17,7 @@ inline constexpr std::size_t kMaxLineLength = 32;
 
 std::string prompt(Game& game, std::string_view script);
 
-// The "not=!" prompt, which takes any key and answers nothing: shown after
-// every attack and spell, so it skips reading a script.
+// The "not=!" prompt, which shows "Press any key..." and takes any key.
 void pressAnyKey(Game& game);
 
 // Two texts alike but for the case of a to z, as keys are compared.
@@ -30,7 +28,7 @@ void split(Game& game, std::string_view text);
 
 // Prints a menu text with the characters at the hot positions ("1~15") in
 // white and the rest in light grey; a text ending in ";" keeps the line open.
-// The hot list is read where it stands; the split list is left as it was.
+// The hot list is split into the split list.
 void menuLine(Game& game, std::string_view text, std::string_view hotList);
 
 std::string menuPrompt(Game& game, std::string_view text, std::string_view hotList, std::string_view script);
@@ -48,16 +46,6 @@ struct HotKey {
     friend bool operator==(const HotKey&, const HotKey&) = default;
 };
 HotKey freeHotKey(std::string_view usedKeys, std::string_view name);
-
-// A key's hot list for menuLine ("5", "1~2"), written into room of its own.
-class HotList {
-public:
-    std::string_view of(HotKey key);
-
-private:
-    std::array<char, 41> chars_;  // two positions of up to 20 digits and "~"
-    std::size_t length_ = 0;
-};
 
 // The Tab key: cycles what the status panel shows of the acting combatant.
 void toggleStatus(Game& game);

@@ -3,8 +3,7 @@
 // rows 1 to 28 are the message area, rows 29 and 30 show both combatants'
 // names, hit points and spell points.
 
-#include <string>
-#include <string_view>
+#include <cstddef>
 
 #include "core/records/state.h"
 
@@ -30,27 +29,6 @@ inline constexpr Int kFull = 99;  // clear the panel first
 // Column where a name is centred around `centre` (halves to even), kept on screen.
 int centredColumn(int centre, std::size_t length);
 
-// The panel's text for a value and its maximum: " 25/30 " or "-3/30 ".
-std::string pointsText(Int value, Int maximum);
-
 void drawStatus(Game& game, Int statusCode);
-
-// Starts a fresh message screen: clears rows 1 to 28, rewrites the panel
-// erasing every change marker, and puts the cursor at row 1, column 1.
-void clearMessages(Game& game);
-
-// Waits n thirds of a second, after showing what has been printed.
-void pause(Game& game, int thirds);
-
-// Prints a number as the screen shows one: leading blank when not negative,
-// one trailing blank.
-void printNumber(Game& game, long long value);
-
-// Prints a text and ends the line.
-void printLine(Game& game, std::string_view text);
-
-// "Player 1 " and what follows it, then the end of the line: the heading of
-// most battle screens.
-void printPlayerLine(Game& game, Int who, std::string_view rest = {});
 
 }  // namespace zem

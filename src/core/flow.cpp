@@ -1,8 +1,11 @@
+// The main program and the battle loop: start-up, battle set-up, rounds and
+// turns, and the end of the game.
 #include "core/flow.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 

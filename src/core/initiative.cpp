@@ -1,6 +1,7 @@
+// The initiative roll that opens every round, and who acts first.
 #include "core/initiative.h"
 
-#include "console/line_writer.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 
@@ -29,13 +30,15 @@ bool isStopped(Game& game, int who) { return game.effectsOf(who).stopRounds > 0;
 
 // "Name: 5 " or "Name: STOPPED": the line is shown twice a round, the same
 // both times.
-[[gnu::always_inline]] inline void addRollLine(LineWriter& line, Game& game, int who, bool stopped, long long roll) {
-    line.add(game.nameOf(who));
+void printRollLine(Game& game, int who, bool stopped, long long roll) {
+    game.screen.print(game.nameOf(who));
     if (stopped) {
-        line.add(": STOPPED");
+        game.screen.print(": STOPPED");
     } else {
-        line.add(":").addNumber(roll);
+        game.screen.print(":");
+        printNumber(game, roll);
     }
+    game.screen.newLine();
 }
 
 }  // namespace
@@ -70,16 +73,13 @@ void rollInitiative(Game& game) {
     } while (roll[2] == roll[1] && canRollOtherThan(init2, roll[1]));
     while (roll[1] == roll[2] && canRollOtherThan(init1, roll[2])) roll[1] = initiativeRoll(game, init1);
 
-    // A stopped combatant's roll counts as one below the other's.
-    LineWriter line1(game.screen);
+    // A stopped combatant's roll counts as one below the other's; its line
+    // shows the word, not the roll.
     const bool stopped1 = isStopped(game, 1);
-    addRollLine(line1, game, 1, stopped1, roll[1]);
-    line1.showLine();
+    printRollLine(game, 1, stopped1, roll[1]);
     if (stopped1) roll[1] = roll[2] - 1;
-    LineWriter line2(game.screen);
     const bool stopped2 = isStopped(game, 2);
-    addRollLine(line2, game, 2, stopped2, roll[2]);
-    line2.showLine();
+    printRollLine(game, 2, stopped2, roll[2]);
     if (stopped2) roll[2] = roll[1] - 1;
     pause(game, 1);
 
@@ -87,20 +87,12 @@ void rollInitiative(Game& game) {
     if (roll[1] == roll[2]) first = randomBelow(game, 2) == 0 ? 1 : 2;
     game.state.turnPlayer = first;
 
-    const auto showAgain = [&](const LineWriter& line, int who, bool stopped) {
-        game.screen.setColour(who == first ? Screen::kWhite : Screen::kLightGrey);
-        if (line.holdsWholeLine()) {
-            line.showLine();
-        } else {
-            // A name too long for the buffer: the line is put together anew.
-            LineWriter again(game.screen);
-            addRollLine(again, game, who, stopped, roll[who]);
-            again.printLine();
-        }
-    };
+    // Both lines again, the winner's in white.
     game.screen.locate(kFirstRollRow, 1);
-    showAgain(line1, 1, stopped1);
-    showAgain(line2, 2, stopped2);
+    for (int who = 1; who <= 2; ++who) {
+        game.screen.setColour(who == first ? Screen::kWhite : Screen::kLightGrey);
+        printRollLine(game, who, who == 1 ? stopped1 : stopped2, roll[who]);
+    }
     pause(game, 2);
     game.screen.setColour(Screen::kLightGrey);
 }

@@ -1,3 +1,5 @@
+// Character creation (name, class, weapons, starting rolls) and the
+// computer opponent grown level by level.
 #include "data/character.h"
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"

@@ -2,8 +2,7 @@
 
 #include "combat/points.h"
 #include "console/prompt.h"
-#include "console/line_writer.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"
 #include "magic/casting.h"

@@ -5,7 +5,7 @@
 
 #include "combat/points.h"
 #include "console/prompt.h"
-#include "console/line_writer.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"

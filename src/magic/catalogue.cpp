@@ -10,8 +10,9 @@
 
 #include "combat/tactics.h"
 #include "console/prompt.h"
-#include "console/status.h"
+#include "console/messages.h"
 #include "core/records/game.h"
+#include "core/records/numtext.h"
 
 namespace zem {
 
@@ -36,6 +37,17 @@ private:
     std::array<char, 128> chars_{};
     std::size_t length_ = 0;
 };
+
+// The hot list menuLine lights a key by: its letter's position, and the
+// next one as well for a pair ("5", "1~2"); empty for an entry without a key.
+ShortText hotListOf(HotKey key) {
+    ShortText list;
+    for (std::size_t i = 0; i < key.length; ++i) {
+        if (i > 0) list.add("~");
+        list.add(NumberText(static_cast<long long>(key.position + i)).view().substr(1));
+    }
+    return list;
+}
 
 // The menu lists a spell the caster knows and can pay the shown cost of.
 bool isListed(const Combatant& caster, Spell spell) {
@@ -82,16 +94,15 @@ MenuKeys listSpells(Game& game, const Combatant& caster) {
     for (std::size_t i = 0; i < kCatalogueSize; ++i) {
         const Spell spell = static_cast<Spell>(i);
         const SpellEntry& entry = kSpellCatalogue[i];
-        HotList hot;
         if (spell == Spell::Exit) {
             game.screen.locate(row, kListColumns[slot]);
-            menuLine(game, entry.name, hot.of(keys.give(spell)));
+            menuLine(game, entry.name, hotListOf(keys.give(spell)));
             break;
         }
         if (!isListed(caster, spell)) continue;
         game.screen.locate(row, kListColumns[slot]);
         const HotKey key = keys.give(spell);
-        menuLine(game, ShortText().add(entry.name).add(" (").add(entry.cost).add(")"), hot.of(key));
+        menuLine(game, ShortText().add(entry.name).add(" (").add(entry.cost).add(")"), hotListOf(key));
         if (++slot == 3) {
             slot = 0;
             ++row;

@@ -1,8 +1,10 @@
+// The main menu, the hub between battles.
 #include "menu/main_menu.h"
 
 #include <string>
 
 #include "console/prompt.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"

@@ -1,9 +1,11 @@
+// The save and load dialogs of the three saved-game slots.
 #include "menu/slots.h"
 
 #include <string>
 #include <system_error>
 
 #include "console/prompt.h"
+#include "console/messages.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"

@@ -1,3 +1,5 @@
+// The ncurses backend: presents the screen model on a real terminal, sending
+// only the cells that changed, and reads the keys.
 #include "console/terminal/ncurses_terminal.h"
 
 #define NCURSES_NOMACROS  // no getch, erase, timeout ... macros over our names
@@ -12,9 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
-#include <type_traits>
 
 #include "console/escaped.h"
 
@@ -106,9 +106,6 @@ constexpr long long kLargestArea = 4'000'000;
 // How often a wait for the screen to come back in sight looks at the size
 // when no signal tells of a resize.
 constexpr int kSizeLookMs = 100;
-
-static_assert(sizeof(Screen::Cell) == 2 && std::has_unique_object_representations_v<Screen::Cell>,
-              "rows are compared byte for byte");
 
 }  // namespace
 
@@ -393,12 +390,11 @@ void NcursesTerminal::present(const Screen& screen) {
     seenPresent_ = true;
     bool changed = false;
     for (int row = 0; row < Screen::kRows; ++row) {
-        // A row's cells lie side by side, so a row is compared in one go.
-        const Screen::Cell* cells = &screen.cell(row + 1, 1);
+        const Row cells = screen.rowCells(row + 1);
         Row& kept = cells_[static_cast<std::size_t>(row)];
-        if (std::memcmp(cells, kept.data(), sizeof(Row)) == 0) continue;
-        if (drawn_) drawRowChanges(row, cells);
-        std::memcpy(kept.data(), cells, sizeof(Row));
+        if (cells == kept) continue;
+        if (drawn_) drawRowChanges(row, cells.data());
+        kept = cells;
         changed = true;
     }
     palette_ = screen.palette15();

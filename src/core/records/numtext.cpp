@@ -1,12 +1,18 @@
+// How numbers become text and text becomes numbers.
 #include "core/records/numtext.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace zem {
 
-std::string numberText(long long value) {
-    return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+std::string numberText(long long value) { return std::string(NumberText(value).view()); }
+
+NumberText::NumberText(long long value) {
+    if (value >= 0) chars_[length_++] = ' ';
+    const char* end = std::to_chars(chars_.data() + length_, chars_.data() + chars_.size(), value).ptr;
+    length_ = static_cast<std::size_t>(end - chars_.data());
 }
 
 double numberValue(std::string_view text) {

@@ -1,6 +1,8 @@
 #pragma once
 // How numbers become text and text becomes numbers.
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,18 @@ namespace zem {
 
 // A number as text inside a line: a leading blank when not negative (" 5", "-3").
 std::string numberText(long long value);
+
+// The same text written into room of its own, for the numbers printed at
+// nearly every step of a battle, which need no string.
+class NumberText {
+public:
+    explicit NumberText(long long value);
+    std::string_view view() const { return {chars_.data(), length_}; }
+
+private:
+    std::array<char, 21> chars_;  // " 9223372036854775807" or "-9223372036854775808"
+    std::size_t length_ = 0;
+};
 
 // The value of the number at the start of a text: blanks skipped, an optional
 // sign, digits and an optional fraction; 0 when there is no number.

@@ -177,37 +177,6 @@ inline constexpr int kMaxWeapons = 25;
 inline constexpr int kMaxSpellLevels = 15;
 inline constexpr int kMaxTokens = 100;
 
-// What each row of the status panel was last drawn with, and the stamp the
-// row had afterwards: a redraw that would change no cell of a row nothing has
-// written to since is skipped, and the battle asks for dozens of those.
-struct StatusPanelMemo {
-    const void* screen = nullptr;  // the screen both rows were drawn on
-    // Row 29: the names, written over the change markers a redraw erases.
-    std::uint64_t markerRowStamp = 0;
-    int markerColour = -1;
-    std::array<std::string, 3> names{};
-    // Marker places (a bit each: HP 1, HP 2, SP 1, SP 2) holding blanks of
-    // markerColour wherever no name covers them.
-    unsigned blankMarkers = 0;
-    // Everything but the names is blank as a cleared row is.
-    bool markerRowCleared = false;
-    // Row 30: a label and a value four times over, each drawn on its own.
-    struct Value {
-        bool shown = false;
-        Int value = 0;  // with its maximum, 0 while hidden
-        Int maximum = 0;
-        friend bool operator==(const Value&, const Value&) = default;
-    };
-    std::uint64_t valueRowStamp = 0;
-    int valueColour = -1;
-    // The combatants' points the values were drawn from: hp, sp, maxHp and
-    // maxSp as they lie side by side, and statusShown.
-    std::array<std::uint64_t, 3> drawnFromPoints{};
-    std::array<Int, 3> drawnFromShown{};
-    // Everything but the labels and the values is blank as a cleared row is.
-    bool valueRowCleared = false;
-};
-
 struct GameState {
     GameState();
 
@@ -239,7 +208,6 @@ struct GameState {
     // combatant 1 as well; the game itself never sets it.
     bool computerPlaysBoth = false;
 
-    StatusPanelMemo statusPanel;
 };
 
 // The combatant who is not acting.
