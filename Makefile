@@ -2,6 +2,7 @@
 # make test: build everything and run every test.
 # make test-sanitize: the unit tests again, built with AddressSanitizer and
 #   UndefinedBehaviorSanitizer in a build folder of their own (build-sanitize).
+# make bench: build and run the benchmarks (Google Benchmark).
 
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
@@ -46,3 +47,17 @@ test-sanitize: test-packages build-packages
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+
+# The benchmarks: whole battles headless, the display on a pseudo-terminal,
+# start-up and peak memory, each terminal figure beside a minimal curses
+# program's (see the README's Speed).
+BENCH_PACKAGES := libbenchmark-dev
+
+.PHONY: bench bench-packages
+
+bench-packages:
+	@tools/need-packages $(BENCH_PACKAGES)
+
+bench: bench-packages configure
+	cmake --build $(BUILD_DIR) --target zem_bench
+	$(BUILD_DIR)/bench/zem_bench
