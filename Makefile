@@ -45,9 +45,6 @@ test-sanitize: test-packages build-packages
 	cmake --build $(SANITIZE_DIR)
 	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel 2 -E 'end_to_end$$'
 
-clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
-
 # The benchmarks: whole battles headless, the display on a pseudo-terminal,
 # start-up and peak memory, each terminal figure beside a minimal curses
 # program's (see the README's Speed).
@@ -61,3 +58,7 @@ bench-packages:
 bench: bench-packages configure
 	cmake --build $(BUILD_DIR) --target zem_bench
 	$(BUILD_DIR)/bench/zem_bench
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+

@@ -225,7 +225,7 @@ ScreenRecord firstScreenOfTheGame(const fs::path& folder) {
     zem::test::JumpingClock clock;
     zem::arenas::TacticsKeys keys;
     zem::SeededRandom random(1);
-    zem::Game game{zem::Services{display, keys, clock, random}};
+    zem::Game game{zem::Services{display, keys, clock, random}, zem::standardOperations()};
     game.folder = folder;
     try {
         zem::runGame(game);

@@ -1,8 +1,8 @@
 #include "data/items.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <fstream>
+#include <sstream>
 
 namespace zem {
 
@@ -50,19 +50,12 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     // A folder opens like a file on some systems and then reads as empty.
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    // Read through the C library: a file stream would set up the whole of
-    // the C++ locale machinery, at every start, for this one read.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    std::string contents;
-    for (std::size_t got = 1; got > 0;) {
-        const std::size_t had = contents.size();
-        contents.resize(had + 4096);
-        got = std::fread(contents.data() + had, 1, 4096, file.get());
-        contents.resize(had + got);
-    }
-    if (std::ferror(file.get()) != 0) return std::nullopt;
-    return contents;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return contents.str();
 }
 
 }  // namespace zem
