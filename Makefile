@@ -61,4 +61,3 @@ bench: bench-packages configure
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
-
