@@ -16,12 +16,15 @@
 // helpers/measured_run).
 //
 // Run: build/bench/zem_bench --benchmark_filter='OnTerminal|StartUp'
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
