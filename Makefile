@@ -4,6 +4,7 @@
 #   UndefinedBehaviorSanitizer in a build folder of their own (build-sanitize).
 # make build-tests build-sanitize: the two builds alone, so that CI can make
 #   both at once (make -j 2) before it runs the tests.
+# make bench: build and run the benchmarks (Google Benchmark).
 
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
@@ -57,6 +58,20 @@ build-sanitize: configure-sanitize
 test-sanitize: build-sanitize
 	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(TEST_JOBS) \
 		-E 'end_to_end$$'
+
+# The benchmarks: whole battles headless, the display on a pseudo-terminal,
+# start-up and peak memory, each terminal figure beside a minimal curses
+# program's (see the README's Speed).
+BENCH_PACKAGES := libbenchmark-dev
+
+.PHONY: bench bench-packages
+
+bench-packages:
+	@tools/need-packages $(BENCH_PACKAGES)
+
+bench: bench-packages configure
+	cmake --build $(BUILD_DIR) --target zem_bench
+	$(BUILD_DIR)/bench/zem_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -37,7 +37,7 @@ struct TacticsKeys : zem::KeySource {
     long long keys = 0;
 };
 
-void stockTables(zem::GameState& s) {
+inline void stockTables(zem::GameState& s) {
     s.classCount = 1;
     s.classes[1].className = "Fighter";
     s.classes[1].hpPerLevel = 8;
@@ -49,7 +49,7 @@ void stockTables(zem::GameState& s) {
     s.weapons[2] = zem::WeaponRecord{{0, 6, 0, 6, 2, 0, 2}, zem::Name150("Short Bow")};
 }
 
-zem::Combatant fighterOfLevel1(Int hp, Int toHit, Int init) {
+inline zem::Combatant fighterOfLevel1(Int hp, Int toHit, Int init) {
     zem::Combatant c;
     c.hp = hp;
     c.toHit = toHit;

@@ -3,72 +3,23 @@
 // do, and a fade step against init_color and a refresh. The terminal is a
 // pseudo-terminal of 80 x 30 (TERM=xterm-256color) whose output a thread
 // reads away. Run: build/bench/zem_bench --benchmark_filter=Present
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #define NCURSES_NOMACROS
 #include <curses.h>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 
 #include "console/screen.h"
 #include "console/system.h"
 #include "console/terminal/ncurses_terminal.h"
+#include "pty.h"
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
-
-// A pseudo-terminal whose output is read and dropped as it comes.
-class QuietTerminal {
-public:
-    QuietTerminal() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(master_);
-        ::unlockpt(master_);
-        const int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-        winsize size{};
-        size.ws_row = zem::Screen::kRows;
-        size.ws_col = zem::Screen::kColumns;
-        ::ioctl(slave, TIOCSWINSZ, &size);
-        output_ = ::fdopen(slave, "w");
-        input_ = ::fdopen(::dup(slave), "r");
-        reader_ = std::thread([this] {
-            char sink[65536];
-            while (!stop_) {
-                pollfd wait{master_, POLLIN, 0};
-                if (::poll(&wait, 1, 20) > 0 && ::read(master_, sink, sizeof sink) <= 0) break;
-            }
-        });
-    }
-    ~QuietTerminal() {
-        stop_ = true;
-        reader_.join();
-        std::fclose(input_);
-        std::fclose(output_);
-        ::close(master_);
-    }
-    QuietTerminal(const QuietTerminal&) = delete;
-    QuietTerminal& operator=(const QuietTerminal&) = delete;
-    std::FILE* output() const { return output_; }
-    std::FILE* input() const { return input_; }
-
-private:
-    int master_ = -1;
-    std::FILE* output_ = nullptr;
-    std::FILE* input_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::thread reader_;
-};
 
 // A full battle-like screen: every row written, in three colours.
 zem::Screen busyScreen() {
@@ -99,7 +50,7 @@ struct Setup {
         terminal->present(screen);
     }
     ~Setup() { terminal->close(); }
-    QuietTerminal quiet;
+    zem::bench::PseudoTerminal quiet;
     zem::SteadyClock clock;
     zem::Screen screen = busyScreen();
     std::optional<zem::NcursesTerminal> terminal;

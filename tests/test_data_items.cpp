@@ -89,8 +89,25 @@ TEST(DataPieces, SplitLikeTheGameSplit) {
     EXPECT_EQ(splitPieces("a~"), (std::vector<std::string>{"a"}));
     EXPECT_EQ(splitPieces("a~~b"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(splitPieces(""), (std::vector<std::string>{""}));
-    EXPECT_EQ(pieceOf("9~13", 2), "13");
-    EXPECT_EQ(pieceOf("9", 2), "");
+    EXPECT_EQ(splitPieces("~"), (std::vector<std::string>{""}));
+    EXPECT_EQ(splitPieces("a~~"), (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(splitPieces("~b"), (std::vector<std::string>{"", "b"}));
+}
+
+TEST(DataPieces, APieceIsTheOneSplittingGives) {
+    struct Case {
+        std::string_view text;
+        std::size_t n;
+        std::string_view piece;
+    };
+    const Case cases[] = {
+        {"9~13", 2, "13"}, {"9", 2, ""},    {"9~13", 1, "9"},  {"9~13", 0, ""}, {"", 1, ""},
+        {"a~", 1, "a"},    {"a~", 2, ""},   {"a~~b", 2, ""},   {"a~~b", 3, "b"}, {"a~~b", 4, ""},
+        {"~b", 1, ""},     {"~b", 2, "b"},  {"a~~", 2, ""},    {"a~~", 3, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pieceOf(c.text, c.n), c.piece) << '"' << c.text << "\" piece " << c.n;
+    }
 }
 
 }  // namespace

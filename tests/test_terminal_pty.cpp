@@ -453,6 +453,32 @@ TEST_F(TerminalOnPty, WithoutAPaletteResetColour15IsPutBackAsTheTerminalReported
     EXPECT_NE(last.find("\x1b]4;15;rgb:8080/4040/2020\x1b\\"), std::string::npos) << last;
 }
 
+// xterm resets its palette with one sequence, which curses sends itself when
+// it ends after a redefined colour: once, also after a stop and return.
+TEST_F(TerminalOnPty, WithAPaletteResetThePaletteIsPutBackOnceAtTheEnd) {
+    const std::string reset = "\x1b]104\x07";
+    const auto count = [&reset](const std::string& text) {
+        int found = 0;
+        for (std::size_t at = text.find(reset); at != std::string::npos; at = text.find(reset, at + 1)) ++found;
+        return found;
+    };
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "after a stop" : "without a stop");
+        NcursesTerminal& terminal = start();
+        Screen screen = titleLike();
+        screen.setPalette15(Rgb{10, 10, 10});
+        terminal.present(screen);
+        if (stopped) {
+            continues_ = continues_ + 1;
+            terminal.present(screen);
+        }
+        pty_.sent();
+        terminal.close();
+        EXPECT_EQ(count(pty_.sent()), 1);
+        terminal_.reset();
+    }
+}
+
 TEST_F(TerminalOnPty, AColourThatCannotBePutBackIsNeverRedefined) {
     ::setenv("TERM", "rxvt-unicode", 1);
     NcursesTerminal& terminal = start();  // nobody answers the question

@@ -5,10 +5,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <optional>
+#include <string>
 
 #include "app/options.h"
 #include "app/wiring.h"
@@ -21,6 +22,10 @@
 #include "core/records/game.h"
 
 namespace {
+
+// Messages go out through the C library: the C++ streams would set up their
+// locale machinery at every start for a line the game rarely prints.
+void tellError(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
@@ -46,13 +51,13 @@ int play(const zem::CommandLine& commandLine) {
         // the game words them, on the restored terminal; text quoted from
         // the file cannot act on the terminal.
         guard.restore();
-        std::cerr << zem::escapedText(error.what()) << '\n';
+        tellError(zem::escapedText(error.what()) + '\n');
     } catch (const std::exception& error) {
         guard.restore();
-        std::cerr << "zem: " << error.what() << '\n';
+        tellError("zem: " + std::string(error.what()) + '\n');
     } catch (...) {
         guard.restore();
-        std::cerr << "zem: stopped by an unexpected failure\n";
+        tellError("zem: stopped by an unexpected failure\n");
     }
     return 1;
 }
@@ -60,10 +65,11 @@ int play(const zem::CommandLine& commandLine) {
 // Help and version go to standard output; a failed write (a full disk, a
 // closed pipe) is an error, not a success.
 int printAnswer(const zem::CommandLine& commandLine) {
-    std::cout << commandLine.text << std::flush;
-    if (std::cout) return commandLine.exitStatus;
+    const std::string& text = commandLine.text;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) == 0 && written) return commandLine.exitStatus;
     const int error = errno;
-    std::cerr << "zem: cannot write to standard output: " << std::strerror(error) << '\n';
+    tellError("zem: cannot write to standard output: " + std::string(std::strerror(error)) + '\n');
     return 1;
 }
 
@@ -76,13 +82,13 @@ int main(int argc, char* argv[]) {
         case zem::CommandLine::Action::ShowVersion:
             return printAnswer(commandLine);
         case zem::CommandLine::Action::Refuse:
-            std::cerr << commandLine.text << std::flush;
+            tellError(commandLine.text);
             return commandLine.exitStatus;
         case zem::CommandLine::Action::Play:
             break;
     }
     if (!onTerminal()) {
-        std::cerr << "zem: standard input and output must be a terminal\n";
+        tellError("zem: standard input and output must be a terminal\n");
         return 1;
     }
     return play(commandLine);

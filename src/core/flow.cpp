@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "console/messages.h"
 #include "console/status.h"
@@ -144,10 +145,18 @@ TurnEnd playTurn(Game& game) {
     return endTurn(game);
 }
 
+// Builds the state afresh where it stands: a temporary of it would take
+// 69 KB of stack, resident for the rest of the run. Running out of memory
+// here ends the program (noexcept) instead of leaving no state behind.
+void renewState(GameState& state) noexcept {
+    std::destroy_at(&state);
+    std::construct_at(&state);
+}
+
 }  // namespace
 
 void startUp(Game& game) {
-    game.state = GameState{};
+    renewState(game.state);
     game.ops.loadGameData(game);
     game.state.turnPlayer = 1;
     game.fighter(1).statusShown = 3;

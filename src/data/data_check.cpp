@@ -62,6 +62,11 @@ bool fitsInt(long long value) {
     return value >= std::numeric_limits<Int>::min() && value <= std::numeric_limits<Int>::max();
 }
 
+// Piece n (from 1) of those cut from a text; empty when there is none.
+std::string_view pieceAt(const std::vector<std::string>& pieces, std::size_t n) {
+    return n >= 1 && n <= pieces.size() ? std::string_view(pieces[n - 1]) : std::string_view{};
+}
+
 bool looksLikeValues(std::string_view text) {
     const std::vector<std::string> pieces = splitPieces(text);
     return std::all_of(pieces.begin(), pieces.end(), isCleanNumber);
@@ -168,9 +173,9 @@ private:
             const DataItem& entry = block.entries[n];
             const std::vector<std::string> pieces = splitPieces(entry.text);
             const std::string name = pieces[0];
-            const long long kind = readNumber(pieceOf(entry.text, 2));
+            const long long kind = readNumber(pieceAt(pieces, 2));
             const std::string entryLabel = label + ": entry " + std::to_string(n + 1) + " " + quoted(entry.text);
-            checkNumber(entry, pieceOf(entry.text, 2), label + ": entry " + std::to_string(n + 1));
+            checkNumber(entry, pieceAt(pieces, 2), label + ": entry " + std::to_string(n + 1));
             if (pieces.size() != 2 || !isCleanNumber(pieces[1])) {
                 note(entry.line, entryLabel + " should be a weapon name and a kind, like Mace~1" + kShiftHint);
             } else if (kind != 1 && kind != 2) {
@@ -258,7 +263,7 @@ private:
             const std::string what = label + ": " + shape.what;
             if (shape.range) {
                 checkNumber(item, pieces[0], what);
-                checkNumber(item, pieceOf(item.text, 2), what);
+                checkNumber(item, pieceAt(pieces, 2), what);
                 if (pieces.size() != 2 || !isCleanNumber(pieces[0]) || !isCleanNumber(pieces[1])) {
                     note(item.line, what + " should be two numbers like 9~13, found " + quoted(item.text) + kShiftHint);
                     continue;
@@ -327,7 +332,7 @@ private:
         const DataItem& item = weapon.values;
         const std::vector<std::string> pieces = splitPieces(item.text);
         for (std::size_t p = 0; p < kWeaponPieces.size(); ++p) {
-            checkNumber(item, pieceOf(item.text, p + 1), label + ": the " + kWeaponPieces[p] + " in the values");
+            checkNumber(item, pieceAt(pieces, p + 1), label + ": the " + kWeaponPieces[p] + " in the values");
         }
         const bool clean = std::all_of(pieces.begin(), pieces.end(), isCleanNumber);
         if (pieces.size() != kWeaponPieces.size() || !clean) {

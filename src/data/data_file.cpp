@@ -13,22 +13,39 @@ std::string ReadFailure::message() const {
     return kind == PastEnd ? "Input past end of file" : "Illegal function call";
 }
 
-std::vector<std::string> splitPieces(std::string_view text) {
-    std::string rest(text);
-    if (rest.empty() || rest.back() != '~') rest += '~';
-    std::vector<std::string> pieces;
+namespace {
+
+// Hands each piece in turn to `take`, in place, until it returns false.
+template <typename Take>
+void walkPieces(std::string_view text, Take take) {
     std::size_t start = 0;
-    while (start < rest.size()) {
-        const std::size_t end = rest.find('~', start);
-        pieces.push_back(rest.substr(start, end - start));
-        start = end + 1;
-    }
+    do {
+        const std::size_t tilde = std::min(text.find('~', start), text.size());
+        if (!take(text.substr(start, tilde - start))) return;
+        start = tilde + 1;
+    } while (start < text.size());
+}
+
+}  // namespace
+
+std::vector<std::string> splitPieces(std::string_view text) {
+    std::vector<std::string> pieces;
+    walkPieces(text, [&pieces](std::string_view piece) {
+        pieces.emplace_back(piece);
+        return true;
+    });
     return pieces;
 }
 
 std::string pieceOf(std::string_view text, std::size_t n) {
-    const std::vector<std::string> pieces = splitPieces(text);
-    return n >= 1 && n <= pieces.size() ? pieces[n - 1] : std::string{};
+    std::string found;
+    std::size_t at = 0;
+    walkPieces(text, [&](std::string_view piece) {
+        if (++at != n) return true;
+        found = piece;
+        return false;
+    });
+    return found;
 }
 
 long long readNumber(std::string_view text) {

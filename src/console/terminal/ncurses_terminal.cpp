@@ -591,13 +591,9 @@ void NcursesTerminal::close() {
     if (closed_ || curses_ == nullptr) return;
     closed_ = true;
     finishPaste();
-    if (whiteRedefined_) {
-        if (resetPalette_) {
-            send(withoutPadding(capability("oc")));
-        } else {
-            send(originalWhiteSequence());
-        }
-    }
+    // Where the terminal can reset its palette, curses' end does so itself
+    // after any colour it redefined.
+    if (whiteRedefined_ && !resetPalette_) send(originalWhiteSequence());
     send(kPasteOff);
     wattrset(stdscr, A_NORMAL);
     curs_set(1);
