@@ -108,6 +108,21 @@ TEST(DataLoader, AMissingFileEndsTheProgramBeforeTheTitle) {
     EXPECT_EQ(h.row(1), "");  // no title
 }
 
+// An installed game keeps its slots in the player's folder and reads the
+// installed data file: a data folder, when given, is where plyr.dat is read.
+TEST(DataLoader, ADataFolderIsReadInsteadOfTheSlotFolder) {
+    test::ScratchFolder slots("slots-only");
+    test::HeadlessGame h;
+    h.game.folder = slots.path();
+    h.game.dataFolder = std::filesystem::path(ZEM_FIXTURES_DIR) / "example";
+    loadGameData(h.game);
+    EXPECT_EQ(h.game.state.classCount, 2);
+
+    h.game.folder = std::filesystem::path(ZEM_FIXTURES_DIR) / "example";
+    h.game.dataFolder = slots.path();  // holds no data file, though the folder does
+    EXPECT_THROW(loadGameData(h.game), FatalError);
+}
+
 TEST(DataLoader, AFolderNamedLikeTheFileIsNotFound) {
     test::ScratchFolder folder("folder");
     std::filesystem::create_directory(folder / kDataFileName);

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/folders.h"
 #include "app/options.h"
 #include "app/wiring.h"
 #include "console/system.h"
@@ -22,7 +23,7 @@ namespace {
 
 bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
-int play(std::optional<std::uint64_t> seed) {
+int play(std::optional<std::uint64_t> seed, const zem::GameFolders& folders) {
     zem::SteadyClock clock;
     zem::SeededRandom random{seed ? *seed : zem::seedFromTime()};
     zem::TerminalGuard guard;
@@ -33,6 +34,8 @@ int play(std::optional<std::uint64_t> seed) {
         terminal.emplace(clock, guard.events());
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
         zem::Game game{zem::Services{*terminal, *terminal, clock, random}, zem::standardOperations()};
+        game.folder = folders.slots;
+        game.dataFolder = folders.data;
         const int status = zem::runGame(game);
         guard.restore();
         return status;
@@ -61,12 +64,27 @@ int printAnswer(const zem::CommandLine& commandLine) {
     return 1;
 }
 
+// The folders a start from here would use (see app/folders.h).
+zem::GameFolders gameFolders(const zem::CommandLine& commandLine) {
+    zem::FolderSearch search;
+    if (commandLine.dir) search.dirOption = *commandLine.dir;
+    search.environment = zem::readFolderEnvironment();
+    search.installed = zem::installedDataFolder(zem::runningExecutable());
+    return zem::findGameFolders(search);
+}
+
+zem::CommandLine withFolderHelp(zem::CommandLine help) {
+    help.text += "\n" + zem::folderHelpText(gameFolders(help));
+    return help;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const zem::CommandLine commandLine = zem::parseCommandLine(argc, argv);
     switch (commandLine.action) {
         case zem::CommandLine::Action::ShowHelp:
+            return printAnswer(withFolderHelp(commandLine));
         case zem::CommandLine::Action::ShowVersion:
             return printAnswer(commandLine);
         case zem::CommandLine::Action::Refuse:
@@ -79,5 +97,10 @@ int main(int argc, char* argv[]) {
         std::cerr << "zem: standard input and output must be a terminal\n";
         return 1;
     }
-    return play(commandLine.seed);
+    const zem::GameFolders folders = gameFolders(commandLine);
+    if (const std::string problem = zem::preparePlayersFolder(folders); !problem.empty()) {
+        std::cerr << problem << '\n';
+        return 1;
+    }
+    return play(commandLine.seed, folders);
 }

@@ -74,7 +74,8 @@ void loadGameDataText(GameState& state, std::string contents, std::string_view f
 }
 
 void loadGameData(Game& game) {
-    std::optional<std::string> contents = readWholeFile((game.folder / kDataFileName).string());
+    const std::filesystem::path& from = game.dataFolder.empty() ? game.folder : game.dataFolder;
+    std::optional<std::string> contents = readWholeFile((from / kDataFileName).string());
     if (!contents) throw FatalError(std::string("File not found: ") + kDataFileName);
     loadGameDataText(game.state, std::move(*contents), kDataFileName);
 }

@@ -13,7 +13,7 @@ class Game;
 
 inline constexpr const char* kDataFileName = "plyr.dat";
 
-// Reads the data file from the game's folder into the class and weapon
+// Reads the data file from the game's data folder (or its folder) into the class and weapon
 // tables; a file that is missing, cut short or unusable is a FatalError.
 void loadGameData(Game& game);
 

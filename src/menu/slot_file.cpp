@@ -121,7 +121,9 @@ void flushFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::filesystem::path slotPath(const Game& game, int slot) { return game.folder / ("zem.sv" + std::to_string(slot)); }
+std::string slotFileName(int slot) { return "zem.sv" + std::to_string(slot); }
+
+std::filesystem::path slotPath(const Game& game, int slot) { return game.folder / slotFileName(slot); }
 
 SlotReading readSlot(const GameState& state, const std::filesystem::path& path) {
     std::error_code error;
