@@ -1,4 +1,5 @@
 # make play: build the game and start it in its game folder (build/game).
+# make install PREFIX=P: build it and install it under P (default /usr/local).
 # make test: build everything and run every test.
 # make test-sanitize: the unit tests again, built with AddressSanitizer and
 #   UndefinedBehaviorSanitizer in a build folder of their own (build-sanitize).
@@ -7,10 +8,12 @@ BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 GAME_DIR := $(BUILD_DIR)/game
 BUILD_PACKAGES := cmake g++ make libncurses-dev
-TEST_PACKAGES := libgtest-dev tmux
+TEST_PACKAGES := libgtest-dev tmux mandoc
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: all play test test-sanitize clean build-packages test-packages configure
+PREFIX ?= /usr/local
+
+.PHONY: all play test test-sanitize clean build-packages test-packages configure install
 
 all: configure
 	cmake --build $(BUILD_DIR)
@@ -35,6 +38,11 @@ play: configure
 test: test-packages configure
 	cmake --build $(BUILD_DIR)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel 2
+
+# make install PREFIX=P: the programs in P/bin, the data file and the empty
+# slot in P/share/zem, the manual pages in P/share/man.
+install: all
+	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 # The end-to-end tests drive the real binary in tmux, where a sanitizer's
 # report would not reach the test; the unit tests cover the game's code.
