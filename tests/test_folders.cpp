@@ -171,7 +171,8 @@ TEST_F(FolderSearchTest, TheHelpNamesTheFolderAStartWouldUse) {
     FolderSearch homeless = search();
     homeless.current = at("xdg");
     homeless.environment = {};
-    EXPECT_NE(folderHelpText(findGameFolders(homeless)).find("would stop:\n  zem: no plyr.dat"), std::string::npos);
+    EXPECT_NE(folderHelpText(findGameFolders(homeless)).find("would stop:\n  File not found: plyr.dat ("),
+              std::string::npos);
 }
 
 TEST(InstalledDataFolder, IsFoundTheInstallsWayFromTheProgram) {

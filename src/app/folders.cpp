@@ -49,6 +49,12 @@ std::optional<std::filesystem::path> playersDataHome(const FolderEnvironment& en
     return std::nullopt;
 }
 
+// The game's own words for a missing data file, and where it looked.
+std::string notFound(const std::string& where) {
+    return std::string("File not found: ") + kDataFileName + " (not in the current folder, " + where +
+           "; start the game in a folder that holds it, or give --dir DIR)";
+}
+
 GameFolders givenFolder(const std::filesystem::path& folder) {
     GameFolders result{folder, folder, false, ""};
     std::error_code error;
@@ -62,16 +68,13 @@ GameFolders playersFolder(const FolderSearch& search) {
     result.data = search.installed;
     const std::optional<std::filesystem::path> dataHome = playersDataHome(search.environment);
     if (!dataHome) {
-        result.problem =
-            "zem: no plyr.dat in the current folder, and no folder of the player's own: neither XDG_DATA_HOME nor "
-            "HOME is set (give --dir DIR)";
+        result.problem = notFound("and no folder of the player's own, as neither XDG_DATA_HOME nor HOME is set");
         return result;
     }
     result.slots = *dataHome / "zem";
     if (!holdsDataFile(search.installed)) {
         const std::string where = search.installed.empty() ? "beside the program" : "in " + shown(search.installed);
-        result.problem = "zem: no plyr.dat in the current folder, nor installed " + where +
-                         " (start the game in a folder that holds plyr.dat, or give --dir DIR)";
+        result.problem = notFound("nor installed " + where);
     }
     return result;
 }

@@ -556,7 +556,7 @@ no_data_file() {
     start_game "$session" 80 30 "$pane_terminal"
     check "$label: the game ends before the title" wait_for 10 game_ended "$session"
     check "$label: the exit status is 1" status_of_is "$session" 1
-    check "$label: the message names the file" [ "$(game_file "$session" stderr)" == "File not found: plyr.dat" ]
+    check "$label: the message names the file" stderr_has "$session" "File not found: plyr.dat (not in the current folder"
     check "$label: the terminal modes are as before" modes_unchanged "$session"
     tm kill-session -t "$session" 2>/dev/null
 }
