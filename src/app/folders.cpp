@@ -88,20 +88,17 @@ std::string failure(const std::string& what, const std::filesystem::path& path, 
 std::string placeNewFile(const std::filesystem::path& path, const std::string& contents) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno == EEXIST ? "" : failure("make the slot file", path, std::strerror(errno));
-    std::size_t done = 0;
-    while (done < contents.size()) {
+    int error = 0;
+    for (std::size_t done = 0; done < contents.size() && error == 0;) {
         const ssize_t written = ::write(fd, contents.data() + done, contents.size() - done);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        done += static_cast<std::size_t>(written);
+        if (written <= 0) error = written < 0 ? errno : EIO;
+        if (written > 0) done += static_cast<std::size_t>(written);
     }
-    const int writeError = done == contents.size() ? 0 : (errno != 0 ? errno : EIO);
-    if (::close(fd) != 0 || writeError != 0) {
-        const std::string reason = std::strerror(writeError != 0 ? writeError : errno);
-        ::unlink(path.c_str());
-        return failure("write the slot file", path, reason);
-    }
-    return "";
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return "";
+    ::unlink(path.c_str());  // a half slot would be listed as damaged
+    return failure("write the slot file", path, std::strerror(error));
 }
 
 }  // namespace

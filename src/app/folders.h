@@ -42,8 +42,9 @@ std::filesystem::path runningExecutable();
 
 GameFolders findGameFolders(const FolderSearch& search);
 
-// Makes the player's folder and its empty slots where there are none (a slot
-// that is there is never touched); returns what went wrong, or "".
+// What keeps the game from starting with these folders, or "": the search's
+// own problem, or, for the player's folder, one met while making it and its
+// empty slots where there are none (a slot that is there is never touched).
 std::string preparePlayersFolder(const GameFolders& folders);
 
 // The line of --help that names the folder a start from here would use.
