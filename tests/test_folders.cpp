@@ -142,7 +142,7 @@ TEST_F(FolderSearchTest, APlayersFolderThatCannotBeMadeOrUsedIsAMessage) {
 
     fs::remove(at("installed") / kEmptySlotName);
     const std::string noEmptySlot = preparePlayersFolder(folders);
-    EXPECT_NE(noEmptySlot.find("cannot read the installed empty slot"), std::string::npos) << noEmptySlot;
+    EXPECT_NE(noEmptySlot.find("cannot find the installed empty slot"), std::string::npos) << noEmptySlot;
     EXPECT_FALSE(fs::exists(folders.slots / "zem.sv1"));
 }
 

@@ -1,6 +1,5 @@
 #include "app/folders.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +7,6 @@
 #include <cstring>
 
 #include "console/escaped.h"
-#include "data/items.h"
 #include "data/loader.h"
 #include "menu/slot_file.h"
 
@@ -83,24 +81,6 @@ std::string failure(const std::string& what, const std::filesystem::path& path, 
     return "zem: cannot " + what + " " + shown(path) + ": " + reason;
 }
 
-// Writes a new file only where there is none: a slot that is there, even one
-// made a moment ago by another start, holds a character.
-std::string placeNewFile(const std::filesystem::path& path, const std::string& contents) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == EEXIST ? "" : failure("make the slot file", path, std::strerror(errno));
-    int error = 0;
-    for (std::size_t done = 0; done < contents.size() && error == 0;) {
-        const ssize_t written = ::write(fd, contents.data() + done, contents.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) error = written < 0 ? errno : EIO;
-        if (written > 0) done += static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) return "";
-    ::unlink(path.c_str());  // a half slot would be listed as damaged
-    return failure("write the slot file", path, std::strerror(error));
-}
-
 }  // namespace
 
 FolderEnvironment readFolderEnvironment() { return {variable("XDG_DATA_HOME"), variable("HOME")}; }
@@ -130,12 +110,15 @@ std::string preparePlayersFolder(const GameFolders& folders) {
     if (::access(folders.slots.c_str(), R_OK | W_OK | X_OK) != 0) {
         return failure("use the folder", folders.slots, std::strerror(errno));
     }
-    const std::filesystem::path emptySlotFile = folders.data / kEmptySlotName;
-    const std::optional<std::string> emptySlot = readWholeFile(emptySlotFile.string());
-    if (!emptySlot) return failure("read the installed empty slot", emptySlotFile, "not found");
+    const std::filesystem::path emptySlot = folders.data / kEmptySlotName;
+    if (!std::filesystem::is_regular_file(emptySlot, error)) {
+        return failure("find the installed empty slot", emptySlot, "no such file");
+    }
+    // A slot that is there holds a character, or will: it is never replaced.
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const std::string made = placeNewFile(folders.slots / slotFileName(slot), *emptySlot);
-        if (!made.empty()) return made;
+        const std::filesystem::path made = folders.slots / slotFileName(slot);
+        std::filesystem::copy_file(emptySlot, made, std::filesystem::copy_options::skip_existing, error);
+        if (error) return failure("make the slot file", made, error.message());
     }
     return "";
 }
