@@ -1,4 +1,5 @@
 # make play: build the game and start it in its game folder (build/game).
+# make install PREFIX=P: build it and install it under P (default /usr/local).
 # make test: build everything and run every test.
 # make test-sanitize: the unit tests again, built with AddressSanitizer and
 #   UndefinedBehaviorSanitizer in a build folder of their own (build-sanitize).
@@ -10,14 +11,16 @@ BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 GAME_DIR := $(BUILD_DIR)/game
 BUILD_PACKAGES := cmake g++ make libncurses-dev
-TEST_PACKAGES := libgtest-dev tmux
+TEST_PACKAGES := libgtest-dev tmux mandoc
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 # As many tests at once as the machine has cores, but no more than 8 (the
 # end-to-end tests spend most of their time in the game's own pauses).
 TEST_JOBS := $(shell n=$$(nproc 2>/dev/null || echo 2); echo $$((n < 8 ? n : 8)))
 
+PREFIX ?= /usr/local
+
 .PHONY: all play test test-sanitize build-tests build-sanitize clean build-packages test-packages \
-	configure configure-sanitize
+	configure configure-sanitize install
 
 all: configure
 	cmake --build $(BUILD_DIR)
@@ -44,6 +47,11 @@ build-tests: test-packages configure
 
 test: build-tests
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(TEST_JOBS)
+
+# make install PREFIX=P: the programs in P/bin, the data file and the empty
+# slot in P/share/zem, the manual pages in P/share/man.
+install: all
+	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 # The end-to-end tests drive the real binary in tmux, where a sanitizer's
 # report would not reach the test; the unit tests cover the game's code, and

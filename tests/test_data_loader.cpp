@@ -181,6 +181,21 @@ TEST(DataLoader, ReadsOnlyARegularFileOfBoundedSize) {
     }
 }
 
+// An installed game keeps its slots in the player's folder and reads the
+// installed data file: a data folder, when given, is where plyr.dat is read.
+TEST(DataLoader, ADataFolderIsReadInsteadOfTheSlotFolder) {
+    test::ScratchFolder slots("slots-only");
+    test::HeadlessGame h;
+    h.game.folder = slots.path();
+    h.game.dataFolder = std::filesystem::path(ZEM_FIXTURES_DIR) / "example";
+    loadGameData(h.game);
+    EXPECT_EQ(h.game.state.classCount, 2);
+
+    h.game.folder = std::filesystem::path(ZEM_FIXTURES_DIR) / "example";
+    h.game.dataFolder = slots.path();  // holds no data file, though the folder does
+    EXPECT_THROW(loadGameData(h.game), FatalError);
+}
+
 // A file cut after each of these lines ends before the weapon list's end marker.
 TEST(DataLoader, AFileCutShortIsInputPastEndOfFile) {
     const Lines example = exampleLines();

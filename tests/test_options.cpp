@@ -160,11 +160,43 @@ TEST(Options, UsageDescribesTheGameItsOptionsAndItsFiles) {
     const std::string usage = usageText();
     for (const char* part : {"zem - a turn-based duel game for the text console", "Usage: zem", "--seed N",
                              "--seed=N", "--no-fade", "-h, --help", "--version", "plyr.dat", "zem.sv1", "zem.sv3",
-                             "current directory"}) {
+                             "--dir DIR", "--dir=DIR", "current folder", "$XDG_DATA_HOME/zem",
+                             "~/.local/share/zem"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+struct DirCase {
+    Arguments arguments;
+    std::optional<std::string> dir;
+    Action action;
+};
+
+TEST(Options, DirNamesTheFolderOfTheFiles) {
+    const DirCase cases[] = {
+        {{}, std::nullopt, Action::Play},
+        {{"--dir", "saves"}, "saves", Action::Play},
+        {{"--dir=/tmp/my games"}, "/tmp/my games", Action::Play},
+        {{"--dir", "--seed"}, "--seed", Action::Play},  // the word after --dir is the folder
+        {{"--dir", "a", "--seed", "3", "--dir=b"}, "b", Action::Play},  // the last one counts
+        {{"--dir", "x", "--help"}, "x", Action::ShowHelp},  // the help names that folder's files
+    };
+    for (const DirCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine result = parseCommandLine(c.arguments);
+        EXPECT_EQ(result.action, c.action);
+        EXPECT_EQ(result.dir, c.dir);
+    }
+    for (const Arguments& refused : {Arguments{"--dir"}, Arguments{"--dir="}, Arguments{"--dir", ""},
+                                     Arguments{"--directory=x"}}) {
+        SCOPED_TRACE(::testing::PrintToString(refused));
+        const CommandLine result = parseCommandLine(refused);
+        EXPECT_EQ(result.action, Action::Refuse);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_TRUE(result.text.starts_with("zem: ")) << result.text;
+    }
 }
 
 TEST(Options, TheProgramNameIsNotAnArgument) {

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -93,7 +95,11 @@ private:
 
 class TerminalOnPty : public ::testing::Test {
 protected:
-    TerminalOnPty() { ::setenv("TERM", "xterm-256color", 1); }
+    TerminalOnPty() {
+        ::setenv("TERM", "xterm-256color", 1);
+        ::unsetenv("NO_COLOR");  // the tests that want it set it
+    }
+    ~TerminalOnPty() override { ::unsetenv("NO_COLOR"); }
 
     NcursesTerminal& start() {
         terminal_.emplace(clock_, TerminalEvents{-1, &resizes_, &continues_}, pty_.output(), pty_.input());
@@ -435,6 +441,62 @@ TEST_F(TerminalOnPty, ABackFromAStopDrawsEverythingAgain) {
     const std::string again = pty_.sent();
     EXPECT_NE(again.find("ZEM V3.0"), std::string::npos);
     EXPECT_NE(again.find("\x1b[?2004h"), std::string::npos);
+}
+
+// The parameters of every attribute sequence (ESC [ ... m) sent.
+std::vector<int> attributeParameters(const std::string& sent) {
+    std::vector<int> parameters;
+    for (std::size_t at = sent.find("\x1b["); at != std::string::npos; at = sent.find("\x1b[", at + 1)) {
+        const std::size_t end = sent.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || sent[end] != 'm') continue;
+        std::stringstream list(sent.substr(at + 2, end - at - 2));
+        for (std::string number; std::getline(list, number, ';');) {
+            if (!number.empty()) parameters.push_back(std::stoi(number));
+        }
+    }
+    return parameters;
+}
+
+// A foreground of the eight or sixteen colours or of 256, or colour 15 redefined.
+bool setsAColour(const std::string& sent) {
+    for (const int p : attributeParameters(sent)) {
+        if ((p >= 30 && p <= 38) || (p >= 90 && p <= 97)) return true;
+    }
+    return sent.find("\x1b]4;") != std::string::npos;
+}
+
+bool setsBold(const std::string& sent) {
+    const std::vector<int> parameters = attributeParameters(sent);
+    return std::find(parameters.begin(), parameters.end(), 1) != parameters.end();
+}
+
+// NO_COLOR set and not empty: the screen as on a terminal without colours
+// (the white, hot letters bold as everywhere), and the fade never touches the
+// palette.
+TEST_F(TerminalOnPty, NoColorSetAndNotEmptyDrawsWithoutColours) {
+    struct Case {
+        const char* value;  // nullptr: not set
+        bool colours;
+    };
+    for (const Case c : {Case{nullptr, true}, Case{"", true}, Case{"1", false}, Case{"no", false}}) {
+        SCOPED_TRACE(c.value == nullptr ? "NO_COLOR not set" : std::string("NO_COLOR=") + c.value);
+        if (c.value == nullptr) {
+            ::unsetenv("NO_COLOR");
+        } else {
+            ::setenv("NO_COLOR", c.value, 1);
+        }
+        NcursesTerminal& terminal = start();
+        Screen screen = titleLike();
+        terminal.present(screen);
+        screen.setPalette15(Rgb{10, 10, 10});
+        terminal.present(screen);
+        const std::string sent = pty_.sent();
+        EXPECT_NE(sent.find("a line in white"), std::string::npos);
+        EXPECT_EQ(setsAColour(sent), c.colours) << sent;
+        EXPECT_TRUE(setsBold(sent)) << "white is bold, with colours or without: " << sent;
+        terminal_.reset();
+        pty_.sent();
+    }
 }
 
 // rxvt-unicode can redefine its colours but has no way to reset them.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/folders.h"
 #include "app/options.h"
 #include "app/wiring.h"
 #include "console/escaped.h"
@@ -29,7 +30,7 @@ void tellError(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
-int play(const zem::CommandLine& commandLine) {
+int play(const zem::CommandLine& commandLine, const zem::GameFolders& folders) {
     zem::SteadyClock steadyClock;
     // The game's time stands still while the terminal is too small to show it.
     zem::GameClock clock{steadyClock};
@@ -43,6 +44,8 @@ int play(const zem::CommandLine& commandLine) {
         clock.follow(*terminal);
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
         zem::Game game{zem::Services{*terminal, *terminal, clock, random}, zem::operationsFor(commandLine)};
+        game.folder = folders.slots;
+        game.dataFolder = folders.data;
         const int status = zem::runGame(game);
         guard.restore();
         return status;
@@ -73,12 +76,27 @@ int printAnswer(const zem::CommandLine& commandLine) {
     return 1;
 }
 
+// The folders a start from here would use (see app/folders.h).
+zem::GameFolders gameFolders(const zem::CommandLine& commandLine) {
+    zem::FolderSearch search;
+    if (commandLine.dir) search.dirOption = *commandLine.dir;
+    search.environment = zem::readFolderEnvironment();
+    search.installed = zem::installedDataFolder(zem::runningExecutable());
+    return zem::findGameFolders(search);
+}
+
+zem::CommandLine withFolderHelp(zem::CommandLine help) {
+    help.text += "\n" + zem::folderHelpText(gameFolders(help));
+    return help;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const zem::CommandLine commandLine = zem::parseCommandLine(argc, argv);
     switch (commandLine.action) {
         case zem::CommandLine::Action::ShowHelp:
+            return printAnswer(withFolderHelp(commandLine));
         case zem::CommandLine::Action::ShowVersion:
             return printAnswer(commandLine);
         case zem::CommandLine::Action::Refuse:
@@ -91,5 +109,10 @@ int main(int argc, char* argv[]) {
         tellError("zem: standard input and output must be a terminal\n");
         return 1;
     }
-    return play(commandLine);
+    const zem::GameFolders folders = gameFolders(commandLine);
+    if (const std::string problem = zem::preparePlayersFolder(folders); !problem.empty()) {
+        tellError(problem + '\n');
+        return 1;
+    }
+    return play(commandLine, folders);
 }

@@ -37,12 +37,31 @@ std::optional<std::uint64_t> seedValue(std::string_view text) {
     return value;
 }
 
+constexpr std::string_view kDirOption = "--dir";
+
+bool isDirOption(std::string_view argument) { return argument == kDirOption || argument.starts_with("--dir="); }
+
+// --dir DIR or --dir=DIR; a refusal when no folder is named.
+std::optional<CommandLine> readDirOption(const std::vector<std::string_view>& arguments, std::size_t& i,
+                                         CommandLine& result) {
+    std::string_view folder;
+    if (arguments[i] == kDirOption) {
+        if (i + 1 == arguments.size()) return refuse("--dir needs a folder");
+        folder = arguments[++i];
+    } else {
+        folder = arguments[i].substr(kDirOption.size() + 1);
+    }
+    if (folder.empty()) return refuse("--dir needs a folder");
+    result.dir = std::string(folder);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string usageText() {
     return "zem - a turn-based duel game for the text console\n"
            "\n"
-           "Usage: zem [--seed N] [--no-fade]\n"
+           "Usage: zem [--seed N] [--no-fade] [--dir DIR]\n"
            "       zem --help | --version\n"
            "\n"
            "Options:\n"
@@ -50,11 +69,16 @@ std::string usageText() {
            "                      same keys play the same duel again\n"
            "  --no-fade           show the title's credit line at once instead of fading\n"
            "                      it in (for scripted runs)\n"
+           "  --dir DIR, --dir=DIR\n"
+           "                      read plyr.dat and keep the slot files in DIR\n"
            "  -h, --help          show this help and leave\n"
            "  --version           show the version and leave\n"
            "\n"
-           "The game reads plyr.dat and the slot files zem.sv1 to zem.sv3 from the\n"
-           "current directory.\n";
+           "The game reads plyr.dat and keeps the slot files zem.sv1 to zem.sv3 in the\n"
+           "folder given with --dir; without it, in the current folder when that holds\n"
+           "plyr.dat; otherwise in the player's own folder, $XDG_DATA_HOME/zem (or\n"
+           "~/.local/share/zem), with the installed plyr.dat, and the first start there\n"
+           "makes three empty slot files.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
@@ -62,13 +86,19 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
-            return leaveWith(CommandLine::Action::ShowHelp, usageText(), 0);
+            CommandLine help = leaveWith(CommandLine::Action::ShowHelp, usageText(), 0);
+            help.dir = result.dir;  // the help names the folder a start would use
+            return help;
         }
         if (argument == "--version") {
             return leaveWith(CommandLine::Action::ShowVersion, std::string("zem ") + ZEM_VERSION + "\n", 0);
         }
         if (argument == "--no-fade") {
             result.fadeTitle = false;
+            continue;
+        }
+        if (isDirOption(argument)) {
+            if (std::optional<CommandLine> refusal = readDirOption(arguments, i, result)) return *refusal;
             continue;
         }
         std::string_view seedText;

@@ -22,6 +22,7 @@ struct CommandLine {
     Action action = Action::Play;
     std::optional<std::uint64_t> seed;  // a fixed seed makes a game repeatable
     bool fadeTitle = true;              // false: the title's credit line shows at once
+    std::optional<std::string> dir;     // --dir: the folder of the data file and the slots
     std::string text;
     int exitStatus = 0;  // for every action but Play
 };

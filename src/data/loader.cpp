@@ -72,7 +72,8 @@ void loadGameDataText(GameState& state, std::string contents, std::string_view f
 }
 
 void loadGameData(Game& game) {
-    FileReading reading = readRegularFile(game.folder / kDataFileName, kLargestDataFile);
+    const std::filesystem::path& from = game.dataFolder.empty() ? game.folder : game.dataFolder;
+    FileReading reading = readRegularFile(from / kDataFileName, kLargestDataFile);
     switch (reading.outcome) {
         case FileReading::Missing:
             throw FatalError(std::string("File not found: ") + kDataFileName);

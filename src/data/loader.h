@@ -13,9 +13,9 @@ class Game;
 
 inline constexpr const char* kDataFileName = "plyr.dat";
 
-// Reads the data file from the game's folder into the class and weapon
-// tables; a file that is missing, cut short, unusable or no regular file of
-// at most kLargestDataFile bytes is a FatalError.
+// Reads the data file from the game's data folder (or its folder) into the
+// class and weapon tables; a file that is missing, cut short, unusable or no
+// regular file of at most kLargestDataFile bytes is a FatalError.
 void loadGameData(Game& game);
 
 // The same from a file's contents. The game's own messages end with

@@ -203,7 +203,9 @@ void flushFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::filesystem::path slotPath(const Game& game, int slot) { return game.folder / ("zem.sv" + std::to_string(slot)); }
+std::string slotFileName(int slot) { return "zem.sv" + std::to_string(slot); }
+
+std::filesystem::path slotPath(const Game& game, int slot) { return game.folder / slotFileName(slot); }
 
 SlotCheck checkSlotText(const GameState* classes, std::string contents) {
     return SlotChecker(classes).run(std::move(contents));

@@ -19,7 +19,9 @@ class Game;
 inline constexpr int kSlotCount = 3;
 inline constexpr int kSlotItemCount = 14;
 
-// The file of slot k (1 to 3) in the game's folder: "zem.sv1" to "zem.sv3".
+// The name of slot k's file (1 to 3): "zem.sv1" to "zem.sv3".
+std::string slotFileName(int slot);
+// The file of slot k in the game's folder.
 std::filesystem::path slotPath(const Game& game, int slot);
 
 // A character as a slot file holds it: the texts and numbers of its items.

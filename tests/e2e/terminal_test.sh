@@ -590,14 +590,19 @@ control_characters_in_the_type() {
 }
 if in_group refusals; then control_characters_in_the_type; fi
 
-# start_up_refused SESSION LABEL MESSAGE: the game, with game_before set,
-# ends before its title with exactly MESSAGE and the terminal as it was.
+# start_up_refused SESSION LABEL MESSAGE [start]: the game, with game_before
+# set, ends before its title with exactly MESSAGE (or a message that begins
+# with it) and the terminal as it was.
 start_up_refused() {
-    local session=$1 label=$2 message=$3
+    local session=$1 label=$2 message=$3 match=${4:-whole}
     start_game "$session" 80 30 "$pane_terminal"
     check "$label: the game ends before the title" wait_for 10 game_ended "$session"
     check "$label: the exit status is 1" status_of_is "$session" 1
-    check "$label: the message is the game's own" [ "$(game_file "$session" stderr)" == "$message" ]
+    if [[ $match == start ]]; then
+        check "$label: the message begins as the game's own" [ "$(game_file "$session" stderr | head -c ${#message})" == "$message" ]
+    else
+        check "$label: the message is the game's own" [ "$(game_file "$session" stderr)" == "$message" ]
+    fi
     check "$label: the message holds no escape character" [ "$(tr -d -c '\033' <"$work/$session/stderr" | wc -c)" -eq 0 ]
     check "$label: the terminal modes are as before" modes_unchanged "$session"
     tm kill-session -t "$session" 2>/dev/null
@@ -606,7 +611,9 @@ start_up_refused() {
 # The start-up refusals, each in a game folder made for it.
 refusals() {
     game_before="rm -f plyr.dat"
-    start_up_refused nodata "a game folder without its data file" "File not found: plyr.dat"
+    # Nor is one installed beside the game: the message says where it looked.
+    start_up_refused nodata "a game folder without its data file" \
+        "File not found: plyr.dat (not in the current folder" start
 
     # Never waiting for a writer to open the other end.
     game_before="rm -f plyr.dat && mkfifo plyr.dat"

@@ -90,6 +90,13 @@ std::string terminalName() {
     return name == nullptr || *name == '\0' ? std::string("(not set)") : escapedText(name);
 }
 
+// NO_COLOR set and not empty asks every program for no colour: the game is
+// then drawn as on a terminal without colours (the hot letters bold).
+bool noColourAsked() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && *value != '\0';
+}
+
 // Bracketed paste: the terminal marks a paste, so that it is one key.
 constexpr const char* kPasteOn = "\x1b[?2004h";
 constexpr const char* kPasteOff = "\x1b[?2004l";
@@ -174,7 +181,7 @@ void NcursesTerminal::takeInput() {
 }
 
 void NcursesTerminal::chooseColours() {
-    if (!has_colors() || start_color() != OK) return;
+    if (noColourAsked() || !has_colors() || start_color() != OK) return;
     if (COLORS >= 16 && COLOR_PAIRS > 16) {
         colours_ = Colours::Sixteen;
     } else if (COLORS >= 8 && COLOR_PAIRS > 8) {

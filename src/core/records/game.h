@@ -52,8 +52,11 @@ public:
     GameState state;
     Screen screen;
     Operations ops;
-    // The folder the game reads its data file from and keeps its slot files in.
+    // The folder the game keeps its slot files in, and reads its data file
+    // from unless `dataFolder` names another (an installed game reads the
+    // installed data file and keeps the slots in the player's own folder).
     std::filesystem::path folder{"."};
+    std::filesystem::path dataFolder;
 
     Display& display;
     KeySource& keys;

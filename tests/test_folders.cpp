@@ -1,0 +1,206 @@
+// Where the game finds its files: the order of the search, and the player's
+// own folder made with empty slots on the first start.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/folders.h"
+#include "test_data_support.h"
+
+namespace zem {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& contents) {
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+}
+
+// A scratch tree: a folder the game is started in, a folder of its own for
+// --dir, an installed data folder, a home and an XDG data home.
+class FolderSearchTest : public ::testing::Test {
+protected:
+    FolderSearchTest() {
+        for (const char* name : {"here", "given", "installed", "home", "xdg"}) fs::create_directory(root_ / name);
+        writeFile(root_ / "installed" / "plyr.dat", "data");
+        writeFile(root_ / "installed" / kEmptySlotName, "an empty slot");
+    }
+    fs::path at(const std::string& name) const { return root_ / name; }
+    FolderSearch search() const {
+        FolderSearch s;
+        s.current = at("here");
+        s.environment = {at("xdg").string(), at("home").string()};
+        s.installed = at("installed");
+        return s;
+    }
+    // The player's folder as the search finds it with XDG_DATA_HOME set.
+    GameFolders playersFolder() const { return findGameFolders(search()); }
+
+    test::ScratchFolder root_{"folders"};
+};
+
+TEST_F(FolderSearchTest, TheFolderIsGivenThenTheCurrentOneThenThePlayersOwn) {
+    enum class Xdg { Scratch, Unset, Empty, Relative };
+    struct Case {
+        const char* what;
+        bool dirGiven;
+        bool dataHere;
+        Xdg xdg;
+        std::string slots;  // from the scratch root
+        std::string data;
+        bool playersOwn;
+    };
+    const Case cases[] = {
+        {"--dir wins over a data file here", true, true, Xdg::Scratch, "given", "given", false},
+        {"--dir, though it holds no data file", true, false, Xdg::Scratch, "given", "given", false},
+        {"a data file here", false, true, Xdg::Scratch, "here", "here", false},
+        {"none here: XDG_DATA_HOME/zem", false, false, Xdg::Scratch, "xdg/zem", "installed", true},
+        {"XDG_DATA_HOME not set: ~/.local/share/zem", false, false, Xdg::Unset, "home/.local/share/zem", "installed",
+         true},
+        {"XDG_DATA_HOME empty: ~/.local/share/zem", false, false, Xdg::Empty, "home/.local/share/zem", "installed", true},
+        {"XDG_DATA_HOME relative: ignored", false, false, Xdg::Relative, "home/.local/share/zem", "installed", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(at("here") / "plyr.dat");
+        if (c.dataHere) writeFile(at("here") / "plyr.dat", "data");
+        FolderSearch s = search();
+        if (c.dirGiven) s.dirOption = at("given");
+        if (c.xdg == Xdg::Unset) s.environment.xdgDataHome.reset();
+        if (c.xdg == Xdg::Empty) s.environment.xdgDataHome = "";
+        if (c.xdg == Xdg::Relative) s.environment.xdgDataHome = "xdg";
+        const GameFolders found = findGameFolders(s);
+        EXPECT_EQ(found.slots, at(c.slots));
+        EXPECT_EQ(found.data, at(c.data));
+        EXPECT_EQ(found.playersOwn, c.playersOwn);
+        EXPECT_EQ(found.problem, "");
+    }
+}
+
+// Whatever stands here under the data file's name makes this the game's
+// folder, so that the loader names what is wrong with it instead of the
+// game quietly starting from the player's folder.
+TEST_F(FolderSearchTest, AnythingNamedLikeTheDataFileHereMakesThisTheFolder) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> planted{
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a link to nothing", [](const fs::path& p) { fs::create_symlink("nothing-here", p); }},
+    };
+    for (const auto& [what, plant] : planted) {
+        SCOPED_TRACE(what);
+        fs::remove_all(at("here") / "plyr.dat");
+        plant(at("here") / "plyr.dat");
+        const GameFolders found = findGameFolders(search());
+        EXPECT_EQ(found.slots, at("here"));
+        EXPECT_FALSE(found.playersOwn);
+    }
+}
+
+TEST_F(FolderSearchTest, AFolderThatCannotBeUsedIsNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(FolderSearch&)> change;
+        std::string problem;  // a part of the message
+    };
+    const Case cases[] = {
+        {"--dir of no folder", [&](FolderSearch& s) { s.dirOption = at("nowhere"); }, "--dir " + at("nowhere").string() + ": no such folder"},
+        {"--dir of a file", [&](FolderSearch& s) { s.dirOption = at("installed") / "plyr.dat"; }, "no such folder"},
+        {"no home at all", [](FolderSearch& s) { s.environment = {}; }, "neither XDG_DATA_HOME nor HOME is set"},
+        {"nothing installed", [&](FolderSearch& s) { s.installed = at("nowhere"); },
+         "nor installed in " + at("nowhere").string()},
+        {"the program's place unknown", [](FolderSearch& s) { s.installed.clear(); }, "nor installed beside the program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderSearch s = search();
+        c.change(s);
+        const GameFolders found = findGameFolders(s);
+        EXPECT_NE(found.problem.find(c.problem), std::string::npos) << found.problem;
+        EXPECT_EQ(preparePlayersFolder(found), found.problem);  // nothing is made then
+    }
+    EXPECT_FALSE(fs::exists(at("xdg") / "zem"));
+}
+
+TEST_F(FolderSearchTest, TheFirstStartMakesThePlayersFolderWithThreeEmptySlots) {
+    const GameFolders folders = playersFolder();
+    ASSERT_EQ(preparePlayersFolder(folders), "");
+    for (const char* slot : {"zem.sv1", "zem.sv2", "zem.sv3"}) {
+        EXPECT_EQ(test::readText(folders.slots / slot), "an empty slot") << slot;
+    }
+    EXPECT_FALSE(fs::exists(folders.slots / "plyr.dat")) << "the installed data file is read where it is";
+}
+
+TEST_F(FolderSearchTest, ASlotThatIsThereIsNeverOverwritten) {
+    const GameFolders folders = playersFolder();
+    fs::create_directories(folders.slots);
+    writeFile(folders.slots / "zem.sv2", "a saved character");
+    ASSERT_EQ(preparePlayersFolder(folders), "");
+    ASSERT_EQ(preparePlayersFolder(folders), "");  // the next start
+    EXPECT_EQ(test::readText(folders.slots / "zem.sv2"), "a saved character");
+    EXPECT_EQ(test::readText(folders.slots / "zem.sv1"), "an empty slot");
+    EXPECT_EQ(test::readText(folders.slots / "zem.sv3"), "an empty slot");
+}
+
+TEST_F(FolderSearchTest, APlayersFolderThatCannotBeMadeOrUsedIsAMessage) {
+    writeFile(at("a-file"), "");
+    FolderSearch underAFile = search();
+    underAFile.environment.xdgDataHome = (at("a-file") / "deeper").string();
+    const std::string cannotMake = preparePlayersFolder(findGameFolders(underAFile));
+    EXPECT_EQ(cannotMake.rfind("zem: cannot make the folder " + (at("a-file") / "deeper" / "zem").string() + ": ", 0), 0u)
+        << cannotMake;
+
+    const GameFolders folders = playersFolder();
+    writeFile(folders.slots, "a file where the folder belongs");
+    const std::string aFile = preparePlayersFolder(folders);
+    EXPECT_EQ(aFile.rfind("zem: cannot make the folder " + folders.slots.string() + ": ", 0), 0u) << aFile;
+    fs::remove(folders.slots);
+
+    fs::remove(at("installed") / kEmptySlotName);
+    const std::string noEmptySlot = preparePlayersFolder(folders);
+    EXPECT_NE(noEmptySlot.find("cannot find the installed empty slot"), std::string::npos) << noEmptySlot;
+    EXPECT_FALSE(fs::exists(folders.slots / "zem.sv1"));
+}
+
+// Permissions bind every user but the superuser.
+TEST_F(FolderSearchTest, APlayersFolderWithoutRightsIsAMessage) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may use any folder";
+    const GameFolders folders = playersFolder();
+    fs::create_directories(folders.slots);
+    ::chmod(folders.slots.c_str(), 0500);
+    const std::string problem = preparePlayersFolder(folders);
+    ::chmod(folders.slots.c_str(), 0700);
+    EXPECT_EQ(problem.rfind("zem: cannot use the folder " + folders.slots.string() + ": ", 0), 0u) << problem;
+}
+
+TEST_F(FolderSearchTest, TheHelpNamesTheFolderAStartWouldUse) {
+    const std::string players = folderHelpText(playersFolder());
+    EXPECT_NE(players.find("slot files in\n  " + (at("xdg") / "zem").string() + "\n"), std::string::npos) << players;
+    EXPECT_NE(players.find("read plyr.dat from\n  " + at("installed").string() + "\n"), std::string::npos) << players;
+
+    writeFile(at("here") / "plyr.dat", "data");
+    FolderSearch fromHere = search();
+    fromHere.current = at("here") / ".";
+    const std::string here = folderHelpText(findGameFolders(fromHere));
+    EXPECT_EQ(here, "Started here, the game would keep its slot files in\n  " + at("here").string() + "\n");
+
+    FolderSearch homeless = search();
+    homeless.current = at("xdg");
+    homeless.environment = {};
+    EXPECT_NE(folderHelpText(findGameFolders(homeless)).find("would stop:\n  File not found: plyr.dat ("),
+              std::string::npos);
+}
+
+TEST(InstalledDataFolder, IsFoundTheInstallsWayFromTheProgram) {
+    EXPECT_EQ(installedDataFolder("/opt/zem/bin/zem"), fs::path("/opt/zem/share/zem"));
+    EXPECT_EQ(installedDataFolder(""), fs::path());
+}
+
+}  // namespace
+}  // namespace zem
