@@ -82,7 +82,7 @@ bench: bench-packages configure
 	$(BUILD_DIR)/bench/zem_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
 
 # make fuzz: every fuzz target (tests/fuzz) for FUZZ_SECONDS each, side by
 #   side, built with clang, libFuzzer and the sanitizers in build-fuzz.
