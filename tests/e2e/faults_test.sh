@@ -139,38 +139,58 @@ status_is() { [[ $(cat "$(run_dir "$1")/status" 2>/dev/null) == "$2" ]]; }
 stderr_is() { [[ $(cat "$(run_dir "$1")/stderr" 2>/dev/null) == "$2" ]]; }
 stderr_empty() { [[ ! -s $(run_dir "$1")/stderr ]]; }
 game_pid() { cat "$(run_dir "$1")/pid" 2>/dev/null; }
-shown_or_end() { local s=$1; shift; "$@" || game_ended "$s"; }
+# The pane is read once per look (a dozen games poll side by side); the row
+# checks below read what the last look saw. Rows and columns count from 1.
+rows=()
+look() { mapfile -t rows < <(tm capture-pane -p -t "$1"); }
+at() { [[ ${rows[$1 - 1]:-} == "$2" ]]; }
+starts_at() { local line=${rows[$1 - 1]:-}; [[ ${line:$(($2 - 1)):${#3}} == "$3" ]]; }
+anywhere() { local line; for line in "${rows[@]}"; do [[ $line == "$1" ]] && return 0; done; return 1; }
+# shown SECONDS SESSION CHECK...: looks five times a second until the check
+# holds; fails at the time limit or once the game has ended.
+shown() {
+    local looks=$(($1 * 5)) s=$2
+    shift 2
+    while ((looks-- > 0)); do
+        look "$s"
+        "$@" && return 0
+        game_ended "$s" && return 1
+        sleep 0.2
+    done
+    return 1
+}
 
-title_prompt() { text_at "$1" 28 32 "Press any key..." && text_at "$1" 1 1 "ZEM V3.0"; }
-menu_shown() { row_is "$1" 3 "0 - Exit game" && screen_has "$1" "Select option:"; }
+title_prompt() { starts_at 28 32 "Press any key..." && starts_at 1 1 "ZEM V3.0"; }
+menu_shown() { at 3 "0 - Exit game" && anywhere "Select option:"; }
 # The menu's line 4 tells how many players are loaded.
-menu_with() { menu_shown "$1" && row_is "$1" 7 "$2"; }
-no_players_menu() { menu_with "$1" "4 - Load Player 1 saved game"; }
-one_player_menu() { menu_with "$1" "4 - Load Player 2 saved game"; }
+menu_with() { menu_shown && at 7 "$1"; }
+no_players_menu() { menu_with "4 - Load Player 1 saved game"; }
+one_player_menu() { menu_with "4 - Load Player 2 saved game"; }
+load_dialog_shown() { at 2 "Load 1P saved game" && at 7 "4 - Exit" && at 9 "Load?"; }
+# The menu leaves row 1 as the last dialog left it.
+save_dialog_shown() { at 1 "Player 1 - Save" && at 6 "4 - Exit" && at 8 "Save?"; }
 
 # reach_menu SESSION FOLDER: through the title into the main menu.
 reach_menu() {
     start_game "$1" "$2"
-    wait_for 20 shown_or_end "$1" title_prompt "$1" || return 1
+    shown 20 "$1" title_prompt || return 1
     tm send-keys -t "$1" x
-    wait_for 10 shown_or_end "$1" no_players_menu "$1"
+    shown 10 "$1" no_players_menu
 }
 # open_load_dialog SESSION: from the menu without players.
 open_load_dialog() {
     tm send-keys -t "$1" 4
-    wait_for 10 shown_or_end "$1" row_is "$1" 2 "Load 1P saved game"
+    shown 10 "$1" load_dialog_shown
 }
 # load_player_1 SESSION K: slot K loaded as player 1 from the open dialog.
 load_player_1() {
     tm send-keys -t "$1" "$2"
-    wait_for 10 shown_or_end "$1" one_player_menu "$1"
+    shown 10 "$1" one_player_menu
 }
-# open_save_dialog SESSION: player 1's save dialog from the menu. (The menu
-# leaves row 1 as the last dialog left it.)
-save_dialog_shown() { row_is "$1" 1 "Player 1 - Save" && row_is "$1" 6 "4 - Exit" && row_is "$1" 8 "Save?"; }
+# open_save_dialog SESSION: player 1's save dialog from the menu.
 open_save_dialog() {
     tm send-keys -t "$1" 1
-    wait_for 10 shown_or_end "$1" save_dialog_shown "$1"
+    shown 10 "$1" save_dialog_shown
 }
 leave_from_menu() {
     tm send-keys -t "$1" 0
@@ -249,7 +269,7 @@ kill_worker() {
             local expected=alpha
             [[ $key == 2 ]] && expected=bravo
             [[ $key == 3 ]] && expected=$holds
-            check "$label: slot $key is listed as $expected" row_is "$s" $((key + 3)) "$(slot_listing "$key" "$expected")"
+            check "$label: slot $key is listed as $expected" at $((key + 3)) "$(slot_listing "$key" "$expected")"
         done
         if [[ $holds == alpha ]]; then source=bravo key=2; else source=alpha key=1; fi
         if ! load_player_1 "$s" "$key" || ! open_save_dialog "$s"; then
@@ -286,9 +306,9 @@ kill_worker() {
     # The last kill's slot, listed by one more start.
     label="worker $w, after the last kill"
     if reach_menu "$s" "$folder" && open_load_dialog "$s"; then
-        check "$label: slot 3 is listed as $holds" row_is "$s" 6 "$(slot_listing 3 "$holds")"
+        check "$label: slot 3 is listed as $holds" at 6 "$(slot_listing 3 "$holds")"
         tm send-keys -t "$s" 4
-        wait_for 10 shown_or_end "$s" no_players_menu "$s"
+        shown 10 "$s" no_players_menu
         check "$label: the game ends" leave_from_menu "$s"
         check "$label: the exit status is 0" status_is "$s" 0
         check "$label: nothing on stderr" stderr_empty "$s"
@@ -342,9 +362,9 @@ save_refused() {
     fi
     tm send-keys -t "$s" 3
     check "$label: the save says why it failed" \
-        wait_for 5 screen_has "$s" "Could not save into zem.sv3: $reason"
-    check "$label: ... and that the slot is as it was" screen_has "$s" "The slot is as it was."
-    check "$label: the menu comes back" wait_for 10 shown_or_end "$s" one_player_menu "$s"
+        shown 5 "$s" anywhere "Could not save into zem.sv3: $reason"
+    check "$label: ... and that the slot is as it was" anywhere "The slot is as it was."
+    check "$label: the menu comes back" shown 10 "$s" one_player_menu
     check "$label: slot 3 still holds Bravo" [ "$(holding "$folder/zem.sv3")" == bravo ]
     check "$label: no temporary file is left" temporary_gone "$folder/zem.sv3"
     check "$label: the folder holds what it held" [ "$(ls -A "$folder")" == "$before" ]
@@ -384,7 +404,10 @@ read_only_folder() {
     local folder=$work/readonly reason
     if mount_scratch "$folder" 256k; then
         fill_unwritable_folder "$folder"
-        mount -o remount,ro "$folder"
+        if ! mount -o remount,ro "$folder" 2>/dev/null; then
+            echo "skipped: a read-only folder (the tmpfs could not be made read-only)"
+            return
+        fi
         reason="Read-only file system"
     elif [[ $(id -u) -ne 0 ]]; then
         fill_unwritable_folder "$folder"
@@ -435,11 +458,11 @@ special_files() {
     mkdir "$folder/zem.sv3"
     label="a FIFO, /dev/zero and a folder as the slots"
     if reach_menu "$s" "$folder" && open_load_dialog "$s"; then
-        check "$label: the FIFO is listed as damaged" row_is "$s" 4 "1 - (damaged)"
-        check "$label: the device is listed as damaged" row_is "$s" 5 "2 - (damaged)"
-        check "$label: the folder is listed as damaged" row_is "$s" 6 "3 - (damaged)"
+        check "$label: the FIFO is listed as damaged" at 4 "1 - (damaged)"
+        check "$label: the device is listed as damaged" at 5 "2 - (damaged)"
+        check "$label: the folder is listed as damaged" at 6 "3 - (damaged)"
         tm send-keys -t "$s" 1
-        check "$label: loading the FIFO loads nothing" wait_for 10 shown_or_end "$s" no_players_menu "$s"
+        check "$label: loading the FIFO loads nothing" shown 10 "$s" no_players_menu
         check "$label: the game ends" leave_from_menu "$s"
         check "$label: the exit status is 0" status_is "$s" 0
         check "$label: the FIFO is still there" [ -p "$folder/zem.sv1" ]
@@ -458,24 +481,24 @@ special_files() {
     mkdir "$folder/zem.sv3"
     label="saving over /dev/null and a folder"
     if reach_menu "$s" "$folder" && open_load_dialog "$s" && load_player_1 "$s" 1 && open_save_dialog "$s"; then
-        check "$label: the save dialog lists the link as damaged" row_is "$s" 4 "2 - (damaged)"
-        check "$label: ... and the folder" row_is "$s" 5 "3 - (damaged)"
+        check "$label: the save dialog lists the link as damaged" at 4 "2 - (damaged)"
+        check "$label: ... and the folder" at 5 "3 - (damaged)"
         tm send-keys -t "$s" 2
-        check "$label: the saved slot is listed anew" wait_for 5 row_is "$s" 4 "2 - Alpha (Fighter lvl 3)"
+        check "$label: the saved slot is listed anew" shown 5 "$s" at 4 "2 - Alpha (Fighter lvl 3)"
         check "$label: the link gave way to a slot file" [ -f "$folder/zem.sv2" -a ! -L "$folder/zem.sv2" ]
         check "$label: ... holding Alpha" [ "$(holding "$folder/zem.sv2")" == alpha ]
         check "$label: /dev/null is still a device" [ -c /dev/null ]
-        check "$label: the menu comes back" wait_for 10 shown_or_end "$s" one_player_menu "$s"
+        check "$label: the menu comes back" shown 10 "$s" one_player_menu
         if open_save_dialog "$s"; then
             tm send-keys -t "$s" 3
             check "$label: saving over the folder says why it failed" \
-                wait_for 5 screen_has "$s" "Could not save into zem.sv3: Is a directory"
+                shown 5 "$s" anywhere "Could not save into zem.sv3: Is a directory"
             check "$label: the folder is as it was" [ -d "$folder/zem.sv3" ]
             check "$label: no temporary file is left" temporary_gone "$folder/zem.sv3"
         else
             fail "$label: the save dialog opens again"
         fi
-        check "$label: the menu comes back again" wait_for 10 shown_or_end "$s" one_player_menu "$s"
+        check "$label: the menu comes back again" shown 10 "$s" one_player_menu
         check "$label: the game ends" leave_from_menu "$s"
         check "$label: the exit status is 0" status_is "$s" 0
     else
