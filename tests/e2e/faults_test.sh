@@ -69,14 +69,6 @@ character_lines() {
     printf '%-300s\n' "${12}"
     printf ' %s\n' "${13}" "${14}"
 }
-# listed_as K LINES-FILE: how the load dialog lists slot K holding them.
-listed_as() {
-    local name class level
-    name=$(sed -n 1p "$2")
-    class=$(sed -n 2p "$2" | sed 's/ *$//')
-    level=$(sed -n 3p "$2")
-    echo "$1 - $name ($class lvl $level)"
-}
 
 characters=$work/characters
 mkdir -p "$characters"
@@ -110,9 +102,16 @@ holding() {
     done
     echo other
 }
-# slot_listing K WHO: the load dialog's line for slot K holding WHO.
+# slot_listing K WHO: the load dialog's line for slot K holding WHO (its
+# name, class and level item, which keeps its leading blank).
 slot_listing() {
-    if [[ $2 == empty ]]; then echo "$1 - (empty)"; else listed_as "$1" "$characters/$2.txt"; fi
+    if [[ $2 == empty ]]; then
+        echo "$1 - (empty)"
+        return
+    fi
+    local items
+    mapfile -t items <"$characters/$2.txt"
+    echo "$1 - ${items[0]} (${items[1]%"${items[1]##*[! ]}"} lvl ${items[2]})"
 }
 
 # ---------------------------------------------------------------------------
