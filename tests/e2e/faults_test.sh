@@ -208,12 +208,9 @@ cannot_write() {
 # kill: workers side by side, each a game folder whose slots 1 and 2 hold
 # Alpha and Bravo for good and whose slot 3 takes every save. Each round
 # starts the game, checks the listing, loads the one of them slot 3 does not
-# hold and saves it into slot 3; the game is killed at a moment drawn for the
-# round: near the write (the dialog writes two thirds of a second after the
-# slot key), anywhere in the dialog, or after the write, when the save must
-# have been made. Before some rounds a temporary file is put in the save's
-# way: torn, whole but stale and read-only, a link to a file outside the
-# folder, a FIFO.
+# hold and saves it into slot 3, and the game is killed during the save.
+# Before some rounds a temporary file is put in the save's way: torn, whole
+# but stale and read-only, a link to a file outside the folder, a FIFO.
 
 plant_leftover() {  # FOLDER KIND VICTIM
     local temporary=$1/zem.sv3.new
@@ -227,26 +224,41 @@ plant_leftover() {  # FOLDER KIND VICTIM
 }
 leftover_names=("none planted" "a torn file" "a stale read-only slot" "a link outside the folder" "a FIFO")
 
-# kill_delay CATEGORY: milliseconds from the slot key to the kill.
-kill_delay() {
-    case $1 in
-        0) echo $((550 + RANDOM % 300)) ;;
-        1) echo $((RANDOM % 2200)) ;;
-        *) echo $((1200 + RANDOM % 800)) ;;
-    esac
-}
-# The write comes about 670 ms after the key; from here on it must be done.
+# The moment of a round's kill, from the slot key on: the moment the save's
+# temporary file appears (watched without a pause, so that the kill lands
+# while the file is written, flushed or renamed), any moment of the dialog,
+# or after the write (it comes about 670 ms after the key), when the save
+# must have been made.
+kill_moments=("at the write" "at random" "after the write")
 surely_saved_after=1200
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+# kill_at PID MOMENT TEMPORARY: kills the game at a moment of the kind.
+kill_at() {
+    local limit
+    case $2 in
+        0)
+            sleep 0.45
+            limit=$(($(now_us) + 2000000))
+            while [[ ! -e $3 ]] && ((${EPOCHREALTIME//[!0-9]/} < limit)); do :; done
+            ;;
+        1) sleep "$(seconds_of $((RANDOM % 2200)))" ;;
+        *) sleep "$(seconds_of $((1200 + RANDOM % 800)))" ;;
+    esac
+    kill -9 "$1"
+}
 
+# The temporary file's inode, empty when there is none: the one the killed
+# save made itself differs from what stood there before.
+temporary_identity() { stat -c %i "$1.new" 2>/dev/null; }
 seconds_of() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # kill_worker W ROUNDS: its checks on stdout, one line per kill in
-# $work/outcomes-W ("old"/"new"/"neither", and whether a temporary file was
-# left).
+# $work/outcomes-W: what slot 3 holds ("old"/"new"/"neither") and what
+# temporary file was left ("none", "planted", or the killed save's "own").
 kill_worker() {
     local w=$1 rounds=$2 s=kill$1 folder=$work/kill$1 victim=$work/victim$1
-    local round holds source key category delay pid outcome plant label
+    local round holds source key moment delay pid outcome plant label
     trap - EXIT INT TERM HUP
     mkdir -p "$folder"
     cp "$data" "$folder/plyr.dat"
@@ -257,8 +269,16 @@ kill_worker() {
     holds=empty
     for ((round = 1; round <= rounds; round++)); do
         label="worker $w, round $round"
+        moment=$(((round + w) % 3))
         plant=$(((round + 2 * w) % 5))
+        # Watching for the save's own temporary file needs a clear way.
+        if ((moment == 0)); then
+            plant=0
+            rm -f "$folder/zem.sv3.new"
+        fi
         plant_leftover "$folder" "$plant" "$victim"
+        local planted
+        planted=$(temporary_identity "$folder/zem.sv3")
         if ! reach_menu "$s" "$folder" || ! open_load_dialog "$s"; then
             fail "$label: the game starts and opens its load dialog (stderr: $(cat "$(run_dir "$s")/stderr" 2>/dev/null))"
             end_session "$s"
@@ -277,14 +297,14 @@ kill_worker() {
             return
         fi
         pid=$(game_pid "$s")
-        category=$(((round + w) % 3))
-        delay=$(kill_delay "$category")
+        local sent
+        sent=$(now_us)
         tm send-keys -t "$s" 3
-        sleep "$(seconds_of "$delay")"
-        kill -9 "$pid"
+        kill_at "$pid" "$moment" "$folder/zem.sv3.new"
+        delay=$((($(now_us) - sent) / 1000))
         check "$label: the game is gone after the kill" wait_for 5 process_gone "$pid"
         outcome=$(holding "$folder/zem.sv3")
-        check "$label (${leftover_names[plant]}, killed after $delay ms): slot 3 is the whole old $holds or new $source (it is $outcome)" \
+        check "$label (${leftover_names[plant]}, killed ${kill_moments[moment]}, after $delay ms): slot 3 is the whole old $holds or new $source (it is $outcome)" \
             [ "$outcome" == "$holds" -o "$outcome" == "$source" ]
         if ((delay >= surely_saved_after)); then
             check "$label (${leftover_names[plant]}): after $delay ms the save was made" [ "$outcome" == "$source" ]
@@ -294,10 +314,13 @@ kill_worker() {
         check "$label: slots 1 and 2 are untouched" \
             [ "$(holding "$folder/zem.sv1")" == alpha -a "$(holding "$folder/zem.sv2")" == bravo ]
         check "$label: the file a link pointed to is untouched" cmp -s "$victim" "$characters/cleo.sv"
-        local kind=neither leftover=no
+        local kind=neither leftover=none
         [[ $outcome == "$source" ]] && kind=new
         [[ $outcome == "$holds" ]] && kind=old
-        temporary_gone "$folder/zem.sv3" || leftover=yes
+        if ! temporary_gone "$folder/zem.sv3"; then
+            leftover=planted
+            [[ $(temporary_identity "$folder/zem.sv3") != "$planted" ]] && leftover=own
+        fi
         echo "$kind $leftover" >>"$work/outcomes-$w"
         [[ $outcome == "$source" ]] && holds=$source
         end_session "$s"
@@ -333,15 +356,18 @@ kill_during_saves() {
     failed=$(cat "$work"/log-* | grep -c '^FAIL ')
     local outcomes
     outcomes=$(cat "$work"/outcomes-* 2>/dev/null)
-    local old new neither left
+    local old new neither planted own
     old=$(grep -c '^old' <<<"$outcomes")
     new=$(grep -c '^new' <<<"$outcomes")
     neither=$(grep -c '^neither' <<<"$outcomes")
-    left=$(grep -c ' yes$' <<<"$outcomes")
-    echo "     kills: $old left the old slot, $new the new one, $neither neither; $left left a temporary file"
+    planted=$(grep -c ' planted$' <<<"$outcomes")
+    own=$(grep -c ' own$' <<<"$outcomes")
+    echo "     kills: $old left the old slot, $new the new one, $neither neither;" \
+        "$own came while the save's own temporary file stood, $planted before a planted one was removed"
     check "every round was played to its kill" [ $((old + new + neither)) -eq $((rounds * workers)) ]
     check "some kills came before the save was made" [ "$old" -gt 0 ]
     check "some kills came after it" [ "$new" -gt 0 ]
+    check "some kills came while the save's own temporary file stood" [ "$own" -gt 0 ]
 }
 
 # ---------------------------------------------------------------------------
