@@ -282,6 +282,28 @@ std::vector<std::string> pointProblems(Game& game, bool inBattle) {
     return problems;
 }
 
+// What a battle leaves behind when the main menu comes back: after a
+// one-player battle both fighters hold their full points again, and no
+// battle leaves a turn's changes of to-hit or to-save on a fighter, where a
+// save would keep them as its own.
+std::vector<std::string> afterBattleProblems(Game& game) {
+    std::vector<std::string> problems;
+    for (int who = 1; who <= 2; ++who) {
+        const Combatant& c = game.fighter(who);
+        const std::string label = "combatant " + std::to_string(who) + ": ";
+        if (game.state.playerCount == 1 && (c.hp != c.maxHp || c.sp != c.maxSp)) {
+            problems.push_back(label + "hp " + std::to_string(c.hp) + " of " + std::to_string(c.maxHp) + ", sp " +
+                               std::to_string(c.sp) + " of " + std::to_string(c.maxSp) + " after a one-player battle");
+        }
+        if (c.toHit != c.baseToHit || c.toSave != c.baseToSave) {
+            problems.push_back(label + "toHit " + std::to_string(c.toHit) + ", toSave " + std::to_string(c.toSave) +
+                               " after the battle, against base " + std::to_string(c.baseToHit) + " and " +
+                               std::to_string(c.baseToSave));
+        }
+    }
+    return problems;
+}
+
 // The main menu's option lines for loadedCount, from row 7 on.
 std::vector<std::string> menuLinesFor(Int loadedCount) {
     switch (loadedCount) {
@@ -453,6 +475,9 @@ void soakOneSeed(std::uint64_t seed, long long keys, SoakTotals& totals) {
 
     Operations ops = standardOperations();
     ops.mainMenu = [&, menu = ops.mainMenu](Game& g) {
+        if (inBattle) {
+            for (auto& p : afterBattleProblems(g)) problems.push_back(p);
+        }
         inBattle = false;
         menu(g);
         ++totals.battles;
@@ -470,6 +495,7 @@ void soakOneSeed(std::uint64_t seed, long long keys, SoakTotals& totals) {
     while (!done && problems.size() < 5) {
         Game game(Services{display, randomKeys, clock, random}, ops);
         game.folder = folder;
+        inBattle = false;
         Int loadedBefore = 0;
         long long battlesBefore = totals.battles;
         randomKeys.atPrompt = [&] {
@@ -551,6 +577,39 @@ TEST(RandomKeySoak, ThePointCheckFindsPointsAboveTheirMaximaOnlyInABattle) {
     h.game.effectsOf(1).reflectCharge = -1;
     h.game.effectsOf(1).smokeStrength = -1;
     EXPECT_EQ(pointProblems(h.game, false), std::vector<std::string>{"combatant 1: effect counter 24 at -1"});
+}
+
+TEST(RandomKeySoak, TheAfterBattleCheckFindsPointsNotRestoredAfterAOnePlayerBattle) {
+    test::HeadlessGame h;
+    h.game.state.playerCount = 1;
+    Combatant& player = h.game.fighter(1);
+    player.hp = player.maxHp = 20;
+    player.sp = player.maxSp = 6;
+    EXPECT_TRUE(afterBattleProblems(h.game).empty());
+    player.sp = 4;
+    EXPECT_EQ(afterBattleProblems(h.game),
+              std::vector<std::string>{"combatant 1: hp 20 of 20, sp 4 of 6 after a one-player battle"});
+    // A two-player battle unloads both players instead.
+    h.game.state.playerCount = 2;
+    player.hp = player.sp = 0;
+    EXPECT_TRUE(afterBattleProblems(h.game).empty());
+}
+
+TEST(RandomKeySoak, TheAfterBattleCheckFindsATurnsToHitOrToSaveLeftOnAFighter) {
+    test::HeadlessGame h;
+    h.game.state.playerCount = 2;
+    for (int who = 1; who <= 2; ++who) {
+        Combatant& c = h.game.fighter(who);
+        c.toHit = c.baseToHit = 9;
+        c.toSave = c.baseToSave = 12;
+    }
+    EXPECT_TRUE(afterBattleProblems(h.game).empty());
+    h.game.fighter(2).toSave = 10;
+    EXPECT_EQ(afterBattleProblems(h.game),
+              std::vector<std::string>{"combatant 2: toHit 9, toSave 10 after the battle, against base 9 and 12"});
+    h.game.fighter(2).toSave = 12;
+    h.game.fighter(1).toHit = 7;
+    EXPECT_EQ(afterBattleProblems(h.game).size(), 1u);
 }
 
 TEST(RandomKeySoak, TheMenuCheckFindsALoadedPlayerTheMenuDoesNotShow) {
