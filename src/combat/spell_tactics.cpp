@@ -12,6 +12,18 @@ namespace zem {
 
 namespace {
 
+// What the rules read of a fighter: its points, its to-hit and its effect
+// counters. No try changes any of them (giving up empties the chooser's
+// spell points, but ends the call), so a call reads them once, before its
+// first try, and its tries read them here.
+struct Fighter {
+    Fighter(const Combatant& c, const CombatEffects& effects) : hp(c.hp), sp(c.sp), toHit(c.toHit), fx(effects) {}
+    Int hp;
+    Int sp;
+    Int toHit;
+    CombatEffects fx;
+};
+
 // One call of the choice. C is the chooser and P its opponent, as the rules
 // name them. The try counter and the candidate last for the whole call: a
 // try that reaches the final check without choosing a candidate of its own
@@ -20,10 +32,11 @@ class SpellChoice {
 public:
     SpellChoice(Game& game, Int self)
         : game_(game),
-          c_(game.fighter(self)),
-          p_(game.fighter(self == 1 ? 2 : 1)),
-          cFx_(game.effectsOf(self)),
-          pFx_(game.effectsOf(self == 1 ? 2 : 1)) {}
+          chooser_(game.fighter(self)),
+          c_(chooser_, game.effectsOf(self)),
+          p_(game.fighter(self == 1 ? 2 : 1), game.effectsOf(self == 1 ? 2 : 1)),
+          known_(chooser_.spells.known()),
+          apart_(game.state.range == 2) {}
 
     Spell choose() {
         for (;;) {
@@ -52,7 +65,7 @@ private:
 
         if (c_.sp == 3 && knows(Spell::Transmute) && knows(Spell::Bolt)) return Spell::Bolt;
         if (c_.sp > 0 && c_.sp <= 2 && c_.hp > 9 && knows(Spell::Transmute)) return Spell::Transmute;
-        if (game_.state.range == 2 && pFx_.windRounds == 0 && p_.sp == 0 && c_.sp > 3 && knows(Spell::Wind)) {
+        if (apart_ && p_.fx.windRounds == 0 && p_.sp == 0 && c_.sp > 3 && knows(Spell::Wind)) {
             return Spell::Wind;
         }
 
@@ -64,7 +77,7 @@ private:
 
         // Drawn on every try, whatever the category.
         const int s = draw(1, 6);
-        if (category == 2 && s == 6 && pFx_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 &&
+        if (category == 2 && s == 6 && p_.fx.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 &&
             knows(Spell::SpellDrain)) {
             return Spell::SpellDrain;
         }
@@ -92,7 +105,7 @@ private:
             if (c_.sp < 8) j = 3;
             else candidate_ = Spell::BallOfFire;
         }
-        if (j == 2 && pFx_.flaresRounds > 0) j = 3;
+        if (j == 2 && p_.fx.flaresRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 9) j = 3;
             else candidate_ = Spell::MagicFlares;
@@ -101,7 +114,7 @@ private:
             if (c_.sp < 8) return false;
             candidate_ = Spell::LightningStrike;
         }
-        if (j == 4 && pFx_.chainCharge > 0) j = 5;
+        if (j == 4 && p_.fx.chainCharge > 0) j = 5;
         if (j == 4) {
             if (c_.sp < 8) j = 5;
             else candidate_ = Spell::ChainLightning;
@@ -113,29 +126,29 @@ private:
 
     // Category 2, hindrances and protection, on j from 1 to 6.
     bool hindrance(int j) {
-        if (j == 1 && pFx_.reflectCharge > 0) j = 2;
+        if (j == 1 && p_.fx.reflectCharge > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 12) j = 2;
             else candidate_ = Spell::Reflect;
         }
-        if (j == 2 && pFx_.backlashRounds > 0) j = 3;
+        if (j == 2 && p_.fx.backlashRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 8) j = 3;
             else candidate_ = Spell::Backlash;
         }
-        if ((j == 3 && pFx_.leechRounds > 0) || p_.sp <= 0) ++j;
+        if ((j == 3 && p_.fx.leechRounds > 0) || p_.sp <= 0) ++j;
         if (j == 3) {
             if (c_.sp < 8) j = 4;
             else candidate_ = Spell::Leech;
         }
-        if ((j == 4 && pFx_.diffuseRounds > 0) || c_.sp <= 9) return false;
+        if ((j == 4 && p_.fx.diffuseRounds > 0) || c_.sp <= 9) return false;
         if (j == 4) {
             if (p_.sp <= 2) return false;
             candidate_ = Spell::Diffuse;
         }
-        if (j == 5 && cFx_.regenAmount > 0) j = 6;
+        if (j == 5 && c_.fx.regenAmount > 0) j = 6;
         if (j == 5 && c_.sp > 6) candidate_ = Spell::Regeneration;
-        if (j == 6 && cFx_.protectionRounds > 0) return false;
+        if (j == 6 && c_.fx.protectionRounds > 0) return false;
         if (j == 6 && c_.sp > 12) candidate_ = Spell::Protection;
         return true;
     }
@@ -143,45 +156,45 @@ private:
     // Category 3, control and defence, on j from 1 to 4; a chooser under a
     // lasting effect draws j anew, from 5 to 6.
     bool control(int j) {
-        if (cFx_.leechRounds > 0 || cFx_.chainCharge > 0 || cFx_.flaresRounds > 0 || cFx_.backlashRounds > 0) {
+        if (c_.fx.leechRounds > 0 || c_.fx.chainCharge > 0 || c_.fx.flaresRounds > 0 || c_.fx.backlashRounds > 0) {
             j = draw(5, 6);
         } else if (c_.sp < 10) {
             return false;
         }
         if (p_.hp - c_.hp > 15) return false;
-        if (j == 1 && pFx_.stopRounds > 0) j = 2;
+        if (j == 1 && p_.fx.stopRounds > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 11) j = 2;
             else candidate_ = Spell::Stop;
         }
-        if (j == 2 && cFx_.shieldRounds > 0) j = 3;
+        if (j == 2 && c_.fx.shieldRounds > 0) j = 3;
         if (j == 2) {
             if (p_.sp < 10) j = 3;
             else candidate_ = Spell::Shield;
         }
-        if (j == 3 && pFx_.slowRounds > 0) j = 4;
+        if (j == 3 && p_.fx.slowRounds > 0) j = 4;
         if (j == 3) {
             if (p_.sp > 0) return false;
             candidate_ = Spell::Slow;
         }
-        if (j == 4 && pFx_.evadeRounds > 0) j = 5;
+        if (j == 4 && p_.fx.evadeRounds > 0) j = 5;
         if (j == 4) {
             if (p_.sp > 0) return false;
             candidate_ = Spell::Evade;
         }
-        if (j == 5 && pFx_.depressRounds > 0) j = 6;
+        if (j == 5 && p_.fx.depressRounds > 0) j = 6;
         if (j == 5) {
             if (c_.sp < 5) j = 6;
             else candidate_ = Spell::Depress;
         }
-        if (j == 6 && pFx_.immuneRounds > 0) j = 7;
+        if (j == 6 && p_.fx.immuneRounds > 0) j = 7;
         if (j == 6) candidate_ = Spell::Immune;
         return true;
     }
 
     // Category 4, the situation: first the spells it chooses outright ...
     std::optional<Spell> situationalOffers() const {
-        if (knows(Spell::Smoke) && pFx_.smokeRounds == 0 && p_.toHit <= 10) return Spell::Smoke;
+        if (knows(Spell::Smoke) && p_.fx.smokeRounds == 0 && p_.toHit <= 10) return Spell::Smoke;
         if (c_.hp - p_.hp >= 10 && c_.sp > 3 && knows(Spell::Sacrifice)) return Spell::Sacrifice;
         if (p_.sp == 0 && c_.sp > 8 && knows(Spell::FireWall)) return Spell::FireWall;
         if (p_.hp < 8 && c_.sp > 2 && knows(Spell::Bolt)) return Spell::Bolt;
@@ -190,27 +203,28 @@ private:
 
     // ... then Evade, on the draw r from 1 to 3.
     bool situational(int r) {
-        if (r != 2 && pFx_.slowRounds > 0) return false;
-        if (pFx_.evadeRounds > 0 || p_.toHit > 10) return false;
+        if (r != 2 && p_.fx.slowRounds > 0) return false;
+        if (p_.fx.evadeRounds > 0 || p_.toHit > 10) return false;
         candidate_ = Spell::Evade;
         return true;
     }
 
     Spell giveUp() {
-        c_.sp = 0;
+        chooser_.sp = 0;
         return Spell::Exit;
     }
 
-    bool knows(Spell spell) const { return knowsSpell(c_, spell); }
+    bool knows(Spell spell) const { return known_.has(spell); }
 
     // A random whole number from `from` to `to`.
     int draw(int from, int to) { return from + static_cast<int>(randomBelow(game_, to - from + 1)); }
 
     Game& game_;
-    Combatant& c_;
-    const Combatant& p_;
-    const CombatEffects& cFx_;
-    const CombatEffects& pFx_;
+    Combatant& chooser_;  // only to give up its spell points
+    const Fighter c_;
+    const Fighter p_;
+    const KnownSpells known_;
+    const bool apart_;  // the fighters stand apart
     int tries_ = 0;
     std::optional<Spell> candidate_;
 };
