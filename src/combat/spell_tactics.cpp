@@ -25,9 +25,9 @@ struct Fighter {
 };
 
 // One call of the choice. C is the chooser and P its opponent, as the rules
-// name them. The try counter and the candidate last for the whole call: a
-// try that reaches the final check without choosing a candidate of its own
-// looks at the one an earlier try left.
+// name them. The candidate lasts for the whole call, as the try counter
+// does: a try that reaches the final check without choosing a candidate of
+// its own looks at the one an earlier try left.
 class SpellChoice {
 public:
     SpellChoice(Game& game, Int self)
@@ -38,67 +38,59 @@ public:
           known_(chooser_.spells.known()),
           apart_(game.state.range == 2) {}
 
+    // The loop of tries: a try ends the call by returning its spell, or
+    // gives way to the next.
     Spell choose() {
-        for (;;) {
-            if (const std::optional<Spell> chosen = oneTry()) return *chosen;
+        for (int tries = 1;; ++tries) {
+            // A last spell point buys nothing but Transmute.
+            if (!knows(Spell::Transmute) && c_.sp == 1) return giveUp();
+
+            // After many fruitless tries, fall back on Bolt or Transmute ...
+            if (tries > 250) {
+                if ((c_.hp < 15 && c_.sp > 1) || (!knows(Spell::Transmute) && c_.sp > 1)) {
+                    if (knows(Spell::Bolt)) return Spell::Bolt;
+                } else if (c_.hp > 5) {
+                    if (knows(Spell::Transmute)) return Spell::Transmute;
+                }
+            }
+            // ... and after many more, give up casting.
+            if (tries > 1000) return giveUp();
+
+            if (c_.sp == 3 && knows(Spell::Transmute) && knows(Spell::Bolt)) return Spell::Bolt;
+            if (c_.sp > 0 && c_.sp <= 2 && c_.hp > 9 && knows(Spell::Transmute)) return Spell::Transmute;
+            if (apart_ && p_.fx.windRounds == 0 && p_.sp == 0 && c_.sp > 3 && knows(Spell::Wind)) {
+                return Spell::Wind;
+            }
+
+            // The category: damage, hindrance, control or the situation. An
+            // opponent without spell points turns nine draws of ten to damage.
+            int category = draw(1, 4);
+            if (category == 1 && c_.sp < 6 && p_.hp > 10) category = 4;
+            if (p_.sp <= 0 && draw(1, 10) != 1) category = 1;
+
+            // Drawn on every try, whatever the category.
+            const int s = draw(1, 6);
+            if (category == 2 && s == 6 && p_.fx.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 &&
+                knows(Spell::SpellDrain)) {
+                return Spell::SpellDrain;
+            }
+
+            bool goesOn = true;
+            switch (category) {
+                case 1: goesOn = damage(draw(1, 5)); break;
+                case 2: goesOn = hindrance(draw(1, 6)); break;
+                case 3: goesOn = control(draw(1, 4)); break;
+                default:
+                    if (const std::optional<Spell> offered = situationalOffers()) return *offered;
+                    goesOn = situational(draw(1, 3));
+                    break;
+            }
+            // The final check, for a try its category let go on.
+            if (goesOn && candidate_ && knows(*candidate_)) return *candidate_;
         }
     }
 
 private:
-    // The spell a try chooses, or none when the next try follows.
-    std::optional<Spell> oneTry() {
-        ++tries_;
-
-        // A last spell point buys nothing but Transmute.
-        if (!knows(Spell::Transmute) && c_.sp == 1) return giveUp();
-
-        // After many fruitless tries, fall back on Bolt or Transmute ...
-        if (tries_ > 250) {
-            if ((c_.hp < 15 && c_.sp > 1) || (!knows(Spell::Transmute) && c_.sp > 1)) {
-                if (knows(Spell::Bolt)) return Spell::Bolt;
-            } else if (c_.hp > 5) {
-                if (knows(Spell::Transmute)) return Spell::Transmute;
-            }
-        }
-        // ... and after many more, give up casting.
-        if (tries_ > 1000) return giveUp();
-
-        if (c_.sp == 3 && knows(Spell::Transmute) && knows(Spell::Bolt)) return Spell::Bolt;
-        if (c_.sp > 0 && c_.sp <= 2 && c_.hp > 9 && knows(Spell::Transmute)) return Spell::Transmute;
-        if (apart_ && p_.fx.windRounds == 0 && p_.sp == 0 && c_.sp > 3 && knows(Spell::Wind)) {
-            return Spell::Wind;
-        }
-
-        // The category: damage, hindrance, control or the situation. An
-        // opponent without spell points turns nine draws of ten to damage.
-        int category = draw(1, 4);
-        if (category == 1 && c_.sp < 6 && p_.hp > 10) category = 4;
-        if (p_.sp <= 0 && draw(1, 10) != 1) category = 1;
-
-        // Drawn on every try, whatever the category.
-        const int s = draw(1, 6);
-        if (category == 2 && s == 6 && p_.fx.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 &&
-            knows(Spell::SpellDrain)) {
-            return Spell::SpellDrain;
-        }
-
-        bool goesOn = true;
-        switch (category) {
-            case 1: goesOn = damage(draw(1, 5)); break;
-            case 2: goesOn = hindrance(draw(1, 6)); break;
-            case 3: goesOn = control(draw(1, 4)); break;
-            default:
-                if (const std::optional<Spell> offered = situationalOffers()) return offered;
-                goesOn = situational(draw(1, 3));
-                break;
-        }
-        if (!goesOn) return std::nullopt;
-
-        // The final check.
-        if (candidate_ && knows(*candidate_)) return candidate_;
-        return std::nullopt;
-    }
-
     // Category 1, on the sub-choice j from 1 to 5; false: the next try.
     bool damage(int j) {
         if (j == 1) {
@@ -225,7 +217,6 @@ private:
     const Fighter p_;
     const KnownSpells known_;
     const bool apart_;  // the fighters stand apart
-    int tries_ = 0;
     std::optional<Spell> candidate_;
 };
 
