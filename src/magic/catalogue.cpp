@@ -100,23 +100,20 @@ MenuKeys listSpells(Game& game, const Combatant& caster) {
     MenuKeys keys;
     int row = kFirstListRow;
     int slot = 0;
-    for (std::size_t i = 0; i < kCatalogueSize; ++i) {
-        const Spell spell = static_cast<Spell>(i);
-        HotList hot;
-        if (spell == Spell::Exit) {
-            game.screen.locate(row, kListColumns[slot]);
-            menuLine(game, spellName(spell), hot.of(keys.give(spell)));
-            break;
-        }
-        if (!isListed(caster, spell)) continue;
+    const auto listAtNextPlace = [&](Spell spell, std::string_view text) {
         game.screen.locate(row, kListColumns[slot]);
-        const HotKey key = keys.give(spell);
-        menuLine(game, kMenuEntries[i].text, hot.of(key));
+        HotList hot;
+        menuLine(game, text, hot.of(keys.give(spell)));
         if (++slot == 3) {
             slot = 0;
             ++row;
         }
+    };
+    for (std::size_t i = 0; i < kSpellCount; ++i) {
+        const Spell spell = static_cast<Spell>(i);
+        if (isListed(caster, spell)) listAtNextPlace(spell, kMenuEntries[i].text);
     }
+    listAtNextPlace(Spell::Exit, spellName(Spell::Exit));
     return keys;
 }
 
