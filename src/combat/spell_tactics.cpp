@@ -36,14 +36,31 @@ public:
           c_(chooser_, game.effectsOf(self)),
           p_(game.fighter(self == 1 ? 2 : 1), game.effectsOf(self == 1 ? 2 : 1)),
           known_(chooser_.spells.known()),
-          apart_(game.state.range == 2) {}
+          apart_(game.state.range == 2),
+          cSuffers_(c_.fx.leechRounds > 0 || c_.fx.chainCharge > 0 || c_.fx.flaresRounds > 0 ||
+                    c_.fx.backlashRounds > 0) {}
 
     // The loop of tries: a try ends the call by returning its spell, or
     // gives way to the next.
     Spell choose() {
+        // The steps that look at the fighters alone come out the same in
+        // every try, as no try changes a fighter: they are worked out once,
+        // here, and the tries ask for what they came to.
+        // A last spell point buys nothing but Transmute.
+        const bool lastPointIsWasted = !knows(Spell::Transmute) && c_.sp == 1;
+        // Bolt on three points, Transmute on one or two, Wind against an
+        // opponent without spell points.
+        const bool boltOnThreePoints = c_.sp == 3 && knows(Spell::Transmute) && knows(Spell::Bolt);
+        const bool transmuteOnFewPoints = c_.sp > 0 && c_.sp <= 2 && c_.hp > 9 && knows(Spell::Transmute);
+        const bool windOnASpentOpponent =
+            apart_ && p_.fx.windRounds == 0 && p_.sp == 0 && c_.sp > 3 && knows(Spell::Wind);
+        // What the situation chooses outright, once its category is drawn.
+        const std::optional<Spell> situationalOffer = situationalOffers();
+        // Spell Drain, once the draws come to it.
+        const bool spellDrainFits = p_.fx.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 && knows(Spell::SpellDrain);
+
         for (int tries = 1;; ++tries) {
-            // A last spell point buys nothing but Transmute.
-            if (!knows(Spell::Transmute) && c_.sp == 1) return giveUp();
+            if (lastPointIsWasted) return giveUp();
 
             // After many fruitless tries, fall back on Bolt or Transmute ...
             if (tries > 250) {
@@ -56,11 +73,9 @@ public:
             // ... and after many more, give up casting.
             if (tries > 1000) return giveUp();
 
-            if (c_.sp == 3 && knows(Spell::Transmute) && knows(Spell::Bolt)) return Spell::Bolt;
-            if (c_.sp > 0 && c_.sp <= 2 && c_.hp > 9 && knows(Spell::Transmute)) return Spell::Transmute;
-            if (apart_ && p_.fx.windRounds == 0 && p_.sp == 0 && c_.sp > 3 && knows(Spell::Wind)) {
-                return Spell::Wind;
-            }
+            if (boltOnThreePoints) return Spell::Bolt;
+            if (transmuteOnFewPoints) return Spell::Transmute;
+            if (windOnASpentOpponent) return Spell::Wind;
 
             // The category: damage, hindrance, control or the situation. An
             // opponent without spell points turns nine draws of ten to damage.
@@ -70,10 +85,7 @@ public:
 
             // Drawn on every try, whatever the category.
             const int s = draw(1, 6);
-            if (category == 2 && s == 6 && p_.fx.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 &&
-                knows(Spell::SpellDrain)) {
-                return Spell::SpellDrain;
-            }
+            if (category == 2 && s == 6 && spellDrainFits) return Spell::SpellDrain;
 
             bool goesOn = true;
             switch (category) {
@@ -81,7 +93,7 @@ public:
                 case 2: goesOn = hindrance(draw(1, 6)); break;
                 case 3: goesOn = control(draw(1, 4)); break;
                 default:
-                    if (const std::optional<Spell> offered = situationalOffers()) return *offered;
+                    if (situationalOffer) return *situationalOffer;
                     goesOn = situational(draw(1, 3));
                     break;
             }
@@ -148,7 +160,7 @@ private:
     // Category 3, control and defence, on j from 1 to 4; a chooser under a
     // lasting effect draws j anew, from 5 to 6.
     bool control(int j) {
-        if (c_.fx.leechRounds > 0 || c_.fx.chainCharge > 0 || c_.fx.flaresRounds > 0 || c_.fx.backlashRounds > 0) {
+        if (cSuffers_) {
             j = draw(5, 6);
         } else if (c_.sp < 10) {
             return false;
@@ -216,7 +228,8 @@ private:
     const Fighter c_;
     const Fighter p_;
     const KnownSpells known_;
-    const bool apart_;  // the fighters stand apart
+    const bool apart_;     // the fighters stand apart
+    const bool cSuffers_;  // C suffers a lasting effect
     std::optional<Spell> candidate_;
 };
 
