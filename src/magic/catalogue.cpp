@@ -20,8 +20,8 @@ namespace {
 constexpr int kFirstListRow = 3;
 constexpr int kListColumns[3] = {1, 26, 51};
 
-// A short text put together in room of its own, so that a menu asks for no
-// memory while a battle runs. The longest is a full menu's prompt script.
+// A short text of at most N characters put together in room of its own, so
+// that a menu asks for no memory while a battle runs.
 template <std::size_t N>
 class ShortText {
 public:
