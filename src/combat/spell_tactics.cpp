@@ -207,7 +207,7 @@ private:
 
     // ... then Evade, on the draw r from 1 to 3.
     bool situational(int r) {
-        if (r != 2 && p_.fx.slowRounds > 0) return false;
+        if (p_.fx.slowRounds > 0 && r != 2) return false;
         if (p_.fx.evadeRounds > 0 || p_.toHit > 10) return false;
         candidate_ = Spell::Evade;
         return true;
