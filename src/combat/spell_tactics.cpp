@@ -12,87 +12,104 @@ namespace zem {
 
 namespace {
 
+// What the rules read of a fighter: its points, its to-hit and its effect
+// counters. No try changes any of them (giving up empties the chooser's
+// spell points, but ends the call), so a call reads them once, before its
+// first try, and its tries read them here.
+struct Fighter {
+    Fighter(const Combatant& c, const CombatEffects& effects) : hp(c.hp), sp(c.sp), toHit(c.toHit), fx(effects) {}
+    Int hp;
+    Int sp;
+    Int toHit;
+    CombatEffects fx;
+};
+
 // One call of the choice. C is the chooser and P its opponent, as the rules
-// name them. The try counter and the candidate last for the whole call: a
-// try that reaches the final check without choosing a candidate of its own
-// looks at the one an earlier try left.
+// name them. The candidate lasts for the whole call, as the try counter
+// does: a try that reaches the final check without choosing a candidate of
+// its own looks at the one an earlier try left.
 class SpellChoice {
 public:
     SpellChoice(Game& game, Int self)
         : game_(game),
-          c_(game.fighter(self)),
-          p_(game.fighter(self == 1 ? 2 : 1)),
-          cFx_(game.effectsOf(self)),
-          pFx_(game.effectsOf(self == 1 ? 2 : 1)) {}
+          chooser_(game.fighter(self)),
+          c_(chooser_, game.effectsOf(self)),
+          p_(game.fighter(self == 1 ? 2 : 1), game.effectsOf(self == 1 ? 2 : 1)),
+          known_(chooser_.spells.known()),
+          apart_(game.state.range == 2),
+          cSuffers_(c_.fx.leechRounds > 0 || c_.fx.chainCharge > 0 || c_.fx.flaresRounds > 0 ||
+                    c_.fx.backlashRounds > 0) {}
 
+    // The loop of tries: a try ends the call by returning its spell, or
+    // gives way to the next.
     Spell choose() {
-        for (;;) {
-            if (const std::optional<Spell> chosen = oneTry()) return *chosen;
+        // The steps that look at the fighters alone come out the same in
+        // every try, as no try changes a fighter: they are worked out once,
+        // here, and the tries ask for what they came to.
+        // A last spell point buys nothing but Transmute.
+        const bool lastPointIsWasted = !knows(Spell::Transmute) && c_.sp == 1;
+        // Bolt on three points, Transmute on one or two, Wind against an
+        // opponent without spell points.
+        const bool boltOnThreePoints = c_.sp == 3 && knows(Spell::Transmute) && knows(Spell::Bolt);
+        const bool transmuteOnFewPoints = c_.sp > 0 && c_.sp <= 2 && c_.hp > 9 && knows(Spell::Transmute);
+        const bool windOnASpentOpponent =
+            apart_ && p_.fx.windRounds == 0 && p_.sp == 0 && c_.sp > 3 && knows(Spell::Wind);
+        // What the situation chooses outright, once its category is drawn.
+        const std::optional<Spell> situationalOffer = situationalOffers();
+        // Spell Drain, once the draws come to it.
+        const bool spellDrainFits = p_.fx.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 && knows(Spell::SpellDrain);
+
+        for (int tries = 1;; ++tries) {
+            if (lastPointIsWasted) return giveUp();
+
+            // After many fruitless tries, fall back on Bolt or Transmute ...
+            if (tries > 250) {
+                if ((c_.hp < 15 && c_.sp > 1) || (!knows(Spell::Transmute) && c_.sp > 1)) {
+                    if (knows(Spell::Bolt)) return Spell::Bolt;
+                } else if (c_.hp > 5) {
+                    if (knows(Spell::Transmute)) return Spell::Transmute;
+                }
+            }
+            // ... and after many more, give up casting.
+            if (tries > 1000) return giveUp();
+
+            if (boltOnThreePoints) return Spell::Bolt;
+            if (transmuteOnFewPoints) return Spell::Transmute;
+            if (windOnASpentOpponent) return Spell::Wind;
+
+            // The category: damage, hindrance, control or the situation. An
+            // opponent without spell points turns nine draws of ten to damage.
+            int category = draw(1, 4);
+            if (category == 1 && c_.sp < 6 && p_.hp > 10) category = 4;
+            if (p_.sp <= 0 && draw(1, 10) != 1) category = 1;
+
+            // Drawn on every try, whatever the category.
+            const int s = draw(1, 6);
+            if (category == 2 && s == 6 && spellDrainFits) return Spell::SpellDrain;
+
+            bool goesOn = true;
+            switch (category) {
+                case 1: goesOn = damage(draw(1, 5)); break;
+                case 2: goesOn = hindrance(draw(1, 6)); break;
+                case 3: goesOn = control(draw(1, 4)); break;
+                default:
+                    if (situationalOffer) return *situationalOffer;
+                    goesOn = situational(draw(1, 3));
+                    break;
+            }
+            // The final check, for a try its category let go on.
+            if (goesOn && candidate_ && knows(*candidate_)) return *candidate_;
         }
     }
 
 private:
-    // The spell a try chooses, or none when the next try follows.
-    std::optional<Spell> oneTry() {
-        ++tries_;
-
-        // A last spell point buys nothing but Transmute.
-        if (!knows(Spell::Transmute) && c_.sp == 1) return giveUp();
-
-        // After many fruitless tries, fall back on Bolt or Transmute ...
-        if (tries_ > 250) {
-            if ((c_.hp < 15 && c_.sp > 1) || (!knows(Spell::Transmute) && c_.sp > 1)) {
-                if (knows(Spell::Bolt)) return Spell::Bolt;
-            } else if (c_.hp > 5) {
-                if (knows(Spell::Transmute)) return Spell::Transmute;
-            }
-        }
-        // ... and after many more, give up casting.
-        if (tries_ > 1000) return giveUp();
-
-        if (c_.sp == 3 && knows(Spell::Transmute) && knows(Spell::Bolt)) return Spell::Bolt;
-        if (c_.sp > 0 && c_.sp <= 2 && c_.hp > 9 && knows(Spell::Transmute)) return Spell::Transmute;
-        if (game_.state.range == 2 && pFx_.windRounds == 0 && p_.sp == 0 && c_.sp > 3 && knows(Spell::Wind)) {
-            return Spell::Wind;
-        }
-
-        // The category: damage, hindrance, control or the situation. An
-        // opponent without spell points turns nine draws of ten to damage.
-        int category = draw(1, 4);
-        if (category == 1 && c_.sp < 6 && p_.hp > 10) category = 4;
-        if (p_.sp <= 0 && draw(1, 10) != 1) category = 1;
-
-        // Drawn on every try, whatever the category.
-        const int s = draw(1, 6);
-        if (category == 2 && s == 6 && pFx_.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 &&
-            knows(Spell::SpellDrain)) {
-            return Spell::SpellDrain;
-        }
-
-        bool goesOn = true;
-        switch (category) {
-            case 1: goesOn = damage(draw(1, 5)); break;
-            case 2: goesOn = hindrance(draw(1, 6)); break;
-            case 3: goesOn = control(draw(1, 4)); break;
-            default:
-                if (const std::optional<Spell> offered = situationalOffers()) return offered;
-                goesOn = situational(draw(1, 3));
-                break;
-        }
-        if (!goesOn) return std::nullopt;
-
-        // The final check.
-        if (candidate_ && knows(*candidate_)) return candidate_;
-        return std::nullopt;
-    }
-
     // Category 1, on the sub-choice j from 1 to 5; false: the next try.
     bool damage(int j) {
         if (j == 1) {
             if (c_.sp < 8) j = 3;
             else candidate_ = Spell::BallOfFire;
         }
-        if (j == 2 && pFx_.flaresRounds > 0) j = 3;
+        if (j == 2 && p_.fx.flaresRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 9) j = 3;
             else candidate_ = Spell::MagicFlares;
@@ -101,7 +118,7 @@ private:
             if (c_.sp < 8) return false;
             candidate_ = Spell::LightningStrike;
         }
-        if (j == 4 && pFx_.chainCharge > 0) j = 5;
+        if (j == 4 && p_.fx.chainCharge > 0) j = 5;
         if (j == 4) {
             if (c_.sp < 8) j = 5;
             else candidate_ = Spell::ChainLightning;
@@ -113,29 +130,29 @@ private:
 
     // Category 2, hindrances and protection, on j from 1 to 6.
     bool hindrance(int j) {
-        if (j == 1 && pFx_.reflectCharge > 0) j = 2;
+        if (j == 1 && p_.fx.reflectCharge > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 12) j = 2;
             else candidate_ = Spell::Reflect;
         }
-        if (j == 2 && pFx_.backlashRounds > 0) j = 3;
+        if (j == 2 && p_.fx.backlashRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 8) j = 3;
             else candidate_ = Spell::Backlash;
         }
-        if ((j == 3 && pFx_.leechRounds > 0) || p_.sp <= 0) ++j;
+        if ((j == 3 && p_.fx.leechRounds > 0) || p_.sp <= 0) ++j;
         if (j == 3) {
             if (c_.sp < 8) j = 4;
             else candidate_ = Spell::Leech;
         }
-        if ((j == 4 && pFx_.diffuseRounds > 0) || c_.sp <= 9) return false;
+        if ((j == 4 && p_.fx.diffuseRounds > 0) || c_.sp <= 9) return false;
         if (j == 4) {
             if (p_.sp <= 2) return false;
             candidate_ = Spell::Diffuse;
         }
-        if (j == 5 && cFx_.regenAmount > 0) j = 6;
+        if (j == 5 && c_.fx.regenAmount > 0) j = 6;
         if (j == 5 && c_.sp > 6) candidate_ = Spell::Regeneration;
-        if (j == 6 && cFx_.protectionRounds > 0) return false;
+        if (j == 6 && c_.fx.protectionRounds > 0) return false;
         if (j == 6 && c_.sp > 12) candidate_ = Spell::Protection;
         return true;
     }
@@ -143,45 +160,45 @@ private:
     // Category 3, control and defence, on j from 1 to 4; a chooser under a
     // lasting effect draws j anew, from 5 to 6.
     bool control(int j) {
-        if (cFx_.leechRounds > 0 || cFx_.chainCharge > 0 || cFx_.flaresRounds > 0 || cFx_.backlashRounds > 0) {
+        if (cSuffers_) {
             j = draw(5, 6);
         } else if (c_.sp < 10) {
             return false;
         }
         if (p_.hp - c_.hp > 15) return false;
-        if (j == 1 && pFx_.stopRounds > 0) j = 2;
+        if (j == 1 && p_.fx.stopRounds > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 11) j = 2;
             else candidate_ = Spell::Stop;
         }
-        if (j == 2 && cFx_.shieldRounds > 0) j = 3;
+        if (j == 2 && c_.fx.shieldRounds > 0) j = 3;
         if (j == 2) {
             if (p_.sp < 10) j = 3;
             else candidate_ = Spell::Shield;
         }
-        if (j == 3 && pFx_.slowRounds > 0) j = 4;
+        if (j == 3 && p_.fx.slowRounds > 0) j = 4;
         if (j == 3) {
             if (p_.sp > 0) return false;
             candidate_ = Spell::Slow;
         }
-        if (j == 4 && pFx_.evadeRounds > 0) j = 5;
+        if (j == 4 && p_.fx.evadeRounds > 0) j = 5;
         if (j == 4) {
             if (p_.sp > 0) return false;
             candidate_ = Spell::Evade;
         }
-        if (j == 5 && pFx_.depressRounds > 0) j = 6;
+        if (j == 5 && p_.fx.depressRounds > 0) j = 6;
         if (j == 5) {
             if (c_.sp < 5) j = 6;
             else candidate_ = Spell::Depress;
         }
-        if (j == 6 && pFx_.immuneRounds > 0) j = 7;
+        if (j == 6 && p_.fx.immuneRounds > 0) j = 7;
         if (j == 6) candidate_ = Spell::Immune;
         return true;
     }
 
     // Category 4, the situation: first the spells it chooses outright ...
     std::optional<Spell> situationalOffers() const {
-        if (knows(Spell::Smoke) && pFx_.smokeRounds == 0 && p_.toHit <= 10) return Spell::Smoke;
+        if (knows(Spell::Smoke) && p_.fx.smokeRounds == 0 && p_.toHit <= 10) return Spell::Smoke;
         if (c_.hp - p_.hp >= 10 && c_.sp > 3 && knows(Spell::Sacrifice)) return Spell::Sacrifice;
         if (p_.sp == 0 && c_.sp > 8 && knows(Spell::FireWall)) return Spell::FireWall;
         if (p_.hp < 8 && c_.sp > 2 && knows(Spell::Bolt)) return Spell::Bolt;
@@ -190,28 +207,29 @@ private:
 
     // ... then Evade, on the draw r from 1 to 3.
     bool situational(int r) {
-        if (r != 2 && pFx_.slowRounds > 0) return false;
-        if (pFx_.evadeRounds > 0 || p_.toHit > 10) return false;
+        if (p_.fx.slowRounds > 0 && r != 2) return false;
+        if (p_.fx.evadeRounds > 0 || p_.toHit > 10) return false;
         candidate_ = Spell::Evade;
         return true;
     }
 
     Spell giveUp() {
-        c_.sp = 0;
+        chooser_.sp = 0;
         return Spell::Exit;
     }
 
-    bool knows(Spell spell) const { return knowsSpell(c_, spell); }
+    bool knows(Spell spell) const { return known_.has(spell); }
 
     // A random whole number from `from` to `to`.
     int draw(int from, int to) { return from + static_cast<int>(randomBelow(game_, to - from + 1)); }
 
     Game& game_;
-    Combatant& c_;
-    const Combatant& p_;
-    const CombatEffects& cFx_;
-    const CombatEffects& pFx_;
-    int tries_ = 0;
+    Combatant& chooser_;  // only to give up its spell points
+    const Fighter c_;
+    const Fighter p_;
+    const KnownSpells known_;
+    const bool apart_;     // the fighters stand apart
+    const bool cSuffers_;  // C suffers a lasting effect
     std::optional<Spell> candidate_;
 };
 

@@ -21,27 +21,28 @@ namespace {
 constexpr int kFirstListRow = 3;
 constexpr int kListColumns[3] = {1, 26, 51};
 
-// A short text put together in room of its own, so that a menu asks for no
-// memory while a battle runs. The longest is a full menu's prompt script.
+// A short text of at most N characters put together in room of its own, so
+// that a menu asks for no memory while a battle runs.
+template <std::size_t N>
 class ShortText {
 public:
-    ShortText& add(std::string_view part) {
-        const std::size_t n = std::min(part.size(), chars_.size() - length_);
-        part.copy(chars_.data() + length_, n);
+    constexpr ShortText& add(std::string_view part) {
+        const std::size_t n = std::min(part.size(), N - length_);
+        for (std::size_t i = 0; i < n; ++i) chars_[length_ + i] = part[i];
         length_ += n;
         return *this;
     }
-    operator std::string_view() const { return {chars_.data(), length_}; }  // NOLINT: a text to print
+    constexpr operator std::string_view() const { return {chars_.data(), length_}; }  // NOLINT: a text to print
 
 private:
-    std::array<char, 128> chars_{};
+    std::array<char, N> chars_{};
     std::size_t length_ = 0;
 };
 
 // The hot list menuLine lights a key by: its letter's position, and the
 // next one as well for a pair ("5", "1~2"); empty for an entry without a key.
-ShortText hotListOf(HotKey key) {
-    ShortText list;
+ShortText<8> hotListOf(HotKey key) {
+    ShortText<8> list;
     for (std::size_t i = 0; i < key.length; ++i) {
         if (i > 0) list.add("~");
         list.add(NumberText(static_cast<long long>(key.position + i)).view().substr(1));
@@ -49,9 +50,29 @@ ShortText hotListOf(HotKey key) {
     return list;
 }
 
+// What the menu shows of each spell, "Ball Of Fire (7)", and the cost value
+// it is listed by, both worked out when the program is built.
+struct MenuEntry {
+    ShortText<24> text;
+    int costValue = 0;
+};
+
+constexpr std::array<MenuEntry, kSpellCount> kMenuEntries = [] {
+    std::array<MenuEntry, kSpellCount> entries{};
+    for (std::size_t i = 0; i < kSpellCount; ++i) {
+        const SpellEntry& spell = kSpellCatalogue[i];
+        entries[i].text.add(spell.name).add(" (").add(spell.cost).add(")");
+        entries[i].costValue = costValue(spell.cost);
+    }
+    return entries;
+}();
+
+// The longest fits whole.
+static_assert(std::string_view(kMenuEntries[numberOf(Spell::LightningStrike)].text) == "Lightning Strike (7)");
+
 // The menu lists a spell the caster knows and can pay the shown cost of.
 bool isListed(const Combatant& caster, Spell spell) {
-    return knowsSpell(caster, spell) && costValue(entryOf(spell).cost) <= caster.sp;
+    return knowsSpell(caster, spell) && kMenuEntries[numberOf(spell)].costValue <= caster.sp;
 }
 
 // The keys of one listing: each listed entry's, given in listing order
@@ -82,7 +103,7 @@ public:
 
 private:
     std::array<HotKey, kCatalogueSize> keys_{};  // by spell; none for a spell not listed
-    ShortText used_;
+    ShortText<128> used_;
 };
 
 // Lists the spells from row 3 and Exit after them, each as a menu line at
@@ -91,23 +112,19 @@ MenuKeys listSpells(Game& game, const Combatant& caster) {
     MenuKeys keys;
     int row = kFirstListRow;
     int slot = 0;
-    for (std::size_t i = 0; i < kCatalogueSize; ++i) {
-        const Spell spell = static_cast<Spell>(i);
-        const SpellEntry& entry = kSpellCatalogue[i];
-        if (spell == Spell::Exit) {
-            game.screen.locate(row, kListColumns[slot]);
-            menuLine(game, entry.name, hotListOf(keys.give(spell)));
-            break;
-        }
-        if (!isListed(caster, spell)) continue;
+    const auto listAtNextPlace = [&](Spell spell, std::string_view text) {
         game.screen.locate(row, kListColumns[slot]);
-        const HotKey key = keys.give(spell);
-        menuLine(game, ShortText().add(entry.name).add(" (").add(entry.cost).add(")"), hotListOf(key));
+        menuLine(game, text, hotListOf(keys.give(spell)));
         if (++slot == 3) {
             slot = 0;
             ++row;
         }
+    };
+    for (std::size_t i = 0; i < kSpellCount; ++i) {
+        const Spell spell = static_cast<Spell>(i);
+        if (isListed(caster, spell)) listAtNextPlace(spell, kMenuEntries[i].text);
     }
+    listAtNextPlace(Spell::Exit, spellName(Spell::Exit));
     return keys;
 }
 
@@ -137,7 +154,7 @@ std::string_view chooseSpell(Game& game) {
 
     if (computerPlays(s, s.turnPlayer)) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
-    const std::string answer = prompt(game, ShortText().add("LNPZ!").add(keys.used()).add("~E"));
+    const std::string answer = prompt(game, ShortText<128>().add("LNPZ!").add(keys.used()).add("~E"));
     return keys.spellAnswered(answer);
 }
 
