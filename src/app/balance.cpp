@@ -386,6 +386,7 @@ Results playAll(const GameState& tables, const Plan& plan, unsigned threads,
     }
     for (std::thread& worker : workers) worker.join();
     if (failure) std::rethrow_exception(failure);
+    if (progress) progress(1.0);
     return total;
 }
 
