@@ -2,6 +2,8 @@
 // independence of its tables from the number of threads, and its command line.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <numeric>
@@ -269,6 +271,31 @@ TEST(SimProgram, PrintsItsTablesAndWritesTheCsv) {
     EXPECT_EQ(rows.rfind("mode,level,first,second,battles,", 0), 0U);
     EXPECT_NE(rows.find("\nequal,2,Mage,Fighter,20,"), std::string::npos) << rows;
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 5);  // a heading and four pairings
+}
+
+
+// A run of more than a second shows its progress on standard error when that
+// is a terminal (script(1) gives the program one), and shows nothing of it
+// otherwise.
+TEST(SimProgram, ShowsProgressOnlyOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    ScratchFolder folder("sim-progress");
+    const std::filesystem::path data = folder / "plyr.dat";
+    writeText(data, test::packed(exampleLines()));
+    const std::string longRun = test::quotedPath(kSim) + " --battles 4000 --levels 30,40 --threads 1 --data " +
+                                test::quotedPath(data);
+    const auto started = std::chrono::steady_clock::now();
+    const test::ProgramRun piped = test::runProgram(kSim, longRun.substr(test::quotedPath(kSim).size()));
+    ASSERT_GT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "the run must last over a second";
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+
+    const test::ProgramRun onTerminal = test::runProgram(
+        "script", "-qec \"" + longRun + " >" + test::quotedPath(folder / "tables") + "\" /dev/null");
+    EXPECT_EQ(onTerminal.status, 0);
+    EXPECT_NE(onTerminal.out.find("] 100%"), std::string::npos) << onTerminal.out;
+    EXPECT_NE(onTerminal.out.find("[#"), std::string::npos) << onTerminal.out;
+    EXPECT_EQ(test::readText(folder / "tables"), piped.out);
 }
 
 }  // namespace

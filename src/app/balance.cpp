@@ -42,6 +42,10 @@ Tally& Tally::operator+=(const Tally& more) {
         for (std::size_t a = 0; a < actions[side].size(); ++a) actions[side][a] += more.actions[side][a];
         for (std::size_t e = 0; e < spells[side].size(); ++e) spells[side][e] += more.spells[side][e];
     }
+    for (std::size_t d = 0; d < byOpponentLevel.size(); ++d) {
+        byOpponentLevel[d] += more.byOpponentLevel[d];
+        winsByOpponentLevel[d] += more.winsByOpponentLevel[d];
+    }
     return *this;
 }
 
@@ -312,8 +316,12 @@ void playTableBattle(BattleGround& ground, const Plan& plan, long long unit, Res
     Game& game = ground.game;
     game.fighter(1) = ground.playerOfLevel(first, level);
     ground.buildOpponentOfClass(second);
+    // The opponent's level is the player's, one more or one less.
+    const auto drawn = static_cast<std::size_t>(std::clamp(game.fighter(2).level - level + 1, 0, 2));
     game.state.effects = {};
-    ground.playLoadedBattle(tally);
+    const bool won = ground.playLoadedBattle(tally) == Outcome::FirstWins;
+    ++tally.byOpponentLevel[drawn];
+    if (won) ++tally.winsByOpponentLevel[drawn];
 }
 
 void followCareer(BattleGround& ground, const Plan& plan, long long unit, Results& results) {

@@ -70,6 +70,10 @@ struct Tally {
     // spells chosen by catalogue entry ("Exit" last: a cast given up).
     std::array<std::array<long long, kActionNames.size()>, 2> actions{};
     std::array<std::array<long long, kCatalogueSize>, 2> spells{};
+    // One-player mode: the battles, and the player's wins, against a computer
+    // one level below the player, of the same level, and one level above.
+    std::array<long long, 3> byOpponentLevel{};
+    std::array<long long, 3> winsByOpponentLevel{};
 
     Tally& operator+=(const Tally& more);
 };

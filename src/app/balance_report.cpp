@@ -51,7 +51,8 @@ void addPairings(std::string& out, const Report& report, std::size_t levelIndex)
     const std::size_t w = nameWidth(report);
     const bool onePlayer = report.settings.mode == Mode::OnePlayer;
     out += "  " + padded(onePlayer ? "player" : "first", w) + "  " + padded(onePlayer ? "computer" : "second", w) +
-           "   wins  95% interval     loses    2KO   ties  rounds\n";
+           "   wins  95% interval     loses    2KO   ties  rounds" +
+           (onePlayer ? "   wins against level -1, =, +1" : "") + "\n";
     const int classes = static_cast<int>(report.classNames.size());
     for (int first = 1; first <= classes; ++first) {
         for (int second = 1; second <= classes; ++second) {
@@ -67,8 +68,14 @@ void addPairings(std::string& out, const Report& report, std::size_t levelIndex)
                    rightAligned(std::to_string(t.ties), 6) + " " +
                    rightAligned(t.battles == 0 ? "-" : formatted("%.1f", static_cast<double>(t.rounds) /
                                                                           static_cast<double>(t.battles)),
-                                7) +
-                   "\n";
+                                7);
+            if (onePlayer) {
+                out += "  ";
+                for (std::size_t d = 0; d < t.byOpponentLevel.size(); ++d) {
+                    out += " " + rightAligned(percent(t.winsByOpponentLevel[d], t.byOpponentLevel[d]), 6);
+                }
+            }
+            out += "\n";
         }
     }
 }
@@ -184,6 +191,9 @@ std::string csvReport(const Report& report) {
         for (std::string_view action : kActionNames) out += std::string(",") + side + "_" + spellColumn(action);
         for (const SpellEntry& spell : kSpellCatalogue) out += std::string(",") + side + "_" + spellColumn(spell.name);
     }
+    for (const char* drawn : {"lower", "same", "higher"}) {
+        out += std::string(",battles_against_") + drawn + ",wins_against_" + drawn;
+    }
     out += "\n";
     const std::string mode = report.settings.mode == Mode::EqualLevels ? "equal" : "one-player";
     const int classes = static_cast<int>(report.classNames.size());
@@ -204,6 +214,9 @@ std::string csvReport(const Report& report) {
                 for (std::size_t side = 0; side < 2; ++side) {
                     for (long long n : t.actions[side]) out += "," + std::to_string(n);
                     for (long long n : t.spells[side]) out += "," + std::to_string(n);
+                }
+                for (std::size_t d = 0; d < t.byOpponentLevel.size(); ++d) {
+                    out += "," + std::to_string(t.byOpponentLevel[d]) + "," + std::to_string(t.winsByOpponentLevel[d]);
                 }
                 out += "\n";
             }
