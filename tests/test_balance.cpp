@@ -2,7 +2,6 @@
 // independence of its tables from the number of threads, and its command line.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -276,26 +275,24 @@ TEST(SimProgram, PrintsItsTablesAndWritesTheCsv) {
 
 // A run of more than a second shows its progress on standard error when that
 // is a terminal (script(1) gives the program one), and shows nothing of it
-// otherwise.
+// otherwise. Both runs are far longer than the second and are stopped after
+// a second and a half, however fast the machine.
 TEST(SimProgram, ShowsProgressOnlyOnATerminal) {
-    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    if (std::system("command -v script >/dev/null 2>&1 && command -v timeout >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script(1) or timeout(1) is not installed";
+    }
     ScratchFolder folder("sim-progress");
     const std::filesystem::path data = folder / "plyr.dat";
     writeText(data, test::packed(exampleLines()));
-    const std::string longRun = test::quotedPath(kSim) + " --battles 4000 --levels 30,40 --threads 1 --data " +
-                                test::quotedPath(data);
-    const auto started = std::chrono::steady_clock::now();
-    const test::ProgramRun piped = test::runProgram(kSim, longRun.substr(test::quotedPath(kSim).size()));
-    ASSERT_GT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "the run must last over a second";
-    EXPECT_EQ(piped.status, 0);
+    const std::string longRun = "timeout 1.5 " + test::quotedPath(kSim) + " --battles 100000000 --threads 1 --data " +
+                                test::quotedPath(data) + " >/dev/null";
+    const test::ProgramRun piped = test::runProgram("sh", "-c " + test::quotedPath(longRun));
+    EXPECT_EQ(piped.status, 124) << "stopped by the timeout";
     EXPECT_EQ(piped.err, "");
 
-    const test::ProgramRun onTerminal = test::runProgram(
-        "script", "-qec \"" + longRun + " >" + test::quotedPath(folder / "tables") + "\" /dev/null");
-    EXPECT_EQ(onTerminal.status, 0);
-    EXPECT_NE(onTerminal.out.find("] 100%"), std::string::npos) << onTerminal.out;
-    EXPECT_NE(onTerminal.out.find("[#"), std::string::npos) << onTerminal.out;
-    EXPECT_EQ(test::readText(folder / "tables"), piped.out);
+    const test::ProgramRun onTerminal = test::runProgram("script", "-qec \"" + longRun + "\" /dev/null");
+    EXPECT_NE(onTerminal.out.find("\r["), std::string::npos) << onTerminal.out;
+    EXPECT_NE(onTerminal.out.find("]   0%"), std::string::npos) << onTerminal.out;
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ Report shippedReport(Mode mode) {
     Settings s;
     s.mode = mode;
     s.levels = {1, 5, 10};
-    s.battles = 400;
+    // Enough that chance alone keeps a pairing the long tables put at 45%
+    // off the band's edge, and still a fraction of a second.
+    s.battles = 1000;
     s.seed = 2024;
     s.threads = std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
     return balance::simulate(tables, s);
