@@ -98,8 +98,9 @@ struct Arena {
 
 // The classes of the data file in ZEM_ARENA_DATA_DIR (the benchmarks take the
 // shipped one, the battle trace a frozen copy of its own), the computer's
-// rules choosing actions, spells and rounds for both combatants. The fighters are drawn once, as the
-// computer draws its opponents, and every battle starts a pair of them afresh.
+// rules choosing actions, spells and rounds for both combatants. The fighters
+// are drawn once, as the computer draws its opponents, and every battle
+// starts a pair of them afresh.
 template <typename DisplayT, typename RandomT>
 struct SpellArena {
     static constexpr int kPairs = 16;

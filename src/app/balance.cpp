@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -121,7 +120,15 @@ std::size_t catalogueIndex(std::string_view name) {
 // One thread's game: the loaded tables, the game's own operations, and
 // watchers on the round, the choices and the end of battle.
 class BattleGround {
+    // The machine the game runs on, made before the game that refers to it.
+    QuietDisplay display_;
+    NeverWaitingClock clock_;
+    BlankKeys keys_;
+    SeededRandom random_{0};
+
 public:
+    Game game{Services{display_, keys_, clock_, random_}, standardOperations()};
+
     explicit BattleGround(const GameState& tables) {
         game.state = tables;
         game.state.playerCount = 1;
@@ -156,7 +163,7 @@ public:
     // gives the level asked for), so its values follow that rule exactly.
     Combatant grownFighter(Int classId, Int level) {
         const Combatant player = game.fighter(1);
-        game.fighter(1).level = toInt(level);
+        game.fighter(1).level = level;
         do {
             buildComputerOpponent(game);
         } while (game.fighter(2).classId != classId || game.fighter(2).level != level);
@@ -255,15 +262,6 @@ public:
 private:
     std::size_t side(Game& g) const { return g.state.turnPlayer == 1 ? 0 : 1; }
 
-    QuietDisplay display_;
-    NeverWaitingClock clock_;
-    BlankKeys keys_;
-    SeededRandom random_{0};
-
-public:
-    Game game{Services{display_, keys_, clock_, random_}, standardOperations()};
-
-private:
     Tally* watched_ = nullptr;
     int rounds_ = 0;
     Outcome decided_ = Outcome::Tie;

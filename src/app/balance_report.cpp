@@ -1,6 +1,7 @@
 // The balance simulator's tables: for people (fixed columns) and as
 // comma-separated values for a spreadsheet.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <numeric>
 #include <string>
@@ -106,7 +107,7 @@ std::vector<Choices> choicesByClass(const Report& report, std::size_t levelIndex
 
 void addChoices(std::string& out, const Report& report, std::size_t levelIndex) {
     const std::vector<Choices> choices = choicesByClass(report, levelIndex);
-    const std::size_t w = std::max<std::size_t>(nameWidth(report), 8);
+    const std::size_t w = nameWidth(report);
     out += "  Chosen: actions as a share of the class's actions, spells of its casts\n";
     out += "  " + padded("", 18);
     for (const std::string& name : report.classNames) out += " " + rightAligned(name, w);
