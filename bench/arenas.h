@@ -1,6 +1,6 @@
 #pragma once
 // The battles the benchmarks time and the trace tool replays: two fighters
-// with weapons, or pairs drawn from the shipped data file's classes with the
+// with weapons, or pairs drawn from a data file's classes with the
 // computer's rules choosing actions, spells and rounds for both sides. The
 // display and the random generator are chosen by the user of an arena.
 
@@ -96,9 +96,11 @@ struct Arena {
     }
 };
 
-// The shipped data file's classes, the computer's rules choosing actions,
-// spells and rounds for both combatants. The fighters are drawn once, as the
-// computer draws its opponents, and every battle starts a pair of them afresh.
+// The classes of the data file in ZEM_ARENA_DATA_DIR (the benchmarks take the
+// shipped one, the battle trace a frozen copy of its own), the computer's
+// rules choosing actions, spells and rounds for both combatants. The fighters
+// are drawn once, as the computer draws its opponents, and every battle
+// starts a pair of them afresh.
 template <typename DisplayT, typename RandomT>
 struct SpellArena {
     static constexpr int kPairs = 16;
@@ -116,7 +118,7 @@ struct SpellArena {
             ++casts;
             cast(g);
         };
-        game.folder = ZEM_GAME_DIR;
+        game.folder = ZEM_ARENA_DATA_DIR;
         zem::loadGameData(game);
         game.state.playerCount = 1;
         game.state.computerPlaysBoth = true;

@@ -3,8 +3,10 @@
 // classes and five weapons as readable lines, edited line by line and packed
 // the way the zem-data tool packs them.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,5 +78,31 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string quotedPath(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// Runs a built program with the arguments (already quoted where needed) and
+// keeps its exit status and both outputs.
+inline ProgramRun runProgram(const std::filesystem::path& program, const std::string& arguments) {
+    ScratchFolder folder("run");
+    const std::filesystem::path errors = folder / "stderr";
+    const std::string command = quotedPath(program) + " " + arguments + " 2>" + quotedPath(errors);
+    ProgramRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = readText(errors);
+    return run;
+}
 
 }  // namespace zem::test

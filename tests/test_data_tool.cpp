@@ -15,31 +15,12 @@ using test::exampleLines;
 using test::ScratchFolder;
 using test::readText;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quotedPath(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+using ToolRun = test::ProgramRun;
+using test::quotedPath;
 
 // Runs the built zem-data with the arguments (already quoted where needed);
 // a run that does not end within 20 seconds is stopped (status 124).
-ToolRun runTool(const std::string& arguments) {
-    ScratchFolder folder("run");
-    const std::filesystem::path errors = folder / "stderr";
-    const std::string command = "timeout 20 " + quotedPath(ZEM_DATA_TOOL) + " " + arguments + " 2>" + quotedPath(errors);
-    ToolRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = readText(errors);
-    return run;
-}
+ToolRun runTool(const std::string& arguments) { return test::runProgram("timeout", "20 " + test::quotedPath(ZEM_DATA_TOOL) + " " + arguments); }
 
 void writeText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary);

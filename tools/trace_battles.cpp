@@ -8,7 +8,9 @@
 // With --seeds S N it prints one line per seed and kind instead: N battles of
 // each kind for each of the seeds 1 to S, so that a difference shows which
 // seed's battles it lies in. tests/trace_digests.txt keeps that output for
-// 50 seeds of 10 battles; a test compares the game with it.
+// 50 seeds of 10 battles; a test compares the game with it. The battles with
+// spells play the classes of tests/fixtures/trace-classes.txt, a frozen copy
+// of the data file, so that tuning the shipped file leaves the digests alone.
 //
 // With --plain weapons|spells N it only plays N battles of one kind as the
 // benchmarks do (no digest, the game's own generator), for counting

@@ -90,6 +90,7 @@ bool actionMenu(Game& game) {
 
     // Every action answers to one letter; anything else does nothing.
     const std::string letter = chooseAction(game, keyList);
+    if (game.ops.actionChosen) game.ops.actionChosen(game, letter);
     switch (letter.size() == 1 ? letter[0] : '\0') {
         case 'P':
             announce(game, "Pass");

@@ -37,10 +37,10 @@ void printValueLine(Game& game, std::string_view label, long long value) {
     game.screen.newLine();
 }
 
-// One level: a doubled threshold, new maxima and the class's spells up to
-// the new level. Returns false when the threshold could not rise any more
-// (it stands at the largest value, or was never above 0), so that the
-// caller's repetition ends.
+}  // namespace
+
+// The threshold cannot rise once it stands at the largest value, or when it
+// was never above 0.
 bool levelUp(Game& game, Combatant& c) {
     const Int before = c.expNext;
     c.expNext = toInt(2LL * c.expNext);
@@ -65,6 +65,8 @@ bool levelUp(Game& game, Combatant& c) {
     printValueLine(game, "Sp up", spGain);
     return c.expNext > before;
 }
+
+namespace {
 
 void settleExperience(Game& game, Int winner) {
     GameState& s = game.state;

@@ -3,9 +3,16 @@
 namespace zem {
 
 class Game;
+struct Combatant;
 
 // Names the winner, settles experience and levels, decides who stays
 // loaded, runs the winner's counters down and restores both fighters.
 void endBattle(Game& game);
+
+// One level more for a player character c: a doubled threshold, the class's
+// gains of hit points and spell points on the maxima, and (with spell points)
+// the class's spells up to the new level. False when the threshold could not
+// rise any more, so that a repetition ends.
+bool levelUp(Game& game, Combatant& c);
 
 }  // namespace zem

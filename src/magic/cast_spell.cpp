@@ -161,6 +161,7 @@ void castSpell(Game& game) {
     GameState& s = game.state;
     const Int spellCaster = s.turnPlayer;
     const std::string_view name = chooseSpell(game);
+    if (game.ops.spellChosen) game.ops.spellChosen(game, name);
     if (name == "Exit") {
         s.redoAction = 1;  // the action menu comes back in the same turn
         printLine(game, name);

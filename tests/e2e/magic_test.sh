@@ -61,8 +61,8 @@ reach_action() {
 }
 check "Merlin's action prompt offers Cast" reach_action
 tm send-keys -t "$s" c
-spell_menu() { row_is "$s" 3 "Bolt (2)                 Transmute (1)            Exit" && row_starts "$s" 5 "Merlin?"; }
-check "the spell menu lists Bolt and Transmute with Exit from row 3" wait_for 10 spell_menu
+spell_menu() { row_is "$s" 3 "Bolt (2)                 Exit" && row_starts "$s" 5 "Merlin?"; }
+check "the spell menu lists Bolt, a new Wizard's one spell, with Exit from row 3" wait_for 10 spell_menu
 tm send-keys -t "$s" q  # no key of the menu; a second key within half a second would join it
 sleep 0.7
 tm send-keys -t "$s" e

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "console/platform.h"
 #include "console/seeded_random.h"
@@ -32,6 +33,11 @@ struct Operations {
     std::function<bool(Game&)> actionMenu;  // true: the player ended the game
     std::function<void(Game&)> castSpell;   // the Cast action (the rooms of magic)
     std::function<void(Game&)> endBattle;
+    // Told of every action letter and every spell name chosen, by a human or
+    // the computer, before it is carried out; empty in the game itself (the
+    // balance simulator counts the choices through them).
+    std::function<void(Game&, std::string_view)> actionChosen;
+    std::function<void(Game&, std::string_view)> spellChosen;
 };
 
 struct Services {
