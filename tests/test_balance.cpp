@@ -161,7 +161,7 @@ SimCommandLine parsed(std::vector<std::string_view> arguments) { return parseSim
 TEST(SimCommandLine, DefaultsAndEveryOption) {
     const SimCommandLine plain = parsed({});
     EXPECT_EQ(plain.action, SimCommandLine::Action::Run);
-    EXPECT_EQ(plain.dataFile, "plyr.dat");
+    EXPECT_FALSE(plain.dataFile.has_value());
     EXPECT_EQ(plain.settings.battles, 2000);
     EXPECT_EQ(plain.settings.levels, (std::vector<Int>{1, 5, 10}));
     EXPECT_EQ(plain.settings.threads, 6U);

@@ -19,7 +19,7 @@ struct SimCommandLine {
     };
     Action action = Action::Run;
     balance::Settings settings;
-    std::string dataFile = "plyr.dat";  // the game's own, in the current folder
+    std::optional<std::string> dataFile;  // --data; without it, the game's own (see gameDataFile)
     std::optional<std::string> csvFile;
     std::string text;
     int exitStatus = 0;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/balance.h"
+#include "app/folders.h"
 #include "app/sim_options.h"
 #include "core/records/game.h"
 #include "data/items.h"
@@ -44,6 +45,17 @@ private:
     bool drawn_ = false;
     std::chrono::steady_clock::time_point start_;
 };
+
+// The data file the game itself would play from here: plyr.dat of the
+// current folder, or else the one installed beside the programs.
+std::string gamesDataFile() {
+    zem::FolderSearch search;
+    search.environment = zem::readFolderEnvironment();
+    search.installed = zem::installedDataFolder(zem::runningExecutable());
+    const zem::GameFolders folders = zem::findGameFolders(search);
+    if (folders.data.empty()) return zem::kDataFileName;
+    return (folders.data / zem::kDataFileName).string();
+}
 
 // The same checks, and the same words, as the game's start-up.
 bool loadTables(zem::GameState& tables, const std::string& file) {
@@ -84,7 +96,7 @@ int main(int argc, char* argv[]) {
             break;
     }
     auto tables = std::make_unique<zem::GameState>();
-    if (!loadTables(*tables, commandLine.dataFile)) return kRefused;
+    if (!loadTables(*tables, commandLine.dataFile.value_or(gamesDataFile()))) return kRefused;
     zem::balance::Report report;
     {
         ProgressBar bar;
