@@ -1,3 +1,5 @@
+// The end of a battle: the winner, experience and levels, spells gained, who
+// stays loaded.
 #include <gtest/gtest.h>
 
 #include "combat/end_battle.h"

@@ -1,3 +1,5 @@
+// Lasting spells: their effects at the start of a turn, their upkeep, and how
+// many turns each lasts.
 #include <gtest/gtest.h>
 
 #include <functional>

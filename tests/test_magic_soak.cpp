@@ -1,3 +1,4 @@
+// Seeded battles with every spell, each to its end, the turns kept in order.
 #include <gtest/gtest.h>
 
 #include <random>

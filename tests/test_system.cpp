@@ -1,3 +1,5 @@
+// The real clock and the seeded random generator: waits never early, the same
+// seed the same game, an even spread.
 #include <gtest/gtest.h>
 
 #include <array>

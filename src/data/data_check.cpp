@@ -1,3 +1,5 @@
+// The data file check: every refusal and warning, found on the blocks as read
+// and named with its line.
 #include "data/data_check.h"
 
 #include <algorithm>
