@@ -116,7 +116,7 @@ TEST_F(EndBattleTest, TheComputerWinsAndThePlayerLosesHalfTheExperience) {
 }
 
 TEST_F(EndBattleTest, DoubleKnockOutGoesToTheActingCombatant) {
-    for (Int acting : {1, 2}) {
+    for (const Int acting : {Int{1}, Int{2}}) {
         SCOPED_TRACE(acting);
         SetUp();
         player().hp = 0;
