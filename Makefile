@@ -6,6 +6,7 @@
 # make build-tests build-sanitize: the two builds alone, so that CI can make
 #   both at once (make -j 2) before it runs the tests.
 # make bench: build and run the benchmarks (Google Benchmark).
+# make tidy: clang-tidy over src/ with the checks of .clang-tidy; a finding fails.
 # The test build and the sanitizer build stop at a compiler warning
 # (ZEM_WERROR, kept by the build folder once on); a fresh `make play` does not.
 
@@ -109,6 +110,17 @@ fuzz: fuzz-build
 
 fuzz-ci: fuzz-build
 	tests/fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_CI_SECONDS)
+
+# clang-tidy reads the build folder's compile commands; every check of
+# .clang-tidy is an error there, so any finding fails the target.
+TIDY_PACKAGES := clang-tidy-14
+TIDY_JOBS ?= 4
+
+.PHONY: tidy
+
+tidy: configure
+	@tools/need-packages $(TIDY_PACKAGES)
+	run-clang-tidy-14 -quiet -j $(TIDY_JOBS) -p $(BUILD_DIR) '^$(CURDIR)/src/'
 
 # make soak: the random-key soak of the whole game, long: SOAK_KEYS keys in
 #   all over SOAK_SEEDS seeds (`make test` runs a bounded one).
