@@ -6,6 +6,9 @@
 # make build-tests build-sanitize: the two builds alone, so that CI can make
 #   both at once (make -j 2) before it runs the tests.
 # make bench: build and run the benchmarks (Google Benchmark).
+# make tidy: clang-tidy over src/ with the checks of .clang-tidy; a finding fails.
+# The test build and the sanitizer build stop at a compiler warning
+# (ZEM_WERROR, kept by the build folder once on); a fresh `make play` does not.
 
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
@@ -33,8 +36,8 @@ test-packages:
 
 # A build folder keeps the generator it was made with.
 configure: build-packages
-	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake -S . -B $(BUILD_DIR) >/dev/null; \
-	else cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" >/dev/null; fi
+	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake -S . -B $(BUILD_DIR) $(CMAKE_OPTIONS) >/dev/null; \
+	else cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" $(CMAKE_OPTIONS) >/dev/null; fi
 
 # The build packs the data file into the game folder and makes fresh slot
 # files there only where none exist, so saved characters are never lost.
@@ -42,6 +45,7 @@ play: configure
 	cmake --build $(BUILD_DIR) --target zem game_files
 	cd $(GAME_DIR) && ../zem
 
+build-tests: CMAKE_OPTIONS := -DZEM_WERROR=ON
 build-tests: test-packages configure
 	cmake --build $(BUILD_DIR)
 
@@ -57,8 +61,8 @@ install: all
 # report would not reach the test; the unit tests cover the game's code, and
 # only what they need is built (the target unit_tests).
 configure-sanitize: test-packages build-packages
-	@if [ -f $(SANITIZE_DIR)/CMakeCache.txt ]; then cmake -S . -B $(SANITIZE_DIR) -DZEM_SANITIZE=ON >/dev/null; \
-	else cmake -S . -B $(SANITIZE_DIR) -G "$(GENERATOR)" -DZEM_SANITIZE=ON >/dev/null; fi
+	@if [ -f $(SANITIZE_DIR)/CMakeCache.txt ]; then cmake -S . -B $(SANITIZE_DIR) -DZEM_SANITIZE=ON -DZEM_WERROR=ON >/dev/null; \
+	else cmake -S . -B $(SANITIZE_DIR) -G "$(GENERATOR)" -DZEM_SANITIZE=ON -DZEM_WERROR=ON >/dev/null; fi
 
 build-sanitize: configure-sanitize
 	cmake --build $(SANITIZE_DIR) --target unit_tests
@@ -106,6 +110,17 @@ fuzz: fuzz-build
 
 fuzz-ci: fuzz-build
 	tests/fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_CI_SECONDS)
+
+# clang-tidy reads the build folder's compile commands; every check of
+# .clang-tidy is an error there, so any finding fails the target.
+TIDY_PACKAGES := clang-tidy-14
+TIDY_JOBS ?= 4
+
+.PHONY: tidy
+
+tidy: configure
+	@tools/need-packages $(TIDY_PACKAGES)
+	run-clang-tidy-14 -quiet -j $(TIDY_JOBS) -p $(BUILD_DIR) '^$(CURDIR)/src/'
 
 # make soak: the random-key soak of the whole game, long: SOAK_KEYS keys in
 #   all over SOAK_SEEDS seeds (`make test` runs a bounded one).

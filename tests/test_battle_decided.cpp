@@ -128,7 +128,7 @@ TEST(SpellEndingTheBattle, BacklashThatFellsTheCasterEndsTheSpell) {
 // A reflected Bolt fells its own caster: the turn stays with the winner the
 // end of battle named, and the reflection leaves no mark behind.
 TEST(SpellEndingTheBattle, AReflectedSpellThatDecidesTheBattleLeavesTheTurnWithTheWinner) {
-    for (Int players : {1, 2}) {
+    for (const Int players : {Int{1}, Int{2}}) {
         SCOPED_TRACE(players);
         DecidedGame h(players);
         h.ann().spells = "Bolt";

@@ -1,3 +1,5 @@
+// Creating a character (name, class, weapons, the rolls) and drawing the
+// computer opponent around player 1.
 #include <gtest/gtest.h>
 
 #include "core/records/game.h"

@@ -1,3 +1,5 @@
+// The turn's action menu: the actions offered close by and apart, its keys,
+// the computer's choice and the Options submenu.
 #include <gtest/gtest.h>
 
 #include "combat/action_menu.h"

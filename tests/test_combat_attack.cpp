@@ -1,3 +1,5 @@
+// Weapon attacks with forced dice: hits, criticals, the pauses, protection,
+// and a fall that ends the battle.
 #include <gtest/gtest.h>
 
 #include "combat/attack.h"

@@ -1,3 +1,5 @@
+// The end of a battle: the winner, experience and levels, spells gained, who
+// stays loaded.
 #include <gtest/gtest.h>
 
 #include "combat/end_battle.h"
@@ -114,7 +116,7 @@ TEST_F(EndBattleTest, TheComputerWinsAndThePlayerLosesHalfTheExperience) {
 }
 
 TEST_F(EndBattleTest, DoubleKnockOutGoesToTheActingCombatant) {
-    for (Int acting : {1, 2}) {
+    for (const Int acting : {Int{1}, Int{2}}) {
         SCOPED_TRACE(acting);
         SetUp();
         player().hp = 0;

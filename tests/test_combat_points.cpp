@@ -1,3 +1,5 @@
+// Changes of hit and spell points: the markers beside the names, the maxima,
+// protection, saturation, and the end of the battle.
 #include <gtest/gtest.h>
 
 #include "combat/points.h"

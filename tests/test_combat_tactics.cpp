@@ -1,3 +1,4 @@
+// The computer's choice of action, situation by situation, with forced draws.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,5 @@
+// The data file check: each fault on its line, the warnings, the tables' room,
+// the creation lists.
 #include <gtest/gtest.h>
 
 #include "data/data_check.h"

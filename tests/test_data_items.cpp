@@ -1,3 +1,4 @@
+// Reading items, scrambling, and the pieces an item splits into.
 #include <gtest/gtest.h>
 
 #include "data/data_file.h"

@@ -1,3 +1,5 @@
+// Loading the data file: the example file, files cut short, damaged or too
+// large for the tables, the numbers, refusals that stop the program.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The shipped data file and empty slot: they load, pass the check, give three
+// classes that play differently, and the build lays out a game folder.
 #include <gtest/gtest.h>
 
 #include <fstream>

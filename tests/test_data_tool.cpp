@@ -1,3 +1,4 @@
+// The zem-data tool run as a program: help, errors, check, pack and unpack.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -1,3 +1,5 @@
+// The battle loop headless: start-up, rounds and turns, stopped combatants,
+// effects and upkeep, the end of the game.
 #include <gtest/gtest.h>
 
 #include "app/wiring.h"

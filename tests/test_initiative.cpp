@@ -1,3 +1,5 @@
+// The initiative roll: both rolls shown, the pauses, ties rolled again, a
+// stopped combatant second.
 #include <gtest/gtest.h>
 
 #include "core/initiative.h"

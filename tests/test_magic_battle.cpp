@@ -1,3 +1,4 @@
+// A whole battle with lasting spells on both sides, to its end.
 #include <gtest/gtest.h>
 
 #include "combat/action_menu.h"

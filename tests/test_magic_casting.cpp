@@ -1,3 +1,5 @@
+// The casting roll and the saving throw against their counters, and the
+// rounds a timed spell is paid for.
 #include <gtest/gtest.h>
 
 #include "magic/casting.h"

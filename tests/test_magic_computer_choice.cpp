@@ -1,3 +1,5 @@
+// The computer's spell choice with forced draws: its rules, its tries, and
+// what fruitless tries come to.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,5 @@
+// Lasting spells: their effects at the start of a turn, their upkeep, and how
+// many turns each lasts.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -400,7 +402,7 @@ TEST(EffectDurations, DepressSuspendsEffectsAndUpkeepUntilItRunsOut) {
 }
 
 TEST(EffectDurations, WindHindersBothApartAndNeitherClose) {
-    for (const Int range : {2, 1}) {
+    for (const Int range : {Int{2}, Int{1}}) {
         Duel d;
         d.h.game.state.range = range;
         d.act = [](MagicGame& h, std::size_t turn) {

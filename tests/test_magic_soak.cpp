@@ -1,3 +1,4 @@
+// Seeded battles with every spell, each to its end, the turns kept in order.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -29,7 +30,7 @@ struct NoDisplay : Display {
 // A player hammering keys: any letter of the spell menu, a digit, a blank;
 // now and then a second key inside the two-key window.
 struct RandomKeys : KeySource {
-    explicit RandomKeys(std::string_view keys) : keys(keys) {}
+    explicit RandomKeys(std::string_view pool) : keys(pool) {}
     std::string_view keys;
     std::mt19937 engine{11};
     std::optional<std::string> readKey(std::optional<Micros> deadline) override {
@@ -98,7 +99,7 @@ TEST(MagicSoak, SeededBattlesOfEverySpellEndAndKeepTheTurnsInOrder) {
             c.sp = c.maxSp = 40;
             c.toHit = c.baseToHit = 11;
             c.toSave = c.baseToSave = 11;
-            c.toCast = 6 + battles % 8;
+            c.toCast = static_cast<Int>(6 + battles % 8);
             c.level = static_cast<Int>(1 + battles % 9);
             c.statusShown = who == 1 ? 3 : 1;
             c.spells = kAllSpells;

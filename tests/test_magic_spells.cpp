@@ -1,3 +1,5 @@
+// Each spell's effect: damage, exchanges of points, reflection, lingering
+// counters.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The main menu: its options for every slot state, the status rows, new games,
+// loading, unloading and beginning a battle.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,5 @@
+// The game's numbers: their text, halves to even, 16-bit saturation, fixed
+// texts and the dice.
 #include <gtest/gtest.h>
 
 #include "core/records/numtext.h"

@@ -1,3 +1,5 @@
+// The command line: play, seeds, --dir, --no-fade, help and version, and
+// refusals with the usage.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Tab pressed in the main menu before a new game or a load: the title row
+// stays, and the dialog's rows stand where they belong.
 #include <gtest/gtest.h>
 
 #include "core/records/game.h"

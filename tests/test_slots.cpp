@@ -1,3 +1,5 @@
+// Slot files and the save and load dialogs: the format, round trips, crafted
+// or damaged slots, interrupted saves.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The real clock and the seeded random generator: waits never early, the same
+// seed the same game, an even spread.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -51,7 +53,10 @@ TEST(SeededRandom, DrawsSpreadEvenlyOverSlicesPairsAndBits) {
     constexpr double kMostChiSquare = 130.0;
     const auto chiSquare = [](const auto& counts, double expected) {
         double sum = 0.0;
-        for (const long count : counts) sum += (count - expected) * (count - expected) / expected;
+        for (const long count : counts) {
+            const double off = static_cast<double>(count) - expected;
+            sum += off * off / expected;
+        }
         return sum;
     };
     for (const std::uint64_t seed : {0ULL, 1ULL, 42ULL, 2026ULL, 0xFFFFFFFFFFFFFFFFULL}) {
@@ -74,7 +79,7 @@ TEST(SeededRandom, DrawsSpreadEvenlyOverSlicesPairsAndBits) {
         EXPECT_LT(chiSquare(slices, kDraws / 64.0), kMostChiSquare);
         EXPECT_LT(chiSquare(pairs, kDraws / 64.0), kMostChiSquare);
         for (std::size_t b = 0; b < bitsSet.size(); ++b) {
-            EXPECT_NEAR(bitsSet[b], kDraws / 2, 2'000) << "bit " << b;  // about 11 standard deviations
+            EXPECT_NEAR(static_cast<double>(bitsSet[b]), kDraws / 2, 2'000) << "bit " << b;  // about 11 standard deviations
         }
     }
 }

@@ -1,3 +1,5 @@
+// The key decoder fed a terminal's bytes: sequences, split reads, reports,
+// pastes.
 #include <gtest/gtest.h>
 
 #include <set>

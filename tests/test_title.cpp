@@ -1,3 +1,5 @@
+// The title screen: the fade's steps and deadlines, the title at once, keys
+// discarded.
 #include <gtest/gtest.h>
 
 #include "core/title.h"

@@ -1,3 +1,6 @@
+// Where the game's files are found: the folder given with --dir, the folder it
+// starts in when that holds plyr.dat, or the player's own folder, made ready
+// on the first start.
 #include "app/folders.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The command line read into what the player asked for (play, a seed, --dir,
+// --no-fade, help, version), and the usage text.
 #include "app/options.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// The standard operations: each outside step of the battle loop taken from the
+// room that provides it.
 #include "app/wiring.h"
 
 #include "combat/action_menu.h"

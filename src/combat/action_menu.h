@@ -1,4 +1,5 @@
 #pragma once
+// The turn's action menu, for a human at the keys and for the computer.
 
 namespace zem {
 

@@ -1,4 +1,5 @@
 #pragma once
+// Weapon attacks: melee close by, missile apart.
 
 namespace zem {
 

@@ -1,4 +1,5 @@
 #pragma once
+// The end of a battle: the winner, experience and levels, who stays loaded.
 
 namespace zem {
 

@@ -1,3 +1,5 @@
+// Outside text made safe for a message: control characters and broken UTF-8
+// are written as hexadecimal escapes, printable UTF-8 stays as it is.
 #include "console/escaped.h"
 
 namespace zem {

@@ -1,3 +1,5 @@
+// The game's clock, which stands still while the screen is out of the
+// player's sight.
 #include "console/game_clock.h"
 
 namespace zem {

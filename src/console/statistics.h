@@ -1,4 +1,5 @@
 #pragma once
+// The statistics view: each combatant's character on a screen of its own.
 
 namespace zem {
 

@@ -1,3 +1,5 @@
+// The machine's real clock (monotonic; a wait is never early) and the seed
+// taken from the time of day.
 #include "console/system.h"
 
 #include <cerrno>

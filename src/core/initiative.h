@@ -1,4 +1,5 @@
 #pragma once
+// The initiative roll that opens each round.
 
 namespace zem {
 

@@ -1,4 +1,5 @@
 #pragma once
+// The title screen: its texts and the fade of the credit line.
 
 namespace zem {
 

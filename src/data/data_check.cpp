@@ -1,3 +1,5 @@
+// The data file check: every refusal and warning, found on the blocks as read
+// and named with its line.
 #include "data/data_check.h"
 
 #include <algorithm>
@@ -172,7 +174,7 @@ private:
         for (std::size_t n = 0; n < block.entries.size(); ++n) {
             const DataItem& entry = block.entries[n];
             const std::vector<std::string> pieces = splitPieces(entry.text);
-            const std::string name = pieces[0];
+            const std::string& name = pieces[0];
             const long long kind = readNumber(pieceAt(pieces, 2));
             const std::string entryLabel = label + ": entry " + std::to_string(n + 1) + " " + quoted(entry.text);
             checkNumber(entry, pieceAt(pieces, 2), label + ": entry " + std::to_string(n + 1));

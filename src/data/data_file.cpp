@@ -1,3 +1,4 @@
+// A data file read into its blocks, and the pieces and numbers of its items.
 #include "data/data_file.h"
 
 #include <algorithm>

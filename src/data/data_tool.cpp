@@ -1,3 +1,5 @@
+// The zem-data tool's work: readable lines packed into scrambled items,
+// unpacked again, and a data file checked.
 #include "data/data_tool.h"
 
 #include "data/data_check.h"

@@ -1,3 +1,5 @@
+// Items read one by one from a data or slot file, and such a file read whole:
+// a regular file of bounded size, nothing else.
 #include "data/items.h"
 
 #include <fcntl.h>

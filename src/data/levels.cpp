@@ -1,3 +1,4 @@
+// The spells a class gains at each level, and all it knows up to one.
 #include "data/levels.h"
 
 #include <algorithm>

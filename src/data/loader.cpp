@@ -1,3 +1,5 @@
+// plyr.dat loaded into the game's tables at start-up, or the program stopped
+// with what is wrong with it.
 #include "data/loader.h"
 
 #include "core/records/game.h"

@@ -1,3 +1,4 @@
+// Scrambling and unscrambling the text of data and slot files.
 #include "data/scramble.h"
 
 namespace zem {

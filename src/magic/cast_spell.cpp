@@ -1,3 +1,5 @@
+// The Cast action: the chosen spell's effect, found by its name, and the turn
+// handed back after a reflection.
 #include "magic/cast_spell.h"
 
 #include "combat/points.h"

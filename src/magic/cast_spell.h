@@ -1,4 +1,5 @@
 #pragma once
+// The Cast action of a turn.
 
 namespace zem {
 

@@ -1,3 +1,5 @@
+// What every spell goes through: the casting roll and its cost, the saving
+// throw, Backlash, Reflect, and the rounds a timed spell is paid for.
 #include "magic/casting.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// The lasting spells at the start of a turn, and their counters run down.
 #include "magic/effects.h"
 
 #include <cstdint>

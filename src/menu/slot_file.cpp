@@ -1,3 +1,5 @@
+// The saved-game slot files: one read and checked, its line in the dialogs,
+// and one written in a single step.
 #include "menu/slot_file.h"
 
 #include <fcntl.h>

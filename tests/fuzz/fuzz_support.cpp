@@ -1,3 +1,5 @@
+// What the fuzz targets share: the shipped files packed from share/, a folder
+// of their own, battles fought headless.
 #include "fuzz_support.h"
 
 #include <unistd.h>

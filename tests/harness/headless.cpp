@@ -1,3 +1,5 @@
+// The headless game's stand-ins: the fake clock, the scripted keys and dice,
+// the counting display.
 #include "harness/headless.h"
 
 #include <algorithm>

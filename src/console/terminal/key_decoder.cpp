@@ -1,3 +1,6 @@
+// The terminal's bytes decoded into keys: UTF-8 characters, escape sequences
+// with their PC codes, Alt keys and pastes; mouse, focus and palette reports
+// are no keys.
 #include "console/terminal/key_decoder.h"
 
 #include <algorithm>

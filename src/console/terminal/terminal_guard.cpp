@@ -1,3 +1,5 @@
+// Putting the player's terminal back however the program ends, and the
+// signals that stop, continue and resize the game.
 #include "console/terminal/terminal_guard.h"
 
 #include <fcntl.h>

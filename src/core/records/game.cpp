@@ -1,3 +1,4 @@
+// The game context, built from the services and operations its maker hands it.
 #include "core/records/game.h"
 
 namespace zem {
