@@ -63,7 +63,7 @@ struct Steps {
 };
 
 struct SoakClock : Clock {
-    explicit SoakClock(Steps& steps) : steps(steps) {}
+    explicit SoakClock(Steps& counted) : steps(counted) {}
     Micros now() override { return now_; }
     void waitUntil(Micros deadline) override {
         steps.step();
@@ -74,13 +74,13 @@ struct SoakClock : Clock {
 };
 
 struct SoakDisplay : Display {
-    explicit SoakDisplay(Steps& steps) : steps(steps) {}
+    explicit SoakDisplay(Steps& counted) : steps(counted) {}
     void present(const Screen&) override { steps.step(); }
     Steps& steps;
 };
 
 struct SoakRandom : RandomSource {
-    SoakRandom(Steps& steps, std::uint64_t seed) : steps(steps), random(seed) {}
+    SoakRandom(Steps& counted, std::uint64_t seed) : steps(counted), random(seed) {}
     double fraction() override {
         steps.step();
         return random.fraction();

@@ -1,3 +1,5 @@
+// How the balance simulator plays its battles: one game a thread, each battle
+// seeded from where it stands in the run, its choices and its end tallied.
 #include "app/balance.h"
 
 #include <algorithm>

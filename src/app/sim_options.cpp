@@ -1,3 +1,5 @@
+// The balance simulator's command line: its options read, checked and
+// explained.
 #include "app/sim_options.h"
 
 #include <charconv>
