@@ -178,7 +178,10 @@ Recording parseRecording(std::string_view text) {
             reader.fault("'key', 'quick' or 'end' expected");
         }
     }
-    if (!reader.atEnd()) reader.fault("nothing may follow the end");
+    if (!reader.atEnd()) {
+        reader.nextLine();
+        reader.fault("nothing may follow the end");
+    }
     return recording;
 }
 
