@@ -216,9 +216,6 @@ TEST(Options, TheProgramNameIsNotAnArgument) {
     EXPECT_EQ(parseCommandLine(1, alone).action, Action::Play);
 }
 
-}  // namespace
-}  // namespace zem
-
 TEST(Options, RecordReplayAndWatchNameTheirFiles) {
     const CommandLine recorded = parseCommandLine({"--record", "game.rec", "--seed=4", "--no-fade"});
     EXPECT_EQ(recorded.action, Action::Play);
@@ -231,3 +228,6 @@ TEST(Options, RecordReplayAndWatchNameTheirFiles) {
     EXPECT_EQ(replayed.dir, "d");
     EXPECT_EQ(replayed.record, std::nullopt);
 }
+
+}  // namespace
+}  // namespace zem
