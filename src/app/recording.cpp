@@ -212,14 +212,14 @@ std::optional<std::string> ReplayKeys::readKey(std::optional<Micros> deadline) {
     if (!keyLeft && !deadline) throw ReplayParted("the game waits for a key after the last one recorded");
     const Micros now = clock_.now();
     if (deadline && (!keyLeft || !keys_[next_].quick)) {
-        if (*deadline > now) waitUntil(*deadline);
+        waitUntil(std::max(now, *deadline));
         return std::nullopt;
     }
     const RecordedKey& key = keys_[next_++];
     last_ += key.gap;
     Micros arrival = std::max(now, last_);
     if (deadline) arrival = std::min(arrival, std::max(now, *deadline));
-    if (arrival > now) waitUntil(arrival);
+    waitUntil(arrival);
     return key.key;
 }
 

@@ -111,8 +111,9 @@ public:
     std::size_t unread() const { return keys_.size() - next_; }
 
 protected:
-    // Lets the time pass until `moment` (the watched replay stops here
-    // when the watcher presses a key).
+    // Lets the time pass until `moment`, at every read, even one whose
+    // moment has come (the watched replay stops here when the watcher
+    // presses a key).
     virtual void waitUntil(Micros moment) { clock_.waitUntil(moment); }
 
 private:

@@ -109,9 +109,9 @@ ReplayResult replayHeadless(const Recording& recording, const std::filesystem::p
 }
 
 void WatchedKeys::waitUntil(Micros moment) {
-    while (clock_.now() < moment) {
+    do {
         if (terminal_.readKey(moment)) throw WatchStopped{};
-    }
+    } while (clock_.now() < moment);
 }
 
 }  // namespace zem
