@@ -121,6 +121,13 @@ TEST(Options, AnythingElseIsRefusedWithTheUsage) {
         {{"--no-fade=yes"}, "--no-fade=yes"},
         {{"--nofade"}, "--nofade"},
         {{"--no-fade", "now"}, "now"},
+        {{"--record"}, "--record needs a file"},
+        {{"--replay="}, "--replay needs a file"},
+        {{"--watch"}, "--watch goes with --replay"},
+        {{"--replay", "a", "--record", "b"}, "one at a time"},
+        {{"--replay", "a", "--seed", "3"}, "recorded seed"},
+        {{"--no-fade", "--replay=a"}, "--no-fade"},
+        {{"--replays=a"}, "--replays=a"},
     };
     for (const RefuseCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -163,7 +170,7 @@ TEST(Options, UsageDescribesTheGameItsOptionsAndItsFiles) {
     for (const char* part : {"zem - a turn-based duel game for the text console", "Usage: zem", "--seed N",
                              "--seed=N", "--no-fade", "-h, --help", "--version", "plyr.dat", "zem.sv1", "zem.sv3",
                              "--dir DIR", "--dir=DIR", "current folder", "$XDG_DATA_HOME/zem",
-                             "~/.local/share/zem"}) {
+                             "~/.local/share/zem", "--record FILE", "--replay FILE", "--watch"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     std::istringstream lines(usage);
@@ -209,6 +216,19 @@ TEST(Options, TheProgramNameIsNotAnArgument) {
 
     const char* const alone[] = {"./build/zem"};
     EXPECT_EQ(parseCommandLine(1, alone).action, Action::Play);
+}
+
+TEST(Options, RecordReplayAndWatchNameTheirFiles) {
+    const CommandLine recorded = parseCommandLine({"--record", "game.rec", "--seed=4", "--no-fade"});
+    EXPECT_EQ(recorded.action, Action::Play);
+    EXPECT_EQ(recorded.record, "game.rec");
+    EXPECT_EQ(recorded.seed, 4u);
+    const CommandLine replayed = parseCommandLine({"--watch", "--replay=my game.rec", "--dir", "d"});
+    EXPECT_EQ(replayed.action, Action::Play);
+    EXPECT_EQ(replayed.replay, "my game.rec");
+    EXPECT_TRUE(replayed.watch);
+    EXPECT_EQ(replayed.dir, "d");
+    EXPECT_EQ(replayed.record, std::nullopt);
 }
 
 }  // namespace

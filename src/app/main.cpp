@@ -13,6 +13,8 @@
 
 #include "app/folders.h"
 #include "app/options.h"
+#include "app/recording.h"
+#include "app/replay.h"
 #include "app/wiring.h"
 #include "console/escaped.h"
 #include "console/game_clock.h"
@@ -30,30 +32,65 @@ void tellError(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
-int play(const zem::CommandLine& commandLine, const zem::GameFolders& folders) {
+// What a start plays besides the game itself: a recording made as it goes,
+// or a recording watched.
+struct Session {
+    std::uint64_t seed = 0;
+    bool fadeTitle = true;
+    std::FILE* recordInto = nullptr;
+    const zem::Recording* watched = nullptr;
+};
+
+// The key source the game reads: the terminal's, recorded or replaced by the
+// recorded keys.
+struct SessionKeys {
+    std::optional<zem::RecordingKeys> recorder;
+    std::optional<zem::WatchedKeys> watcher;
+
+    zem::KeySource& over(zem::NcursesTerminal& terminal, zem::Clock& clock, const Session& session) {
+        if (session.recordInto) return recorder.emplace(terminal, clock, session.recordInto);
+        if (session.watched) return watcher.emplace(session.watched->keys, clock, terminal);
+        return terminal;
+    }
+    // The end of the recording, once the game has ended.
+    void finish() {
+        if (recorder && !recorder->finish()) tellError("zem: the recording could not be written whole\n");
+    }
+};
+
+int play(const Session& session, const zem::GameFolders& folders) {
     zem::SteadyClock steadyClock;
     // The game's time stands still while the terminal is too small to show it.
     zem::GameClock clock{steadyClock};
-    zem::SeededRandom random{commandLine.seed ? *commandLine.seed : zem::seedFromTime()};
+    zem::SeededRandom random{session.seed};
     zem::TerminalGuard guard;
     // Declared outside the try block: the guard's orderly restore closes it,
     // also on the way out of a failure.
     std::optional<zem::NcursesTerminal> terminal;
+    SessionKeys keys;
     try {
         terminal.emplace(clock, guard.events());
         clock.follow(*terminal);
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
-        zem::Game game{zem::Services{*terminal, *terminal, clock, random}, zem::operationsFor(commandLine)};
+        zem::CommandLine played;
+        played.fadeTitle = session.fadeTitle;
+        zem::Game game{zem::Services{*terminal, keys.over(*terminal, clock, session), clock, random},
+                       zem::operationsFor(played)};
         game.folder = folders.slots;
         game.dataFolder = folders.data;
         const int status = zem::runGame(game);
         guard.restore();
+        keys.finish();
         return status;
+    } catch (const zem::WatchStopped&) {
+        guard.restore();
+        return 0;
     } catch (const zem::FatalError& error) {
         // The game's own reasons (a missing or damaged data file) read as
         // the game words them, on the restored terminal; text quoted from
         // the file cannot act on the terminal.
         guard.restore();
+        keys.finish();
         tellError(zem::escapedText(error.what()) + '\n');
     } catch (const std::exception& error) {
         guard.restore();
@@ -90,6 +127,31 @@ zem::CommandLine withFolderHelp(zem::CommandLine help) {
     return help;
 }
 
+// The recording asked for, checked against the data file it would play
+// with; nullopt, after saying why, when it cannot be played.
+std::optional<zem::Recording> recordingToReplay(const zem::CommandLine& commandLine,
+                                                const zem::GameFolders& folders) {
+    try {
+        zem::Recording recording = zem::loadRecording(*commandLine.replay);
+        const std::string mismatch = zem::dataFileMismatch(recording, zem::dataFileChecksum(folders));
+        if (mismatch.empty()) return recording;
+        tellError("zem: cannot replay " + zem::escapedText(*commandLine.replay) + ": " + mismatch + '\n');
+    } catch (const zem::DamagedRecording& damage) {
+        tellError("zem: " + zem::escapedText(damage.what()) + '\n');
+    }
+    return std::nullopt;
+}
+
+// A replay without a terminal: the final screen on standard output.
+int replayHeadless(const zem::Recording& recording, const zem::GameFolders& folders) {
+    const zem::ReplayResult result = zem::replayHeadless(recording, folders.slots, folders.data);
+    zem::CommandLine answer;
+    answer.text = result.screen;
+    answer.exitStatus = result.status;
+    if (!result.problem.empty()) tellError("zem: " + zem::escapedText(result.problem) + '\n');
+    return printAnswer(answer);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -105,7 +167,8 @@ int main(int argc, char* argv[]) {
         case zem::CommandLine::Action::Play:
             break;
     }
-    if (!onTerminal()) {
+    const bool headless = commandLine.replay && !commandLine.watch;
+    if (!headless && !onTerminal()) {
         tellError("zem: standard input and output must be a terminal\n");
         return 1;
     }
@@ -114,5 +177,32 @@ int main(int argc, char* argv[]) {
         tellError(problem + '\n');
         return 1;
     }
-    return play(commandLine, folders);
+    Session session;
+    std::optional<zem::Recording> replayed;
+    if (commandLine.replay) {
+        replayed = recordingToReplay(commandLine, folders);
+        if (!replayed) return zem::kReplayRefused;
+        if (headless) return replayHeadless(*replayed, folders);
+        session.seed = replayed->seed;
+        session.fadeTitle = replayed->fadeTitle;
+        session.watched = &*replayed;
+        return play(session, folders);
+    }
+    session.seed = commandLine.seed ? *commandLine.seed : zem::seedFromTime();
+    session.fadeTitle = commandLine.fadeTitle;
+    if (commandLine.record) {
+        zem::Recording head;
+        head.seed = session.seed;
+        head.dataChecksum = zem::dataFileChecksum(folders);
+        head.fadeTitle = session.fadeTitle;
+        std::string problem;
+        session.recordInto = zem::startRecordingFile(*commandLine.record, head, problem);
+        if (!session.recordInto) {
+            tellError("zem: " + zem::escapedText(problem) + '\n');
+            return 1;
+        }
+    }
+    const int status = play(session, folders);
+    if (session.recordInto) std::fclose(session.recordInto);
+    return status;
 }

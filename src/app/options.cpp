@@ -39,22 +39,51 @@ std::optional<std::uint64_t> seedValue(std::string_view text) {
     return value;
 }
 
-constexpr std::string_view kDirOption = "--dir";
+// The options that name a file or a folder: --dir DIR or --dir=DIR.
+struct PathOption {
+    std::string_view name;
+    std::string_view what;  // "a folder", "a file"
+    std::optional<std::string> CommandLine::*field;
+};
 
-bool isDirOption(std::string_view argument) { return argument == kDirOption || argument.starts_with("--dir="); }
+constexpr PathOption kPathOptions[] = {
+    {"--dir", "a folder", &CommandLine::dir},
+    {"--record", "a file", &CommandLine::record},
+    {"--replay", "a file", &CommandLine::replay},
+};
 
-// --dir DIR or --dir=DIR; a refusal when no folder is named.
-std::optional<CommandLine> readDirOption(const std::vector<std::string_view>& arguments, std::size_t& i,
-                                         CommandLine& result) {
-    std::string_view folder;
-    if (arguments[i] == kDirOption) {
-        if (i + 1 == arguments.size()) return refuse("--dir needs a folder");
-        folder = arguments[++i];
-    } else {
-        folder = arguments[i].substr(kDirOption.size() + 1);
+const PathOption* pathOptionOf(std::string_view argument) {
+    for (const PathOption& option : kPathOptions) {
+        if (argument == option.name) return &option;
+        if (argument.starts_with(option.name) && argument.substr(option.name.size()).starts_with("=")) return &option;
     }
-    if (folder.empty()) return refuse("--dir needs a folder");
-    result.dir = std::string(folder);
+    return nullptr;
+}
+
+// The option's path; a refusal when none is named.
+std::optional<CommandLine> readPathOption(const PathOption& option, const std::vector<std::string_view>& arguments,
+                                          std::size_t& i, CommandLine& result) {
+    const std::string complaint = std::string(option.name) + " needs " + std::string(option.what);
+    std::string_view path;
+    if (arguments[i] == option.name) {
+        if (i + 1 == arguments.size()) return refuse(complaint);
+        path = arguments[++i];
+    } else {
+        path = arguments[i].substr(option.name.size() + 1);
+    }
+    if (path.empty()) return refuse(complaint);
+    result.*option.field = std::string(path);
+    return std::nullopt;
+}
+
+// Options that make no sense together: a replay plays its own seed and
+// title, and is not recorded again.
+std::optional<CommandLine> refuseClashes(const CommandLine& result) {
+    if (result.watch && !result.replay) return refuse("--watch goes with --replay FILE");
+    if (!result.replay) return std::nullopt;
+    if (result.record) return refuse("--record and --replay go one at a time");
+    if (result.seed) return refuse("--replay plays the recorded seed; --seed goes without it");
+    if (!result.fadeTitle) return refuse("--replay shows the title as recorded; --no-fade goes without it");
     return std::nullopt;
 }
 
@@ -63,7 +92,8 @@ std::optional<CommandLine> readDirOption(const std::vector<std::string_view>& ar
 std::string usageText() {
     return "zem - a turn-based duel game for the text console\n"
            "\n"
-           "Usage: zem [--seed N] [--no-fade] [--dir DIR]\n"
+           "Usage: zem [--seed N] [--no-fade] [--dir DIR] [--record FILE]\n"
+           "       zem --replay FILE [--watch] [--dir DIR]\n"
            "       zem --help | --version\n"
            "\n"
            "Options:\n"
@@ -73,6 +103,16 @@ std::string usageText() {
            "                      it in (for scripted runs)\n"
            "  --dir DIR, --dir=DIR\n"
            "                      read plyr.dat and keep the slot files in DIR\n"
+           "  --record FILE, --record=FILE\n"
+           "                      play as usual and write the seed, the data file's\n"
+           "                      checksum and every key read, with its time, to FILE\n"
+           "  --replay FILE, --replay=FILE\n"
+           "                      play the game recorded in FILE without a terminal and\n"
+           "                      print its final screen; saves made in it are written\n"
+           "                      to the slot files as in the game (status 2: another\n"
+           "                      data file, or a damaged recording)\n"
+           "  --watch             with --replay: show the game in the terminal at the\n"
+           "                      recorded speed; any key stops it\n"
            "  -h, --help          show this help and leave\n"
            "  --version           show the version and leave\n"
            "\n"
@@ -99,8 +139,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
             result.fadeTitle = false;
             continue;
         }
-        if (isDirOption(argument)) {
-            if (std::optional<CommandLine> refusal = readDirOption(arguments, i, result)) return *refusal;
+        if (argument == "--watch") {
+            result.watch = true;
+            continue;
+        }
+        if (const PathOption* option = pathOptionOf(argument)) {
+            if (std::optional<CommandLine> refusal = readPathOption(*option, arguments, i, result)) return *refusal;
             continue;
         }
         std::string_view seedText;
@@ -118,6 +162,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         if (!seed) return refuse("--seed takes a whole number of 0 or more, not '" + escapedText(seedText) + "'");
         result.seed = seed;
     }
+    if (std::optional<CommandLine> refusal = refuseClashes(result)) return *refusal;
     return result;
 }
 

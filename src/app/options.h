@@ -23,6 +23,9 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;  // a fixed seed makes a game repeatable
     bool fadeTitle = true;              // false: the title's credit line shows at once
     std::optional<std::string> dir;     // --dir: the folder of the data file and the slots
+    std::optional<std::string> record;  // --record: the file the game is recorded into
+    std::optional<std::string> replay;  // --replay: the recording played back
+    bool watch = false;                 // --watch: the replay in the terminal, at its speed
     std::string text;
     int exitStatus = 0;  // for every action but Play
 };

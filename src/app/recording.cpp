@@ -1,0 +1,226 @@
+#include "app/recording.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace zem {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::optional<int> hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return std::nullopt;
+}
+
+// Plain decimal digits that fit; no sign, blank or base.
+template <typename Number>
+std::optional<Number> wholeNumber(std::string_view text) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end || text[0] == '-' || text[0] == '+') return std::nullopt;
+    return value;
+}
+
+// Cuts a line into its word and the rest after one blank.
+std::pair<std::string_view, std::string_view> firstWord(std::string_view line) {
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return {line, {}};
+    return {line.substr(0, blank), line.substr(blank + 1)};
+}
+
+// Reads a recording line by line, naming the line of every fault.
+class RecordingReader {
+public:
+    explicit RecordingReader(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return position_ >= text_.size(); }
+
+    std::string_view nextLine() {
+        if (atEnd()) throw DamagedRecording("the recording ends early (after line " + std::to_string(line_) + ")");
+        ++line_;
+        const std::size_t newline = text_.find('\n', position_);
+        if (newline == std::string_view::npos) {
+            throw DamagedRecording("the recording ends early, inside line " + std::to_string(line_));
+        }
+        const std::string_view line = text_.substr(position_, newline - position_);
+        position_ = newline + 1;
+        return line;
+    }
+
+    // The value of a line "WORD VALUE".
+    std::string_view valueOf(std::string_view word) {
+        const auto [found, value] = firstWord(nextLine());
+        if (found != word) fault("'" + std::string(word) + "' expected");
+        return value;
+    }
+
+    [[noreturn]] void fault(const std::string& what) const {
+        throw DamagedRecording("line " + std::to_string(line_) + " of the recording is damaged: " + what);
+    }
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+    int line_ = 0;
+};
+
+RecordedKey readKeyLine(RecordingReader& reader, std::string_view word, std::string_view rest) {
+    RecordedKey key;
+    key.quick = word == "quick";
+    const auto [gapText, keyText] = firstWord(rest);
+    const std::optional<std::int64_t> gap = wholeNumber<std::int64_t>(gapText);
+    if (!gap) reader.fault("the time '" + std::string(gapText) + "' is no whole number of microseconds");
+    std::optional<std::string> text = unescapedKey(keyText);
+    if (!text) reader.fault("the key '" + std::string(keyText) + "' holds a broken escape");
+    key.gap = Micros{*gap};
+    key.key = std::move(*text);
+    return key;
+}
+
+}  // namespace
+
+std::uint64_t fnv1a64(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+std::string checksumText(std::uint64_t checksum) {
+    std::string text(16, '0');
+    for (std::size_t i = 16; i-- > 0; checksum >>= 4) text[i] = kHexDigits[checksum & 0xf];
+    return text;
+}
+
+std::string escapedKey(std::string_view key) {
+    std::string text;
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            text += "\\\\";
+        } else if (byte > 32 && byte < 127) {
+            text += c;
+        } else {
+            text += "\\x";
+            text += kHexDigits[byte >> 4];
+            text += kHexDigits[byte & 0xf];
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> unescapedKey(std::string_view text) {
+    std::string key;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte <= 32 || byte >= 127) return std::nullopt;
+        if (text[i] != '\\') {
+            key += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+            key += '\\';
+            ++i;
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && hexValue(text[i + 2]) && hexValue(text[i + 3])) {
+            key += static_cast<char>(*hexValue(text[i + 2]) * 16 + *hexValue(text[i + 3]));
+            i += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return key;
+}
+
+std::string recordingHeader(const Recording& recording) {
+    return std::string(kRecordingVersionLine) + "\nseed " + std::to_string(recording.seed) + "\ndata fnv1a64 " +
+           recording.dataChecksum + "\nfade " + (recording.fadeTitle ? "1" : "0") + "\n";
+}
+
+std::string recordedKeyLine(const RecordedKey& key) {
+    return std::string(key.quick ? "quick " : "key ") + std::to_string(key.gap.count()) + " " + escapedKey(key.key) +
+           "\n";
+}
+
+std::string recordingEnd(std::size_t keyCount) { return "end " + std::to_string(keyCount) + "\n"; }
+
+Recording parseRecording(std::string_view text) {
+    RecordingReader reader(text);
+    if (reader.nextLine() != kRecordingVersionLine) {
+        reader.fault("not a recording of this game's version ('" + std::string(kRecordingVersionLine) + "' expected)");
+    }
+    Recording recording;
+    const std::optional<std::uint64_t> seed = wholeNumber<std::uint64_t>(reader.valueOf("seed"));
+    if (!seed) reader.fault("the seed is no whole number");
+    recording.seed = *seed;
+    const auto [kind, checksum] = firstWord(reader.valueOf("data"));
+    const bool hex = std::all_of(checksum.begin(), checksum.end(), [](char c) { return hexValue(c).has_value(); });
+    if (kind != "fnv1a64" || checksum.size() != 16 || !hex) reader.fault("the data file's checksum is unreadable");
+    recording.dataChecksum = std::string(checksum);
+    const std::string_view fade = reader.valueOf("fade");
+    if (fade != "0" && fade != "1") reader.fault("fade is 0 or 1");
+    recording.fadeTitle = fade == "1";
+    for (;;) {
+        const auto [word, rest] = firstWord(reader.nextLine());
+        if (word == "key" || word == "quick") {
+            recording.keys.push_back(readKeyLine(reader, word, rest));
+        } else if (word == "end") {
+            if (wholeNumber<std::size_t>(rest) != recording.keys.size()) {
+                reader.fault("it counts " + std::string(rest) + " keys where the recording holds " +
+                             std::to_string(recording.keys.size()));
+            }
+            break;
+        } else {
+            reader.fault("'key', 'quick' or 'end' expected");
+        }
+    }
+    if (!reader.atEnd()) {
+        reader.nextLine();
+        reader.fault("nothing may follow the end");
+    }
+    return recording;
+}
+
+RecordingKeys::RecordingKeys(KeySource& inner, Clock& clock, std::FILE* file)
+    : inner_(inner), clock_(clock), file_(file), last_(clock.now()) {}
+
+std::optional<std::string> RecordingKeys::readKey(std::optional<Micros> deadline) {
+    std::optional<std::string> key = inner_.readKey(deadline);
+    if (!key) return key;
+    const Micros now = clock_.now();
+    const std::string line = recordedKeyLine(RecordedKey{now - last_, deadline.has_value(), *key});
+    last_ = now;
+    ++count_;
+    written_ = std::fputs(line.c_str(), file_) >= 0 && std::fflush(file_) == 0 && written_;
+    return key;
+}
+
+bool RecordingKeys::finish() {
+    written_ = std::fputs(recordingEnd(count_).c_str(), file_) >= 0 && std::fflush(file_) == 0 && written_;
+    return written_;
+}
+
+ReplayKeys::ReplayKeys(const std::vector<RecordedKey>& keys, Clock& clock)
+    : keys_(keys), clock_(clock), last_(clock.now()) {}
+
+std::optional<std::string> ReplayKeys::readKey(std::optional<Micros> deadline) {
+    const bool keyLeft = next_ < keys_.size();
+    if (!keyLeft && !deadline) throw ReplayParted("the game waits for a key after the last one recorded");
+    const Micros now = clock_.now();
+    if (deadline && (!keyLeft || !keys_[next_].quick)) {
+        waitUntil(std::max(now, *deadline));
+        return std::nullopt;
+    }
+    const RecordedKey& key = keys_[next_++];
+    last_ += key.gap;
+    Micros arrival = std::max(now, last_);
+    if (deadline) arrival = std::min(arrival, std::max(now, *deadline));
+    waitUntil(arrival);
+    return key.key;
+}
+
+}  // namespace zem

@@ -1,0 +1,126 @@
+#pragma once
+// Recorded games: the seed, the data file's checksum and every key the game
+// read, each with the time since the one before. A recording wraps the key
+// source the game is given; the game's rules never know of it.
+//
+// The file is text, one item a line, its version in the first:
+//
+//   zem-recording 1
+//   seed 1234
+//   data fnv1a64 3b2e7d0c5a1f9e88
+//   fade 1
+//   key 1520000 m          a key the game waited for, 1.52 s after the last
+//   quick 120000 a         a key read inside a short window (a second key
+//                          within half a second, a quick Tab)
+//   end 2                  the game ended, having read 2 keys
+//
+// Times are microseconds of the game's clock. A key is written byte for
+// byte: a printable character other than "\" as itself, "\\" for "\", and
+// "\xHH" for every other byte (blanks, control keys, the NUL of extended
+// keys, UTF-8 and whole pastes), so any key goes through unchanged.
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.h"
+
+namespace zem {
+
+inline constexpr std::string_view kRecordingVersionLine = "zem-recording 1";
+// A recording is read whole; a game of many hours stays far below this.
+inline constexpr std::size_t kLargestRecording = 64 * 1024 * 1024;
+
+std::uint64_t fnv1a64(std::string_view bytes);
+std::string checksumText(std::uint64_t checksum);  // 16 hex digits
+
+std::string escapedKey(std::string_view key);
+// The key a text written by escapedKey stands for; nullopt for a broken escape.
+std::optional<std::string> unescapedKey(std::string_view text);
+
+struct RecordedKey {
+    Micros gap{0};       // since the previous key (or the start of the game)
+    bool quick = false;  // read inside a short window, not waited for
+    std::string key;
+    bool operator==(const RecordedKey&) const = default;
+};
+
+struct Recording {
+    std::uint64_t seed = 0;
+    std::string dataChecksum;  // as checksumText writes it
+    bool fadeTitle = true;
+    std::vector<RecordedKey> keys;
+};
+
+std::string recordingHeader(const Recording& recording);
+std::string recordedKeyLine(const RecordedKey& key);
+std::string recordingEnd(std::size_t keyCount);
+
+// A recording file that cannot be read as one: the message names the line.
+class DamagedRecording : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole text of a recording; throws DamagedRecording for any line out
+// of place, and for a recording without its end (a truncated file).
+Recording parseRecording(std::string_view text);
+
+// Writes every key the inner source gives the game to a file as it comes,
+// timed by the game's clock. Each line is flushed, so a game that stops on
+// a fault keeps what it played.
+class RecordingKeys final : public KeySource {
+public:
+    RecordingKeys(KeySource& inner, Clock& clock, std::FILE* file);
+    std::optional<std::string> readKey(std::optional<Micros> deadline) override;
+    void discardWaiting() override { inner_.discardWaiting(); }
+    // Writes the end line; returns false when the file took a write badly.
+    bool finish();
+
+private:
+    KeySource& inner_;
+    Clock& clock_;
+    std::FILE* file_;
+    Micros last_;
+    std::size_t count_ = 0;
+    bool written_ = true;
+};
+
+// The game waited for a key the recording does not hold, or the game ended
+// with recorded keys unread: the rules now play differently from the game
+// that was recorded.
+class ReplayParted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Gives the game the recorded keys at their recorded times on `clock`: a
+// waited-for key once the game waits and the time has come; a quick key to
+// the short window it was read in (and nothing to a window that saw none).
+// Keys typed ahead and thrown away were never recorded, so nothing is
+// thrown away here.
+class ReplayKeys : public KeySource {
+public:
+    ReplayKeys(const std::vector<RecordedKey>& keys, Clock& clock);
+    std::optional<std::string> readKey(std::optional<Micros> deadline) override;
+    void discardWaiting() override {}
+    std::size_t unread() const { return keys_.size() - next_; }
+
+protected:
+    // Lets the time pass until `moment`, at every read, even one whose
+    // moment has come (the watched replay stops here when the watcher
+    // presses a key).
+    virtual void waitUntil(Micros moment) { clock_.waitUntil(moment); }
+
+private:
+    const std::vector<RecordedKey>& keys_;
+    Clock& clock_;
+    std::size_t next_ = 0;
+    Micros last_;
+};
+
+}  // namespace zem

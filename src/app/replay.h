@@ -1,0 +1,65 @@
+#pragma once
+// Playing a recorded game back: headless on a clock that jumps to every
+// deadline, or watched in the terminal at the recorded speed.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/recording.h"
+#include "console/screen.h"
+
+namespace zem {
+
+struct GameFolders;
+
+// The exit status of a refused replay (another data file, a damaged file),
+// as of every other misuse of the command line.
+inline constexpr int kReplayRefused = 2;
+
+// The checksum of the data file a game in these folders reads (of no bytes
+// when there is none: the game then stops with its own message).
+std::string dataFileChecksum(const GameFolders& folders);
+
+// The recording in the file; throws DamagedRecording, naming the file.
+Recording loadRecording(const std::filesystem::path& path);
+
+// Why the recording cannot be played against the data file whose checksum
+// is given, or "" when it can.
+std::string dataFileMismatch(const Recording& recording, const std::string& checksum);
+
+// Opens the file a game is recorded into and writes the recording's head;
+// null, with the reason in `problem`, when the file cannot be written.
+std::FILE* startRecordingFile(const std::filesystem::path& path, const Recording& head, std::string& problem);
+
+// The 80 x 30 screen as 30 lines, trailing blanks dropped.
+std::string screenText(const Screen& screen);
+
+struct ReplayResult {
+    int status = 0;       // 0: played to its end, as recorded
+    std::string screen;   // the final screen
+    std::string problem;  // why not, when status is not 0
+};
+
+// Plays the recording headless with the slot files in `slots` and the data
+// file in `data` (both as the game would find them).
+ReplayResult replayHeadless(const Recording& recording, const std::filesystem::path& slots,
+                            const std::filesystem::path& data);
+
+// Thrown by a watched replay when the watcher presses a key.
+struct WatchStopped {};
+
+// The recorded keys at the recorded speed on the real clock; a key from the
+// terminal at any wait stops the replay.
+class WatchedKeys final : public ReplayKeys {
+public:
+    WatchedKeys(const std::vector<RecordedKey>& keys, Clock& clock, KeySource& terminal)
+        : ReplayKeys(keys, clock), clock_(clock), terminal_(terminal) {}
+
+private:
+    void waitUntil(Micros moment) override;
+    Clock& clock_;
+    KeySource& terminal_;
+};
+
+}  // namespace zem
