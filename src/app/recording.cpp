@@ -1,3 +1,5 @@
+// How a recorded game is written and read: the header, one escaped line a
+// key with its gap, the end line, and the key sources that record and replay.
 #include "app/recording.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A recorded game played back: the recording checked against the data file,
+// then played headless to its final screen, or watched in the terminal.
 #include "app/replay.h"
 
 #include <cerrno>
