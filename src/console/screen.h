@@ -109,26 +109,26 @@ private:
     // the row (1 to 30), in the current colour; returns how many it put.
     std::size_t putInRow(int row, int column, std::string_view text) {
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
-        Cell* out = &cells_[at(row, column)];
-        const std::uint8_t colour = colour_;
-        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
-        if (n > 0) written_[static_cast<std::size_t>(row - 1)] = true;
+        const std::size_t first = at(row, column);
+        std::copy_n(text.data(), n, &chars_[first]);
+        std::fill_n(&colours_[first], n, colour_);
         return n;
     }
-    // Blanks rows top to bottom, those written to since they were last blank.
+    // Blanks rows top to bottom.
     void blankRows(int top, int bottom);
     void scrollRegion();
 
-    // The place of a cell (row 1 to 30, column 1 to 80) in cells_.
+    // The place of a cell (row 1 to 30, column 1 to 80) in the planes.
     static std::size_t at(int row, int column) {
         return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
     }
 
-    // Row after row, so that a region of rows is scrolled in one step.
-    std::array<Cell, kRows * kColumns> cells_{};
-    // The rows written to since they were last blank: most rows of a battle
-    // screen stay blank, and clearing one of those again is work for nothing.
-    std::array<bool, kRows> written_{};
+    // The cells as two planes, characters and colours, each row after row: a
+    // stretch of text is one copy and one fill, and a region of rows, which
+    // lies in one piece, is blanked or scrolled in one step.
+    static constexpr std::size_t kCells = kRows * kColumns;
+    std::array<char, kCells> chars_{};
+    std::array<std::uint8_t, kCells> colours_{};
     int row_ = 1;
     int column_ = 1;  // 81 while a wrap is pending after writing column 80
     long scrolls_ = 0;
