@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "console/messages.h"
@@ -17,24 +18,32 @@ namespace {
 
 constexpr int kNameRow = 29;
 constexpr int kValueRow = 30;
-constexpr std::string_view kHiddenValue = "      ";
 constexpr std::string_view kMarkerBlank = "    ";
-// Enough blanks for the widest room of a value.
-constexpr std::string_view kBlanks = "                       ";
+constexpr std::string_view kHpLabel = "HP -";
+constexpr std::string_view kSpLabel = "SP -";
+constexpr std::size_t kLabelLength = 4;
+static_assert(kHpLabel.size() == kLabelLength && kSpLabel.size() == kLabelLength);
+constexpr std::size_t kHiddenValueLength = 6;
+// A label and the widest room, and beyond it room for the widest value and
+// maximum, "-32768/-32768", that a narrow room cuts.
+constexpr std::size_t kPlaceTextSize = 32;
+
+// A place of row 30: the column of its label, with the value four columns
+// on, and the value's room up to the next item of the row (or the end of
+// the row). The change marker of the same value stands above the label.
+struct Place {
+    int column;
+    std::size_t room;
+};
 
 // Where a combatant's items stand: 1 on the left, 2 on the right.
 struct PanelColumns {
     int nameCentre;
-    int hpMarker;  // also the column of "HP -", its value four columns on
-    int spMarker;  // also the column of "SP -", likewise
-    std::size_t hpRoom;  // a value's cells up to the next item of row 30, or the end of the row
-    std::size_t spRoom;
+    Place hp;
+    Place sp;
 };
 
-constexpr PanelColumns kPanel[3] = {{}, {17, 3, 23, 16, 23}, {64, 50, 70, 16, 7}};
-static_assert(kBlanks.size() >= 23);
-// The widest value without its maximum, "-32768", fits every room.
-static_assert(kPanel[1].hpRoom >= 6 && kPanel[1].spRoom >= 6 && kPanel[2].hpRoom >= 6 && kPanel[2].spRoom >= 6);
+constexpr PanelColumns kPanel[3] = {{}, {17, {3, 16}, {23, 23}}, {64, {50, 16}, {70, 7}}};
 
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
@@ -60,53 +69,61 @@ ErasedMarkers markersErasedBy(Int statusCode) {
 
 void eraseMarkers(Screen& screen, Int statusCode) {
     const ErasedMarkers erased = markersErasedBy(statusCode);
-    if (erased.hp1) screen.writeAt(kNameRow, kPanel[1].hpMarker, kMarkerBlank);
-    if (erased.hp2) screen.writeAt(kNameRow, kPanel[2].hpMarker, kMarkerBlank);
-    if (erased.sp1) screen.writeAt(kNameRow, kPanel[1].spMarker, kMarkerBlank);
-    if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].spMarker, kMarkerBlank);
+    if (erased.hp1) screen.writeAt(kNameRow, kPanel[1].hp.column, kMarkerBlank);
+    if (erased.hp2) screen.writeAt(kNameRow, kPanel[2].hp.column, kMarkerBlank);
+    if (erased.sp1) screen.writeAt(kNameRow, kPanel[1].sp.column, kMarkerBlank);
+    if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].sp.column, kMarkerBlank);
 }
 
-// A label and what follows it up to the next item of row 30 (or the end of
-// the row), put together in room of its own: "HP -" and six blanks for a
-// hidden value; for a shown one, the value, "/", its maximum and a blank,
-// then blanks to the end of its room, so that nothing of a longer value
-// drawn before stays beside it. A value that does not fit loses its
-// trailing blank first and then its maximum, never a digit, since a cut
-// figure reads as another number (" 120/15" for 120 of 150).
+// A label and what follows it in its place, put together in room of its
+// own: six blanks for a hidden value; for a shown one, the value, "/", its
+// maximum and a blank, then blanks to the end of its room, so that nothing
+// of a longer value drawn before stays beside it. A value that does not fit
+// loses its trailing blank first and then its maximum, never a digit, since
+// a cut figure reads as another number (" 120/15" for 120 of 150).
 class PlaceText {
 public:
-    PlaceText(std::string_view label, bool shown, Int value, Int maximum, std::size_t room) {
-        char* out = put(chars_.data(), label);
+    PlaceText(std::string_view label, const Place& place, bool shown, Int value, Int maximum) : chars_(kBlanks) {
+        std::copy_n(label.begin(), kLabelLength, chars_.begin());
         if (!shown) {
-            length_ = static_cast<std::size_t>(put(out, kHiddenValue) - chars_.data());
+            length_ = kLabelLength + kHiddenValueLength;
             return;
         }
-        char* const start = out;
-        if (value >= 0) *out++ = ' ';
-        out = std::to_chars(out, chars_.data() + chars_.size(), value).ptr;
-        char* const valueEnd = out;
-        *out++ = '/';
-        out = std::to_chars(out, chars_.data() + chars_.size(), maximum).ptr;
-        *out++ = ' ';
-        if (static_cast<std::size_t>(out - start) > room) --out;
-        if (static_cast<std::size_t>(out - start) > room) out = valueEnd;
-        out = put(out, kBlanks.substr(0, room - static_cast<std::size_t>(out - start)));
-        length_ = static_cast<std::size_t>(out - chars_.data());
+        // Written over blanks, so the blank before a value that is not
+        // negative and those after it are there already.
+        char* const start = chars_.data() + kLabelLength;
+        char* const end = chars_.data() + chars_.size();
+        char* const valueEnd = std::to_chars(value >= 0 ? start + 1 : start, end, value).ptr;
+        *valueEnd = '/';
+        char* const maximumEnd = std::to_chars(valueEnd + 1, end, maximum).ptr;
+        if (static_cast<std::size_t>(maximumEnd - start) > place.room) std::fill(valueEnd, maximumEnd, ' ');
+        length_ = kLabelLength + place.room;
     }
     std::string_view text() const { return {chars_.data(), length_}; }
 
 private:
-    static char* put(char* out, std::string_view piece) { return std::copy(piece.begin(), piece.end(), out); }
-    std::array<char, 32> chars_;  // "SP -" and the widest room
+    static constexpr std::array<char, kPlaceTextSize> kBlanks = [] {
+        std::array<char, kPlaceTextSize> blanks{};
+        blanks.fill(' ');
+        return blanks;
+    }();
+    std::array<char, kPlaceTextSize> chars_;
     std::size_t length_ = 0;
 };
+
+// Every room holds the widest value without its maximum, "-32768", and the
+// widest room with its label fits the text put together for it.
+static_assert(std::ranges::all_of(std::span(kPanel).subspan(1), [](const PanelColumns& c) {
+    return std::min(c.hp.room, c.sp.room) >= kHiddenValueLength &&
+           kLabelLength + std::max(c.hp.room, c.sp.room) <= kPlaceTextSize;
+}));
 
 void drawPlaces(Game& game, int who) {
     Screen& screen = game.screen;
     const PanelColumns& at = kPanel[who];
     const Combatant& c = game.fighter(who);
-    screen.writeAt(kValueRow, at.hpMarker, PlaceText("HP -", showsHp(c.statusShown), c.hp, c.maxHp, at.hpRoom).text());
-    screen.writeAt(kValueRow, at.spMarker, PlaceText("SP -", showsSp(c.statusShown), c.sp, c.maxSp, at.spRoom).text());
+    screen.writeAt(kValueRow, at.hp.column, PlaceText(kHpLabel, at.hp, showsHp(c.statusShown), c.hp, c.maxHp).text());
+    screen.writeAt(kValueRow, at.sp.column, PlaceText(kSpLabel, at.sp, showsSp(c.statusShown), c.sp, c.maxSp).text());
 }
 
 }  // namespace
