@@ -40,15 +40,6 @@ std::string Screen::rowText(int row) const {
     return std::string(&chars_[at(std::clamp(row, 1, kRows), 1)], kColumns);
 }
 
-void Screen::print(std::string_view text) {
-    while (!text.empty()) {
-        if (column_ > kColumns) newLine();
-        const std::size_t n = putInRow(row_, column_, text);
-        column_ += static_cast<int>(n);
-        text.remove_prefix(n);
-    }
-}
-
 void Screen::printClipped(std::string_view text) {
     if (column_ > kColumns) return;  // print would wrap here
     column_ += static_cast<int>(putInRow(row_, column_, text));

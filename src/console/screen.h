@@ -71,8 +71,16 @@ public:
 
     // Prints at the cursor in the current colour, wrapping at column 80 and
     // scrolling the active region when a line passes its last row. Every text
-    // the game prints in the message area goes this way.
-    void print(std::string_view text);
+    // the game prints in the message area goes this way. (Written here, where
+    // a caller's text of a known length becomes a copy of that length.)
+    void print(std::string_view text) {
+        while (!text.empty()) {
+            if (column_ > kColumns) newLine();
+            const std::size_t n = putInRow(row_, column_, text);
+            column_ += static_cast<int>(n);
+            text.remove_prefix(n);
+        }
+    }
     // Prints at the cursor without wrapping: what passes column 80 is dropped.
     void printClipped(std::string_view text);
     void newLine();
