@@ -164,9 +164,10 @@ void split(Game& game, std::string_view text) {
     // Every piece ends at a "~"; the text's own last "~" ends the last piece.
     if (!text.empty() && text.back() == '~') text.remove_suffix(1);
     for (;;) {
-        const std::size_t end = std::min(text.find('~'), text.size());
-        // Pieces beyond the list's room are dropped rather than overrun it.
-        if (state.tokenCount < kMaxTokens) state.tokens[static_cast<std::size_t>(++state.tokenCount)] = text.substr(0, end);
+        const auto end = static_cast<std::size_t>(std::ranges::find(text, '~') - text.begin());
+        // Pieces beyond the list's room are dropped rather than overrun it;
+        // a piece goes into a place emptied above.
+        if (state.tokenCount < kMaxTokens) state.tokens[static_cast<std::size_t>(++state.tokenCount)] += text.substr(0, end);
         if (end == text.size()) break;
         text.remove_prefix(end + 1);
     }
