@@ -167,7 +167,10 @@ void split(Game& game, std::string_view text) {
         const auto end = static_cast<std::size_t>(std::ranges::find(text, '~') - text.begin());
         // Pieces beyond the list's room are dropped rather than overrun it;
         // a piece goes into a place emptied above.
-        if (state.tokenCount < kMaxTokens) state.tokens[static_cast<std::size_t>(++state.tokenCount)] += text.substr(0, end);
+        if (state.tokenCount < kMaxTokens) {
+            ++state.tokenCount;
+            state.tokens[static_cast<std::size_t>(state.tokenCount)] += text.substr(0, end);
+        }
         if (end == text.size()) break;
         text.remove_prefix(end + 1);
     }
