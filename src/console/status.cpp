@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <span>
 #include <string_view>
 
 #include "console/messages.h"
@@ -24,9 +23,8 @@ constexpr std::string_view kSpLabel = "SP -";
 constexpr std::size_t kLabelLength = 4;
 static_assert(kHpLabel.size() == kLabelLength && kSpLabel.size() == kLabelLength);
 constexpr std::size_t kHiddenValueLength = 6;
-// A label and the widest room, and beyond it room for the widest value and
-// maximum, "-32768/-32768", that a narrow room cuts.
-constexpr std::size_t kPlaceTextSize = 32;
+// The widest value and maximum, "-32768/-32768", which a narrow room cuts.
+constexpr std::size_t kWidestValueText = 13;
 
 // A place of row 30: the column of its label, with the value four columns
 // on, and the value's room up to the next item of the row (or the end of
@@ -44,6 +42,15 @@ struct PanelColumns {
 };
 
 constexpr PanelColumns kPanel[3] = {{}, {17, {3, 16}, {23, 23}}, {64, {50, 16}, {70, 7}}};
+
+// Every room holds the widest value without its maximum, "-32768", and
+// ends within the row.
+constexpr bool fitsTheRow(const Place& place) {
+    return place.room >= kHiddenValueLength &&
+           place.column + static_cast<int>(kLabelLength + place.room) - 1 <= Screen::kColumns;
+}
+static_assert(fitsTheRow(kPanel[1].hp) && fitsTheRow(kPanel[1].sp) && fitsTheRow(kPanel[2].hp) &&
+              fitsTheRow(kPanel[2].sp));
 
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
@@ -75,55 +82,56 @@ void eraseMarkers(Screen& screen, Int statusCode) {
     if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].sp.column, kMarkerBlank);
 }
 
-// A label and what follows it in its place, put together in room of its
-// own: six blanks for a hidden value; for a shown one, the value, "/", its
-// maximum and a blank, then blanks to the end of its room, so that nothing
-// of a longer value drawn before stays beside it. A value that does not fit
-// loses its trailing blank first and then its maximum, never a digit, since
-// a cut figure reads as another number (" 120/15" for 120 of 150).
-class PlaceText {
-public:
-    PlaceText(std::string_view label, const Place& place, bool shown, Int value, Int maximum) : chars_(kBlanks) {
-        std::copy_n(label.begin(), kLabelLength, chars_.begin());
-        if (!shown) {
-            length_ = kLabelLength + kHiddenValueLength;
-            return;
+// What a place puts into row 30 at `out`: its label, then six blanks for a
+// hidden value; for a shown one, the value, "/", its maximum and a blank,
+// then blanks to the end of its room, so that nothing of a longer value
+// drawn before stays beside it. A value that does not fit loses its
+// trailing blank first and then its maximum, never a digit, since a cut
+// figure reads as another number (" 120/15" for 120 of 150). Written over
+// blanks, so the blank before a value that is not negative and those after
+// it are there already. Returns how many characters the place writes.
+std::size_t putPlace(char* out, std::string_view label, const Place& place, bool shown, Int value, Int maximum) {
+    std::copy_n(label.begin(), kLabelLength, out);
+    if (!shown) return kLabelLength + kHiddenValueLength;
+    char* const start = out + kLabelLength;
+    char* const end = start + kWidestValueText;
+    char* const valueEnd = std::to_chars(value >= 0 ? start + 1 : start, end, value).ptr;
+    *valueEnd = '/';
+    char* const maximumEnd = std::to_chars(valueEnd + 1, end, maximum).ptr;
+    if (static_cast<std::size_t>(maximumEnd - start) > place.room) std::fill(valueEnd, maximumEnd, ' ');
+    return kLabelLength + place.room;
+}
+
+// Row 30 is put together from its first label to the end of the row, and
+// the places are written as they meet: all of it at once while every value
+// shows, since each room ends where the next label begins; the rest of a
+// hidden value's room keeps what it showed.
+void drawPlaces(Game& game) {
+    constexpr int kFirstColumn = kPanel[1].hp.column;
+    constexpr std::size_t kRowLength = Screen::kColumns - kFirstColumn + 1;
+    // Beyond the row, room for the widest value the last room cuts.
+    std::array<char, kRowLength + kLabelLength + kWidestValueText> row;
+    row.fill(' ');
+    std::size_t runStart = 0;
+    std::size_t runEnd = 0;
+    const auto writeRun = [&] {
+        game.screen.writeAt(kValueRow, kFirstColumn + static_cast<int>(runStart),
+                            std::string_view(row.data() + runStart, runEnd - runStart));
+    };
+    const auto put = [&](std::string_view label, const Place& place, bool shown, Int value, Int maximum) {
+        const auto start = static_cast<std::size_t>(place.column - kFirstColumn);
+        if (start != runEnd) {
+            writeRun();
+            runStart = start;
         }
-        // Written over blanks, so the blank before a value that is not
-        // negative and those after it are there already.
-        char* const start = chars_.data() + kLabelLength;
-        char* const end = chars_.data() + chars_.size();
-        char* const valueEnd = std::to_chars(value >= 0 ? start + 1 : start, end, value).ptr;
-        *valueEnd = '/';
-        char* const maximumEnd = std::to_chars(valueEnd + 1, end, maximum).ptr;
-        if (static_cast<std::size_t>(maximumEnd - start) > place.room) std::fill(valueEnd, maximumEnd, ' ');
-        length_ = kLabelLength + place.room;
+        runEnd = start + putPlace(&row[start], label, place, shown, value, maximum);
+    };
+    for (int who = 1; who <= 2; ++who) {
+        const Combatant& c = game.fighter(who);
+        put(kHpLabel, kPanel[who].hp, showsHp(c.statusShown), c.hp, c.maxHp);
+        put(kSpLabel, kPanel[who].sp, showsSp(c.statusShown), c.sp, c.maxSp);
     }
-    std::string_view text() const { return {chars_.data(), length_}; }
-
-private:
-    static constexpr std::array<char, kPlaceTextSize> kBlanks = [] {
-        std::array<char, kPlaceTextSize> blanks{};
-        blanks.fill(' ');
-        return blanks;
-    }();
-    std::array<char, kPlaceTextSize> chars_;
-    std::size_t length_ = 0;
-};
-
-// Every room holds the widest value without its maximum, "-32768", and the
-// widest room with its label fits the text put together for it.
-static_assert(std::ranges::all_of(std::span(kPanel).subspan(1), [](const PanelColumns& c) {
-    return std::min(c.hp.room, c.sp.room) >= kHiddenValueLength &&
-           kLabelLength + std::max(c.hp.room, c.sp.room) <= kPlaceTextSize;
-}));
-
-void drawPlaces(Game& game, int who) {
-    Screen& screen = game.screen;
-    const PanelColumns& at = kPanel[who];
-    const Combatant& c = game.fighter(who);
-    screen.writeAt(kValueRow, at.hp.column, PlaceText(kHpLabel, at.hp, showsHp(c.statusShown), c.hp, c.maxHp).text());
-    screen.writeAt(kValueRow, at.sp.column, PlaceText(kSpLabel, at.sp, showsSp(c.statusShown), c.sp, c.maxSp).text());
+    writeRun();
 }
 
 }  // namespace
@@ -149,8 +157,8 @@ void drawStatus(Game& game, Int statusCode) {
     for (int who = 1; who <= 2; ++who) {
         const std::string& name = game.nameOf(who);
         screen.writeAt(kNameRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
-        drawPlaces(game, who);
     }
+    drawPlaces(game);
     screen.setRegion(kMessageTop, kMessageBottom);
 }
 
