@@ -45,6 +45,12 @@ void Screen::printClipped(std::string_view text) {
     column_ += static_cast<int>(putInRow(row_, column_, text));
 }
 
+bool Screen::sameRow(int row, const Screen& other) const {
+    const std::size_t first = at(std::clamp(row, 1, kRows), 1);
+    return std::equal(&chars_[first], &chars_[first] + kColumns, &other.chars_[first]) &&
+           std::equal(&colours_[first], &colours_[first] + kColumns, &other.colours_[first]);
+}
+
 void Screen::newLine() {
     column_ = 1;
     if (row_ == bottom_) {

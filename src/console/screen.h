@@ -111,6 +111,8 @@ public:
     Cell cell(int row, int column) const;
     std::array<Cell, kColumns> rowCells(int row) const;  // the 80 cells of a row
     std::string rowText(int row) const;                   // the 80 characters of a row
+    // Whether a row (1 to 30) holds the same cells as that row of another screen.
+    bool sameRow(int row, const Screen& other) const;
 
 private:
     // Puts as much of the text as fits from the column (1 to 80) to the end of
