@@ -134,8 +134,9 @@ private:
     }
 
     // The cells as two planes, characters and colours, each row after row: a
-    // stretch of text is one copy and one fill, and a region of rows, which
-    // lies in one piece, is blanked or scrolled in one step.
+    // stretch of text is one copy and one fill, a row is blanked in a few
+    // wide stores, and a region of rows, which lies in one piece, is
+    // scrolled in one step.
     static constexpr std::size_t kCells = kRows * kColumns;
     std::array<char, kCells> chars_{};
     std::array<std::uint8_t, kCells> colours_{};
