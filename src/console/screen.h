@@ -136,10 +136,11 @@ private:
     // The cells as two planes, characters and colours, each row after row: a
     // stretch of text is one copy and one fill, a row is blanked in a few
     // wide stores, and a region of rows, which lies in one piece, is
-    // scrolled in one step.
+    // scrolled in one step. Each plane starts on a cache line, so that the
+    // stores of a row (80 bytes, five of 16) never straddle two lines.
     static constexpr std::size_t kCells = kRows * kColumns;
-    std::array<char, kCells> chars_{};
-    std::array<std::uint8_t, kCells> colours_{};
+    alignas(64) std::array<char, kCells> chars_{};
+    alignas(64) std::array<std::uint8_t, kCells> colours_{};
     int row_ = 1;
     int column_ = 1;  // 81 while a wrap is pending after writing column 80
     long scrolls_ = 0;
