@@ -245,6 +245,36 @@ TEST(ScreenCells, ClearingAfterAnyPrintsAndScrollsBlanksItsRows) {
         }
     }
 }
+
+// The terminal sends a row again only when it differs from the row last
+// presented: a character or a colour alone makes it differ, in any column.
+TEST(ScreenCells, RowsAreTheSameOnlyWithEveryCharacterAndColour) {
+    struct Case {
+        const char* what;
+        int column, colour;
+        std::string text;
+        bool same;
+    } cases[] = {
+        {"the same text", 1, 7, "abc", true},
+        {"another character", 1, 7, "abd", false},
+        {"another colour", 1, 15, "abc", false},
+        {"the last column", 80, 7, "x", false},
+        {"a blank written over a blank", 40, 7, " ", true},
+    };
+    for (const Case& c : cases) {
+        Screen shown;
+        shown.writeAt(6, 1, "abc");
+        shown.writeAt(7, 1, "only on the screen shown");
+        Screen now;
+        now.writeAt(6, 1, "abc");
+        now.setColour(c.colour);
+        now.writeAt(6, c.column, c.text);
+        EXPECT_EQ(now.sameRow(6, shown), c.same) << c.what;
+        EXPECT_TRUE(now.sameRow(5, shown)) << c.what;
+        EXPECT_FALSE(now.sameRow(7, shown)) << c.what;
+    }
+}
+
 TEST(ScreenCells, ClearingARowLeavesTheRegionAndTheCursor) {
     Screen s;
     s.setRegion(3, 9);

@@ -4,6 +4,7 @@
 #include "console/prompt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -163,9 +164,13 @@ void split(Game& game, std::string_view text) {
     // Every piece ends at a "~"; the text's own last "~" ends the last piece.
     if (!text.empty() && text.back() == '~') text.remove_suffix(1);
     for (;;) {
-        const std::size_t end = std::min(text.find('~'), text.size());
-        // Pieces beyond the list's room are dropped rather than overrun it.
-        if (state.tokenCount < kMaxTokens) state.tokens[static_cast<std::size_t>(++state.tokenCount)] = text.substr(0, end);
+        const auto end = static_cast<std::size_t>(std::ranges::find(text, '~') - text.begin());
+        // Pieces beyond the list's room are dropped rather than overrun it;
+        // a piece goes into a place emptied above.
+        if (state.tokenCount < kMaxTokens) {
+            ++state.tokenCount;
+            state.tokens[static_cast<std::size_t>(state.tokenCount)] += text.substr(0, end);
+        }
         if (end == text.size()) break;
         text.remove_prefix(end + 1);
     }
@@ -272,22 +277,24 @@ void printIn(Screen& screen, int colour, std::string_view text) {
 
 // A character is lit when its position is the number value of the next hot
 // position not yet used, which that uses up; the stretches between the lit
-// characters are light grey.
+// characters are light grey. So the walk goes from one lit character to the
+// next, and ends at a hot position no later character has: one that is no
+// whole number, lies beyond the text, or not beyond the last lit character.
 void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     const bool keepLineOpen = !text.empty() && text.back() == ';';
     if (keepLineOpen) text.remove_suffix(1);
     split(game, hotList);
-    const GameState& state = game.state;
     Screen& screen = game.screen;
-    int next = 1;
-    double hot = numberValue(state.tokens[1]);
-    std::size_t unlit = 0;  // the first character of the stretch not printed yet
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (hot != static_cast<double>(i + 1)) continue;
-        printIn(screen, Screen::kLightGrey, text.substr(unlit, i - unlit));
-        printIn(screen, Screen::kWhite, text.substr(i, 1));
-        unlit = i + 1;
-        hot = ++next <= state.tokenCount ? numberValue(state.tokens[static_cast<std::size_t>(next)]) : 0.0;
+    std::size_t unlit = 0;  // the first character not printed yet
+    for (const std::string& item : splitPieces(game.state)) {
+        const double hot = numberValue(item);
+        const bool reached = hot > static_cast<double>(unlit) && hot <= static_cast<double>(text.size()) &&
+                             hot == std::floor(hot);
+        if (!reached) break;
+        const auto lit = static_cast<std::size_t>(hot) - 1;
+        printIn(screen, Screen::kLightGrey, text.substr(unlit, lit - unlit));
+        printIn(screen, Screen::kWhite, text.substr(lit, 1));
+        unlit = lit + 1;
     }
     printIn(screen, Screen::kLightGrey, text.substr(unlit));
     if (!keepLineOpen) screen.newLine();

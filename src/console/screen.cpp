@@ -6,21 +6,9 @@
 
 namespace zem {
 
-namespace {
-
-// A blank row, copied whole where rows are cleared.
-constexpr std::array<Screen::Cell, Screen::kColumns> kBlankRow = [] {
-    std::array<Screen::Cell, Screen::kColumns> row{};
-    row.fill(Screen::Cell{});
-    return row;
-}();
-
-}  // namespace
-
 Screen::Screen() { reset(); }
 
 void Screen::reset() {
-    written_.fill(true);
     blankRows(1, kRows);
     top_ = 1;
     bottom_ = kRows;
@@ -37,33 +25,30 @@ Screen::Cursor Screen::nextCharacterPosition() const {
 }
 
 Screen::Cell Screen::cell(int row, int column) const {
-    return cells_[at(std::clamp(row, 1, kRows), std::clamp(column, 1, kColumns))];
+    const std::size_t i = at(std::clamp(row, 1, kRows), std::clamp(column, 1, kColumns));
+    return Cell{chars_[i], colours_[i]};
 }
 
 std::array<Screen::Cell, Screen::kColumns> Screen::rowCells(int row) const {
+    const std::size_t first = at(std::clamp(row, 1, kRows), 1);
     std::array<Cell, kColumns> cells;
-    std::copy_n(&cells_[at(std::clamp(row, 1, kRows), 1)], kColumns, cells.begin());
+    for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = Cell{chars_[first + i], colours_[first + i]};
     return cells;
 }
 
 std::string Screen::rowText(int row) const {
-    std::string text;
-    for (const Cell& c : rowCells(row)) text += c.ch;
-    return text;
-}
-
-void Screen::print(std::string_view text) {
-    while (!text.empty()) {
-        if (column_ > kColumns) newLine();
-        const std::size_t n = putInRow(row_, column_, text);
-        column_ += static_cast<int>(n);
-        text.remove_prefix(n);
-    }
+    return std::string(&chars_[at(std::clamp(row, 1, kRows), 1)], kColumns);
 }
 
 void Screen::printClipped(std::string_view text) {
     if (column_ > kColumns) return;  // print would wrap here
     column_ += static_cast<int>(putInRow(row_, column_, text));
+}
+
+bool Screen::sameRow(int row, const Screen& other) const {
+    const std::size_t first = at(std::clamp(row, 1, kRows), 1);
+    return std::equal(&chars_[first], &chars_[first] + kColumns, &other.chars_[first]) &&
+           std::equal(&colours_[first], &colours_[first] + kColumns, &other.colours_[first]);
 }
 
 void Screen::newLine() {
@@ -79,18 +64,17 @@ void Screen::scrollRegion() {
     ++scrolls_;
     const std::size_t from = at(top_ + 1, 1);
     const std::size_t to = at(bottom_ + 1, 1);
-    std::copy(&cells_[from], &cells_[0] + to, &cells_[at(top_, 1)]);
-    const auto top = static_cast<std::size_t>(top_ - 1);
-    const auto bottom = static_cast<std::size_t>(bottom_ - 1);
-    std::copy(&written_[top + 1], &written_[bottom] + 1, &written_[top]);
+    const std::size_t into = at(top_, 1);
+    std::copy(&chars_[from], &chars_[0] + to, &chars_[into]);
+    std::copy(&colours_[from], &colours_[0] + to, &colours_[into]);
     blankRows(bottom_, bottom_);
 }
 
+// Row by row: a fill of a row's known length is a few wide stores.
 void Screen::blankRows(int top, int bottom) {
     for (int row = top; row <= bottom; ++row) {
-        bool& written = written_[static_cast<std::size_t>(row - 1)];
-        if (written) std::copy(kBlankRow.begin(), kBlankRow.end(), &cells_[at(row, 1)]);
-        written = false;
+        std::fill_n(&chars_[at(row, 1)], kColumns, ' ');
+        std::fill_n(&colours_[at(row, 1)], kColumns, std::uint8_t{kLightGrey});
     }
 }
 

@@ -71,8 +71,16 @@ public:
 
     // Prints at the cursor in the current colour, wrapping at column 80 and
     // scrolling the active region when a line passes its last row. Every text
-    // the game prints in the message area goes this way.
-    void print(std::string_view text);
+    // the game prints in the message area goes this way. (Written here, where
+    // a caller's text of a known length becomes a copy of that length.)
+    void print(std::string_view text) {
+        while (!text.empty()) {
+            if (column_ > kColumns) newLine();
+            const std::size_t n = putInRow(row_, column_, text);
+            column_ += static_cast<int>(n);
+            text.remove_prefix(n);
+        }
+    }
     // Prints at the cursor without wrapping: what passes column 80 is dropped.
     void printClipped(std::string_view text);
     void newLine();
@@ -103,32 +111,36 @@ public:
     Cell cell(int row, int column) const;
     std::array<Cell, kColumns> rowCells(int row) const;  // the 80 cells of a row
     std::string rowText(int row) const;                   // the 80 characters of a row
+    // Whether a row (1 to 30) holds the same cells as that row of another screen.
+    bool sameRow(int row, const Screen& other) const;
 
 private:
     // Puts as much of the text as fits from the column (1 to 80) to the end of
     // the row (1 to 30), in the current colour; returns how many it put.
     std::size_t putInRow(int row, int column, std::string_view text) {
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
-        Cell* out = &cells_[at(row, column)];
-        const std::uint8_t colour = colour_;
-        for (std::size_t i = 0; i < n; ++i) out[i] = Cell{text[i], colour};
-        if (n > 0) written_[static_cast<std::size_t>(row - 1)] = true;
+        const std::size_t first = at(row, column);
+        std::copy_n(text.data(), n, &chars_[first]);
+        std::fill_n(&colours_[first], n, colour_);
         return n;
     }
-    // Blanks rows top to bottom, those written to since they were last blank.
+    // Blanks rows top to bottom.
     void blankRows(int top, int bottom);
     void scrollRegion();
 
-    // The place of a cell (row 1 to 30, column 1 to 80) in cells_.
+    // The place of a cell (row 1 to 30, column 1 to 80) in the planes.
     static std::size_t at(int row, int column) {
         return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
     }
 
-    // Row after row, so that a region of rows is scrolled in one step.
-    std::array<Cell, kRows * kColumns> cells_{};
-    // The rows written to since they were last blank: most rows of a battle
-    // screen stay blank, and clearing one of those again is work for nothing.
-    std::array<bool, kRows> written_{};
+    // The cells as two planes, characters and colours, each row after row: a
+    // stretch of text is one copy and one fill, a row is blanked in a few
+    // wide stores, and a region of rows, which lies in one piece, is
+    // scrolled in one step. Each plane starts on a cache line, so that the
+    // stores of a row (80 bytes, five of 16) never straddle two lines.
+    static constexpr std::size_t kCells = kRows * kColumns;
+    alignas(64) std::array<char, kCells> chars_{};
+    alignas(64) std::array<std::uint8_t, kCells> colours_{};
     int row_ = 1;
     int column_ = 1;  // 81 while a wrap is pending after writing column 80
     long scrolls_ = 0;

@@ -17,24 +17,40 @@ namespace {
 
 constexpr int kNameRow = 29;
 constexpr int kValueRow = 30;
-constexpr std::string_view kHiddenValue = "      ";
 constexpr std::string_view kMarkerBlank = "    ";
-// Enough blanks for the widest room of a value.
-constexpr std::string_view kBlanks = "                       ";
+constexpr std::string_view kHpLabel = "HP -";
+constexpr std::string_view kSpLabel = "SP -";
+constexpr std::size_t kLabelLength = 4;
+static_assert(kHpLabel.size() == kLabelLength && kSpLabel.size() == kLabelLength);
+constexpr std::size_t kHiddenValueLength = 6;
+// The widest value and maximum, "-32768/-32768", which a narrow room cuts.
+constexpr std::size_t kWidestValueText = 13;
+
+// A place of row 30: the column of its label, with the value four columns
+// on, and the value's room up to the next item of the row (or the end of
+// the row). The change marker of the same value stands above the label.
+struct Place {
+    int column;
+    std::size_t room;
+};
 
 // Where a combatant's items stand: 1 on the left, 2 on the right.
 struct PanelColumns {
     int nameCentre;
-    int hpMarker;  // also the column of "HP -", its value four columns on
-    int spMarker;  // also the column of "SP -", likewise
-    std::size_t hpRoom;  // a value's cells up to the next item of row 30, or the end of the row
-    std::size_t spRoom;
+    Place hp;
+    Place sp;
 };
 
-constexpr PanelColumns kPanel[3] = {{}, {17, 3, 23, 16, 23}, {64, 50, 70, 16, 7}};
-static_assert(kBlanks.size() >= 23);
-// The widest value without its maximum, "-32768", fits every room.
-static_assert(kPanel[1].hpRoom >= 6 && kPanel[1].spRoom >= 6 && kPanel[2].hpRoom >= 6 && kPanel[2].spRoom >= 6);
+constexpr PanelColumns kPanel[3] = {{}, {17, {3, 16}, {23, 23}}, {64, {50, 16}, {70, 7}}};
+
+// Every room holds the widest value without its maximum, "-32768", and
+// ends within the row.
+constexpr bool fitsTheRow(const Place& place) {
+    return place.room >= kHiddenValueLength &&
+           place.column + static_cast<int>(kLabelLength + place.room) - 1 <= Screen::kColumns;
+}
+static_assert(fitsTheRow(kPanel[1].hp) && fitsTheRow(kPanel[1].sp) && fitsTheRow(kPanel[2].hp) &&
+              fitsTheRow(kPanel[2].sp));
 
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
@@ -60,53 +76,62 @@ ErasedMarkers markersErasedBy(Int statusCode) {
 
 void eraseMarkers(Screen& screen, Int statusCode) {
     const ErasedMarkers erased = markersErasedBy(statusCode);
-    if (erased.hp1) screen.writeAt(kNameRow, kPanel[1].hpMarker, kMarkerBlank);
-    if (erased.hp2) screen.writeAt(kNameRow, kPanel[2].hpMarker, kMarkerBlank);
-    if (erased.sp1) screen.writeAt(kNameRow, kPanel[1].spMarker, kMarkerBlank);
-    if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].spMarker, kMarkerBlank);
+    if (erased.hp1) screen.writeAt(kNameRow, kPanel[1].hp.column, kMarkerBlank);
+    if (erased.hp2) screen.writeAt(kNameRow, kPanel[2].hp.column, kMarkerBlank);
+    if (erased.sp1) screen.writeAt(kNameRow, kPanel[1].sp.column, kMarkerBlank);
+    if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].sp.column, kMarkerBlank);
 }
 
-// A label and what follows it up to the next item of row 30 (or the end of
-// the row), put together in room of its own: "HP -" and six blanks for a
+// What a place puts into row 30 at `out`: its label, then six blanks for a
 // hidden value; for a shown one, the value, "/", its maximum and a blank,
 // then blanks to the end of its room, so that nothing of a longer value
 // drawn before stays beside it. A value that does not fit loses its
 // trailing blank first and then its maximum, never a digit, since a cut
-// figure reads as another number (" 120/15" for 120 of 150).
-class PlaceText {
-public:
-    PlaceText(std::string_view label, bool shown, Int value, Int maximum, std::size_t room) {
-        char* out = put(chars_.data(), label);
-        if (!shown) {
-            length_ = static_cast<std::size_t>(put(out, kHiddenValue) - chars_.data());
-            return;
+// figure reads as another number (" 120/15" for 120 of 150). Written over
+// blanks, so the blank before a value that is not negative and those after
+// it are there already. Returns how many characters the place writes.
+std::size_t putPlace(char* out, std::string_view label, const Place& place, bool shown, Int value, Int maximum) {
+    std::copy_n(label.begin(), kLabelLength, out);
+    if (!shown) return kLabelLength + kHiddenValueLength;
+    char* const start = out + kLabelLength;
+    char* const end = start + kWidestValueText;
+    char* const valueEnd = std::to_chars(value >= 0 ? start + 1 : start, end, value).ptr;
+    *valueEnd = '/';
+    char* const maximumEnd = std::to_chars(valueEnd + 1, end, maximum).ptr;
+    if (static_cast<std::size_t>(maximumEnd - start) > place.room) std::fill(valueEnd, maximumEnd, ' ');
+    return kLabelLength + place.room;
+}
+
+// Row 30 is put together from its first label to the end of the row, and
+// the places are written as they meet: all of it at once while every value
+// shows, since each room ends where the next label begins; the rest of a
+// hidden value's room keeps what it showed.
+void drawPlaces(Game& game) {
+    constexpr int kFirstColumn = kPanel[1].hp.column;
+    constexpr std::size_t kRowLength = Screen::kColumns - kFirstColumn + 1;
+    // Beyond the row, room for the widest value the last room cuts.
+    std::array<char, kRowLength + kLabelLength + kWidestValueText> row;
+    row.fill(' ');
+    std::size_t runStart = 0;
+    std::size_t runEnd = 0;
+    const auto writeRun = [&] {
+        game.screen.writeAt(kValueRow, kFirstColumn + static_cast<int>(runStart),
+                            std::string_view(row.data() + runStart, runEnd - runStart));
+    };
+    const auto put = [&](std::string_view label, const Place& place, bool shown, Int value, Int maximum) {
+        const auto start = static_cast<std::size_t>(place.column - kFirstColumn);
+        if (start != runEnd) {
+            writeRun();
+            runStart = start;
         }
-        char* const start = out;
-        if (value >= 0) *out++ = ' ';
-        out = std::to_chars(out, chars_.data() + chars_.size(), value).ptr;
-        char* const valueEnd = out;
-        *out++ = '/';
-        out = std::to_chars(out, chars_.data() + chars_.size(), maximum).ptr;
-        *out++ = ' ';
-        if (static_cast<std::size_t>(out - start) > room) --out;
-        if (static_cast<std::size_t>(out - start) > room) out = valueEnd;
-        out = put(out, kBlanks.substr(0, room - static_cast<std::size_t>(out - start)));
-        length_ = static_cast<std::size_t>(out - chars_.data());
+        runEnd = start + putPlace(&row[start], label, place, shown, value, maximum);
+    };
+    for (int who = 1; who <= 2; ++who) {
+        const Combatant& c = game.fighter(who);
+        put(kHpLabel, kPanel[who].hp, showsHp(c.statusShown), c.hp, c.maxHp);
+        put(kSpLabel, kPanel[who].sp, showsSp(c.statusShown), c.sp, c.maxSp);
     }
-    std::string_view text() const { return {chars_.data(), length_}; }
-
-private:
-    static char* put(char* out, std::string_view piece) { return std::copy(piece.begin(), piece.end(), out); }
-    std::array<char, 32> chars_;  // "SP -" and the widest room
-    std::size_t length_ = 0;
-};
-
-void drawPlaces(Game& game, int who) {
-    Screen& screen = game.screen;
-    const PanelColumns& at = kPanel[who];
-    const Combatant& c = game.fighter(who);
-    screen.writeAt(kValueRow, at.hpMarker, PlaceText("HP -", showsHp(c.statusShown), c.hp, c.maxHp, at.hpRoom).text());
-    screen.writeAt(kValueRow, at.spMarker, PlaceText("SP -", showsSp(c.statusShown), c.sp, c.maxSp, at.spRoom).text());
+    writeRun();
 }
 
 }  // namespace
@@ -132,8 +157,8 @@ void drawStatus(Game& game, Int statusCode) {
     for (int who = 1; who <= 2; ++who) {
         const std::string& name = game.nameOf(who);
         screen.writeAt(kNameRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
-        drawPlaces(game, who);
     }
+    drawPlaces(game);
     screen.setRegion(kMessageTop, kMessageBottom);
 }
 

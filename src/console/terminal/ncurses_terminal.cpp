@@ -283,7 +283,7 @@ void NcursesTerminal::applyPalette(Rgb rgb) {
 // writes them again, a few dozen bytes a step.
 void NcursesTerminal::rewriteWhiteCells() {
     for (int row = 0; row < Screen::kRows; ++row) {
-        const Row& cells = cells_[static_cast<std::size_t>(row)];
+        const Row cells = shown_.rowCells(row + 1);
         const auto white = [&cells](int column) {
             return (cells[static_cast<std::size_t>(column)].colour & 15) == kWhite;
         };
@@ -311,7 +311,7 @@ void NcursesTerminal::showPalette(Rgb rgb) {
     if (glyph(Screen::Cell{'x', kWhite}) == whiteBefore) return;
     for (int row = 0; row < Screen::kRows; ++row) {
         for (int column = 0; column < Screen::kColumns; ++column) {
-            const Screen::Cell& cell = cells_[row][column];
+            const Screen::Cell cell = shown_.cell(row + 1, column + 1);
             if ((cell.colour & 15) == kWhite) mvwaddch(stdscr, row, column, static_cast<chtype>(glyph(cell)));
         }
     }
@@ -396,14 +396,12 @@ void NcursesTerminal::present(const Screen& screen) {
     takeSignals();
     seenPresent_ = true;
     bool changed = false;
-    for (int row = 0; row < Screen::kRows; ++row) {
-        const Row cells = screen.rowCells(row + 1);
-        Row& kept = cells_[static_cast<std::size_t>(row)];
-        if (cells == kept) continue;
-        if (drawn_) drawRowChanges(row, cells.data());
-        kept = cells;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        if (screen.sameRow(row, shown_)) continue;
+        if (drawn_) drawRowChanges(row, screen);
         changed = true;
     }
+    if (changed) shown_ = screen;
     palette_ = screen.palette15();
     const int row = std::clamp(screen.row(), 1, Screen::kRows);
     const int column = std::clamp(screen.column(), 1, Screen::kColumns);
@@ -422,13 +420,14 @@ void NcursesTerminal::present(const Screen& screen) {
     wrefresh(stdscr);
 }
 
-void NcursesTerminal::drawRowChanges(int row, const Screen::Cell* cells) {
-    const Row& kept = cells_[static_cast<std::size_t>(row)];
-    for (int column = 0; column < Screen::kColumns; ++column) {
-        if (cells[column] == kept[static_cast<std::size_t>(column)]) continue;
+void NcursesTerminal::drawRowChanges(int row, const Screen& screen) {
+    const Row cells = screen.rowCells(row);
+    const Row kept = shown_.rowCells(row);
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        if (cells[column] == kept[column]) continue;
         // The bottom-right cell reports an error for the cursor it cannot
         // advance; the character is drawn all the same.
-        mvwaddch(stdscr, row, column, static_cast<chtype>(glyph(cells[column])));
+        mvwaddch(stdscr, row - 1, static_cast<int>(column), static_cast<chtype>(glyph(cells[column])));
     }
 }
 
@@ -437,7 +436,7 @@ void NcursesTerminal::drawAll() {
     for (int row = 0; row < Screen::kRows; ++row) {
         chtype line[Screen::kColumns];
         for (int column = 0; column < Screen::kColumns; ++column) {
-            line[column] = static_cast<chtype>(glyph(cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
+            line[column] = static_cast<chtype>(glyph(shown_.cell(row + 1, column + 1)));
         }
         mvwaddchnstr(stdscr, row, 0, line, Screen::kColumns);
     }

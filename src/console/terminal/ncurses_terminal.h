@@ -59,7 +59,6 @@ private:
     enum class Fade { Redefine, Nearest256, Steps };
     enum class Shade { Black, DarkGrey, LightGrey, White };
     using Row = std::array<Screen::Cell, Screen::kColumns>;
-    using Cells = std::array<Row, Screen::kRows>;
     struct Size {
         int lines = 0;
         int columns = 0;
@@ -83,7 +82,7 @@ private:
     void fitToSize();
     void showEnlargeRequest();
     void drawAll();
-    void drawRowChanges(int row, const Screen::Cell* cells);
+    void drawRowChanges(int row, const Screen& screen);  // row 1 to 30
     void placeCursor();
     bool readInput(int timeoutMs);
     void emptyWakePipe();
@@ -114,7 +113,7 @@ private:
     std::sig_atomic_t seenResizes_ = 0;
     std::sig_atomic_t seenContinues_ = 0;
 
-    Cells cells_{};             // the latest screen the game presented
+    Screen shown_;              // the latest screen the game presented
     Rgb palette_{};             // its palette 15
     int cursorRow_ = 1;         // and its cursor
     int cursorColumn_ = 1;
