@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/records/spell_names.h"
 #include "data/data_file.h"
 
 namespace zem {
@@ -24,12 +25,13 @@ struct DataFinding {
     bool refused() const { return severity == Refusal; }
 };
 
-// The names by which spells are known, in the order of the spell menu.
-inline constexpr std::array<std::string_view, 24> kSpellNames{
-    "Regeneration", "Chain Lightning", "Drain",     "Leech",  "Bolt",         "Slow",
-    "Backlash",     "Lightning Strike", "Protection", "Spell Drain", "Ball Of Fire", "Shield",
-    "Transmute",    "Evade",           "Stop",      "Reflect", "Magic Flares", "Diffuse",
-    "Immune",       "Wind",            "Sacrifice", "Fire Wall", "Depress",    "Smoke"};
+// The names by which spells are known: the catalogue's, in the order of the
+// spell menu, without Exit.
+inline constexpr std::array<std::string_view, kSpellCount> kSpellNames = [] {
+    std::array<std::string_view, kSpellCount> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kSpellCatalogue[i].name;
+    return names;
+}();
 
 // Every finding, in the order of the file's lines.
 std::vector<DataFinding> checkDataFile(const DataFileText& file);
