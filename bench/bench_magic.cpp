@@ -9,9 +9,9 @@
 #include "console/system.h"
 #include "core/flow.h"
 #include "core/records/game.h"
+#include "harness/headless.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
-#include "harness/headless.h"
 
 namespace {
 

@@ -37,9 +37,7 @@ zem::Screen busyScreen() {
     return screen;
 }
 
-double secondsSince(Steady::time_point start) {
-    return std::chrono::duration<double>(Steady::now() - start).count();
-}
+double secondsSince(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
 
 constexpr int kBatch = 200;
 

@@ -117,8 +117,7 @@ pid_t startOn(const PseudoTerminal& terminal, const fs::path& folder, const std:
 
 int waitFor(pid_t pid) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return status;
 }
 
@@ -164,7 +163,8 @@ Drawn drawnByMinimalCurses(const fs::path& folder, const fs::path& screens) {
     std::FILE* report = std::fopen(reportPath.c_str(), "r");
     const bool read = report != nullptr && std::fscanf(report, "%lld %lf", &drawn.screens, &drawn.seconds) == 2;
     if (report != nullptr) std::fclose(report);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read) throw std::runtime_error("the minimal curses program failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read)
+        throw std::runtime_error("the minimal curses program failed");
     return drawn;
 }
 
@@ -250,7 +250,8 @@ std::string lastWordOf(const ScreenRecord& record) {
         const std::size_t end = text.find_last_not_of(' ');
         if (end == std::string::npos) continue;
         const std::size_t space = text.rfind(' ', end);
-        return text.substr(space == std::string::npos ? 0 : space + 1, end - (space == std::string::npos ? 0 : space + 1) + 1);
+        return text.substr(space == std::string::npos ? 0 : space + 1,
+                           end - (space == std::string::npos ? 0 : space + 1) + 1);
     }
     return {};
 }

@@ -121,10 +121,10 @@ int main(int argc, char** argv) {
         for (long long seed = 1; seed <= seeds; ++seed) {
             std::printf("seed %lld ", seed);
             replay<zem::arenas::Arena<DigestDisplay, SplitMixRandom>>("weapons", battles,
-                                                                     static_cast<std::uint64_t>(seed));
+                                                                      static_cast<std::uint64_t>(seed));
             std::printf("seed %lld ", seed);
             replay<zem::arenas::SpellArena<DigestDisplay, SplitMixRandom>>("spells", battles,
-                                                                          static_cast<std::uint64_t>(seed));
+                                                                           static_cast<std::uint64_t>(seed));
         }
         return 0;
     }

@@ -48,8 +48,7 @@ int main(int argc, char* argv[]) {
     report(fd, line, std::snprintf(line, sizeof line, "started_ns %lld pid %d\n", startedNs, static_cast<int>(child)));
     int status = 0;
     rusage usage{};
-    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {}
     const long long cpuUs = (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1'000'000LL +
                             usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
     report(fd, line,

@@ -12,9 +12,9 @@ inline constexpr int kRecordColumns = 80;
 
 struct ScreenRecord {
     std::uint8_t cells[kRecordRows][kRecordColumns][2];  // character, colour 0..15
-    std::uint8_t cursorRow;     // 1 to 30
-    std::uint8_t cursorColumn;  // 1 to 80
-    std::uint8_t palette15[3];  // red, green, blue, 0..63 each
+    std::uint8_t cursorRow;                              // 1 to 30
+    std::uint8_t cursorColumn;                           // 1 to 80
+    std::uint8_t palette15[3];                           // red, green, blue, 0..63 each
 };
 
 }  // namespace zem::bench

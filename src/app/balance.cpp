@@ -61,8 +61,8 @@ CareerTally& CareerTally::operator+=(const CareerTally& more) {
 
 const Tally& Report::pairing(std::size_t levelIndex, int first, int second) const {
     const std::size_t classes = classNames.size();
-    return levels.at(levelIndex).pairings.at(static_cast<std::size_t>(first - 1) * classes +
-                                             static_cast<std::size_t>(second - 1));
+    return levels.at(levelIndex)
+        .pairings.at(static_cast<std::size_t>(first - 1) * classes + static_cast<std::size_t>(second - 1));
 }
 
 namespace {

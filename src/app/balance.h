@@ -107,8 +107,7 @@ struct Report {
 // Plays every battle of the settings with the tables of a loaded data file.
 // `progress`, when given, is called now and then on the calling thread with
 // the share of the work done (0 to 1).
-Report simulate(const GameState& tables, const Settings& settings,
-                const std::function<void(double)>& progress = {});
+Report simulate(const GameState& tables, const Settings& settings, const std::function<void(double)>& progress = {});
 
 // The report as tables for people, and as comma-separated values.
 std::string textReport(const Report& report);

@@ -19,7 +19,8 @@ std::string formatted(const char* format, double value) {
 }
 
 std::string percent(long long part, long long whole) {
-    return whole == 0 ? std::string("-") : formatted("%.1f%%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return whole == 0 ? std::string("-")
+                      : formatted("%.1f%%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -44,8 +45,8 @@ std::string levelHeading(const Report& report, const LevelTable& table) {
                " battles a pairing)\n";
     }
     return "Player of level " + std::to_string(table.level) + " against the computer the game builds (level " +
-           std::to_string(table.level - 1) + " to " + std::to_string(table.level + 1) + "; " +
-           std::to_string(battles) + " battles a pairing)\n";
+           std::to_string(table.level - 1) + " to " + std::to_string(table.level + 1) + "; " + std::to_string(battles) +
+           " battles a pairing)\n";
 }
 
 void addPairings(std::string& out, const Report& report, std::size_t levelIndex) {
@@ -65,10 +66,11 @@ void addPairings(std::string& out, const Report& report, std::size_t levelIndex)
                    rightAligned(formatted("%.1f", 100.0 * interval.low), 4) + " - " +
                    padded(formatted("%.1f%%", 100.0 * interval.high), 6) + " " +
                    rightAligned(percent(t.secondWins, t.battles), 7) + " " +
-                   rightAligned(std::to_string(t.doubleKnockOuts), 6) + " " +
-                   rightAligned(std::to_string(t.ties), 6) + " " +
-                   rightAligned(t.battles == 0 ? "-" : formatted("%.1f", static_cast<double>(t.rounds) /
-                                                                          static_cast<double>(t.battles)),
+                   rightAligned(std::to_string(t.doubleKnockOuts), 6) + " " + rightAligned(std::to_string(t.ties), 6) +
+                   " " +
+                   rightAligned(t.battles == 0
+                                    ? "-"
+                                    : formatted("%.1f", static_cast<double>(t.rounds) / static_cast<double>(t.battles)),
                                 7);
             if (onePlayer) {
                 out += "  ";
@@ -121,7 +123,8 @@ void addChoices(std::string& out, const Report& report, std::size_t levelIndex) 
         out += "\n";
     }
     for (std::size_t e = 0; e < kSpellCatalogue.size(); ++e) {
-        const bool chosen = std::any_of(choices.begin(), choices.end(), [e](const Choices& c) { return c.spells[e] > 0; });
+        const bool chosen =
+            std::any_of(choices.begin(), choices.end(), [e](const Choices& c) { return c.spells[e] > 0; });
         if (!chosen) continue;
         const std::string name(kSpellCatalogue[e].name);
         out += "  " + padded(name == "Exit" ? "Exit (gave up)" : name, 18);
@@ -142,8 +145,9 @@ void addCareers(std::string& out, const Report& report) {
     for (std::size_t c = 0; c < report.careers.size(); ++c) {
         const CareerTally& t = report.careers[c];
         out += "  " + padded(report.classNames[c], w) + "  " +
-               rightAligned(t.players == 0 ? "-" : formatted("%.1f", static_cast<double>(t.battles) /
-                                                                      static_cast<double>(t.players)),
+               rightAligned(t.players == 0
+                                ? "-"
+                                : formatted("%.1f", static_cast<double>(t.battles) / static_cast<double>(t.players)),
                             7) +
                "  " + rightAligned(percent(t.withinFive, t.players), 8) + "  " +
                rightAligned(percent(t.wins, t.battles), 13) + "  " + rightAligned(percent(t.neverRose, t.players), 5) +
@@ -186,8 +190,9 @@ std::string textReport(const Report& report) {
 }
 
 std::string csvReport(const Report& report) {
-    std::string out = "mode,level,first,second,battles,first_wins,second_wins,double_knockouts,ties,"
-                      "win_rate,win_low,win_high,average_rounds";
+    std::string out =
+        "mode,level,first,second,battles,first_wins,second_wins,double_knockouts,ties,"
+        "win_rate,win_low,win_high,average_rounds";
     for (const char* side : {"first", "second"}) {
         for (std::string_view action : kActionNames) out += std::string(",") + side + "_" + spellColumn(action);
         for (const SpellEntry& spell : kSpellCatalogue) out += std::string(",") + side + "_" + spellColumn(spell.name);

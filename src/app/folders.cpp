@@ -62,7 +62,8 @@ std::string notFound(const std::string& where) {
 GameFolders givenFolder(const std::filesystem::path& folder) {
     GameFolders result{folder, folder, false, ""};
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) result.problem = "zem: --dir " + shown(folder) + ": no such folder";
+    if (!std::filesystem::is_directory(folder, error))
+        result.problem = "zem: --dir " + shown(folder) + ": no such folder";
     return result;
 }
 
@@ -131,7 +132,8 @@ std::string preparePlayersFolder(const GameFolders& folders) {
 
 std::string folderHelpText(const GameFolders& folders) {
     if (folders.slots.empty()) return "Started here, the game would stop:\n  " + folders.problem + "\n";
-    std::string text = "Started here, the game would keep its slot files in\n  " + shown(fromRoot(folders.slots)) + "\n";
+    std::string text =
+        "Started here, the game would keep its slot files in\n  " + shown(fromRoot(folders.slots)) + "\n";
     if (folders.playersOwn) text += "and read plyr.dat from\n  " + shown(folders.data) + "\n";
     if (!folders.problem.empty()) text += "but it would stop:\n  " + folders.problem + "\n";
     return text;

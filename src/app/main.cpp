@@ -129,8 +129,7 @@ zem::CommandLine withFolderHelp(zem::CommandLine help) {
 
 // The recording asked for, checked against the data file it would play
 // with; nullopt, after saying why, when it cannot be played.
-std::optional<zem::Recording> recordingToReplay(const zem::CommandLine& commandLine,
-                                                const zem::GameFolders& folders) {
+std::optional<zem::Recording> recordingToReplay(const zem::CommandLine& commandLine, const zem::GameFolders& folders) {
     try {
         zem::Recording recording = zem::loadRecording(*commandLine.replay);
         const std::string mismatch = zem::dataFileMismatch(recording, zem::dataFileChecksum(folders));
@@ -157,15 +156,10 @@ int replayHeadless(const zem::Recording& recording, const zem::GameFolders& fold
 int main(int argc, char* argv[]) {
     const zem::CommandLine commandLine = zem::parseCommandLine(argc, argv);
     switch (commandLine.action) {
-        case zem::CommandLine::Action::ShowHelp:
-            return printAnswer(withFolderHelp(commandLine));
-        case zem::CommandLine::Action::ShowVersion:
-            return printAnswer(commandLine);
-        case zem::CommandLine::Action::Refuse:
-            tellError(commandLine.text);
-            return commandLine.exitStatus;
-        case zem::CommandLine::Action::Play:
-            break;
+        case zem::CommandLine::Action::ShowHelp: return printAnswer(withFolderHelp(commandLine));
+        case zem::CommandLine::Action::ShowVersion: return printAnswer(commandLine);
+        case zem::CommandLine::Action::Refuse: tellError(commandLine.text); return commandLine.exitStatus;
+        case zem::CommandLine::Action::Play: break;
     }
     const bool headless = commandLine.replay && !commandLine.watch;
     if (!headless && !onTerminal()) {

@@ -45,12 +45,9 @@ Recording loadRecording(const std::filesystem::path& path) {
     const FileReading reading = readRegularFile(path, kLargestRecording);
     const std::string name = path.string();
     switch (reading.outcome) {
-        case FileReading::Missing:
-            throw DamagedRecording(name + ": no such recording");
-        case FileReading::Refused:
-            throw DamagedRecording(name + ": " + reading.reason);
-        case FileReading::Read:
-            break;
+        case FileReading::Missing: throw DamagedRecording(name + ": no such recording");
+        case FileReading::Refused: throw DamagedRecording(name + ": " + reading.reason);
+        case FileReading::Read: break;
     }
     try {
         return parseRecording(reading.contents);

@@ -30,7 +30,8 @@ std::optional<long long> wholeNumber(std::string_view text, long long low, long 
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
-    if (value < static_cast<unsigned long long>(low) || value > static_cast<unsigned long long>(high)) return std::nullopt;
+    if (value < static_cast<unsigned long long>(low) || value > static_cast<unsigned long long>(high))
+        return std::nullopt;
     return static_cast<long long>(value);
 }
 

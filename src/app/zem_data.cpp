@@ -139,8 +139,7 @@ int unpack(const std::string& path) {
 // "zem.sv1", "empty-slot.sv": the names slot files go by.
 bool namedLikeASlot(const std::string& path) {
     const std::string extension = std::filesystem::path(path).extension().string();
-    return extension.starts_with(".sv") &&
-           extension.find_first_not_of("0123456789", 3) == std::string::npos;
+    return extension.starts_with(".sv") && extension.find_first_not_of("0123456789", 3) == std::string::npos;
 }
 
 void printLines(const std::vector<std::string>& lines) {
@@ -169,7 +168,8 @@ int checkSlot(const std::string& path, std::string contents) {
     const std::optional<zem::GameState> classes = classesBeside(path, reason);
     if (!classes) lines.push_back(path + ": the class and the weapon positions are not checked (" + reason + ")");
     const zem::SlotCheck check = zem::checkSlotText(classes ? &*classes : nullptr, std::move(contents));
-    for (const zem::SlotFinding& finding : check.findings) lines.push_back(zem::onLine(path, finding.line, finding.message));
+    for (const zem::SlotFinding& finding : check.findings)
+        lines.push_back(zem::onLine(path, finding.line, finding.message));
     const zem::SlotRecord& r = check.record;
     if (check.state == zem::SlotState::Empty) lines.push_back(path + ": an empty slot, holding no character");
     if (check.state == zem::SlotState::Holding) {

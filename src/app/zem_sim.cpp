@@ -92,8 +92,7 @@ int main(int argc, char* argv[]) {
         case zem::SimCommandLine::Action::Refuse:
             std::cerr << commandLine.text << std::flush;
             return commandLine.exitStatus;
-        case zem::SimCommandLine::Action::Run:
-            break;
+        case zem::SimCommandLine::Action::Run: break;
     }
     auto tables = std::make_unique<zem::GameState>();
     if (!loadTables(*tables, commandLine.dataFile.value_or(gamesDataFile()))) return kRefused;

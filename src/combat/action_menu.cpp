@@ -7,8 +7,8 @@
 
 #include "combat/attack.h"
 #include "combat/tactics.h"
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "console/status.h"
 #include "core/records/game.h"
 
@@ -120,8 +120,7 @@ bool actionMenu(Game& game) {
             announce(game, "Options");
             pause(game, 2);
             return optionsMenu(game);
-        default:
-            break;
+        default: break;
     }
     return false;
 }

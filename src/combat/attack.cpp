@@ -3,8 +3,8 @@
 #include "combat/attack.h"
 
 #include "combat/points.h"
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "console/status.h"
 #include "core/records/game.h"
 

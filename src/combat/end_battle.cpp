@@ -118,8 +118,7 @@ void restorePoints(Combatant& c) {
 void waitForKey(Game& game) {
     game.keys.discardWaiting();
     game.display.present(game.screen);
-    while (!game.keys.readKey(std::nullopt)) {
-    }
+    while (!game.keys.readKey(std::nullopt)) {}
 }
 
 }  // namespace

@@ -91,17 +91,14 @@ std::string readTwoKeys(Game& game) {
     return key;
 }
 
-bool isPrintable(const std::string& key) {
-    return key.size() == 1 && key[0] >= 32 && key[0] <= 126;
-}
+bool isPrintable(const std::string& key) { return key.size() == 1 && key[0] >= 32 && key[0] <= 126; }
 
 void showPressAnyKey(Game& game) {
     game.screen.locate(28, 32);
     game.screen.print("Press any key...");
     game.display.present(game.screen);
     // The key itself answers nothing.
-    while (!game.keys.readKey(std::nullopt)) {
-    }
+    while (!game.keys.readKey(std::nullopt)) {}
 }
 
 // Where a typed line starts: the place of its first character, which moves
@@ -149,7 +146,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
 
 void split(Game& game, std::string_view text) {
     GameState& state = game.state;
@@ -288,8 +284,8 @@ void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     std::size_t unlit = 0;  // the first character not printed yet
     for (const std::string& item : splitPieces(game.state)) {
         const double hot = numberValue(item);
-        const bool reached = hot > static_cast<double>(unlit) && hot <= static_cast<double>(text.size()) &&
-                             hot == std::floor(hot);
+        const bool reached =
+            hot > static_cast<double>(unlit) && hot <= static_cast<double>(text.size()) && hot == std::floor(hot);
         if (!reached) break;
         const auto lit = static_cast<std::size_t>(hot) - 1;
         printIn(screen, Screen::kLightGrey, text.substr(unlit, lit - unlit));

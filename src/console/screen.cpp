@@ -36,9 +36,7 @@ std::array<Screen::Cell, Screen::kColumns> Screen::rowCells(int row) const {
     return cells;
 }
 
-std::string Screen::rowText(int row) const {
-    return std::string(&chars_[at(std::clamp(row, 1, kRows), 1)], kColumns);
-}
+std::string Screen::rowText(int row) const { return std::string(&chars_[at(std::clamp(row, 1, kRows), 1)], kColumns); }
 
 void Screen::printClipped(std::string_view text) {
     if (column_ > kColumns) return;  // print would wrap here

@@ -110,7 +110,7 @@ public:
 
     Cell cell(int row, int column) const;
     std::array<Cell, kColumns> rowCells(int row) const;  // the 80 cells of a row
-    std::string rowText(int row) const;                   // the 80 characters of a row
+    std::string rowText(int row) const;                  // the 80 characters of a row
     // Whether a row (1 to 30) holds the same cells as that row of another screen.
     bool sameRow(int row, const Screen& other) const;
 
@@ -129,9 +129,7 @@ private:
     void scrollRegion();
 
     // The place of a cell (row 1 to 30, column 1 to 80) in the planes.
-    static std::size_t at(int row, int column) {
-        return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
-    }
+    static std::size_t at(int row, int column) { return static_cast<std::size_t>((row - 1) * kColumns + (column - 1)); }
 
     // The cells as two planes, characters and colours, each row after row: a
     // stretch of text is one copy and one fill, a row is blanked in a few

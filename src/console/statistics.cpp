@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "console/status.h"
 #include "core/records/game.h"
 

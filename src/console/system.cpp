@@ -26,8 +26,7 @@ void SteadyClock::waitUntil(Micros deadline) {
     timespec target{};
     target.tv_sec = static_cast<time_t>(absolute / 1'000'000);
     target.tv_nsec = static_cast<long>(absolute % 1'000'000) * 1000;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {}
 }
 
 std::uint64_t seedFromTime() {

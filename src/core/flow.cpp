@@ -132,14 +132,9 @@ TurnEnd endTurn(Game& game) {
 TurnEnd playTurn(Game& game) {
     if (startTurn(game)) {
         switch (actionPhase(game)) {
-            case ActionEnd::BattleDecided:
-                resetBothToBase(game);
-                return TurnEnd::BackToMenu;
-            case ActionEnd::GameEnded:
-                abandonBattle(game);
-                return TurnEnd::BackToMenu;
-            case ActionEnd::TurnDone:
-                break;
+            case ActionEnd::BattleDecided: resetBothToBase(game); return TurnEnd::BackToMenu;
+            case ActionEnd::GameEnded: abandonBattle(game); return TurnEnd::BackToMenu;
+            case ActionEnd::TurnDone: break;
         }
     }
     return endTurn(game);

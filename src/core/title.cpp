@@ -1,8 +1,8 @@
 // The title screen and its fade.
 #include "core/title.h"
 
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "console/status.h"
 #include "core/records/game.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"

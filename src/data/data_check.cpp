@@ -93,7 +93,9 @@ public:
 private:
     void warn(int line, std::string message) { findings_.push_back({line, std::move(message), DataFinding::Warning}); }
     void note(int line, std::string message) { findings_.push_back({line, std::move(message), DataFinding::Fault}); }
-    void refuse(int line, std::string message) { findings_.push_back({line, std::move(message), DataFinding::Refusal}); }
+    void refuse(int line, std::string message) {
+        findings_.push_back({line, std::move(message), DataFinding::Refusal});
+    }
 
     std::string classLabel(std::size_t c) const {
         return "class " + std::to_string(c + 1) + " (" + Name150(file_.classes[c].name.text).trimmed() + ")";
@@ -110,9 +112,11 @@ private:
     void checkClassCount() {
         if (file_.classes.size() > kMaxClasses) {
             const std::size_t c = kMaxClasses;
-            refuse(file_.classes[c].name.line, classLabel(c) + ": more than " + std::to_string(kMaxClasses) + " classes");
+            refuse(file_.classes[c].name.line,
+                   classLabel(c) + ": more than " + std::to_string(kMaxClasses) + " classes");
         }
-        if (file_.classes.empty() && !file_.failure) refuse(file_.classListEndLine, "no classes: a game needs at least one");
+        if (file_.classes.empty() && !file_.failure)
+            refuse(file_.classListEndLine, "no classes: a game needs at least one");
     }
 
     // A number of the file: refused when the game's 16-bit numbers cannot hold it.
@@ -148,8 +152,8 @@ private:
         const DataItem& separator = file_.classes[c].separator;
         if (separator.line == 0) return;
         if (separator.text == "*" || unscrambleText(separator.text) == "*") {
-            note(separator.line, "the separator after " + classLabel(c) +
-                                     " is \"*\"; is the separator after the last class missing?");
+            note(separator.line,
+                 "the separator after " + classLabel(c) + " is \"*\"; is the separator after the last class missing?");
         }
     }
 
@@ -166,7 +170,8 @@ private:
         const ClassBlock& block = file_.classes[c];
         const std::string label = classLabel(c);
         if (block.entries.size() > kMaxItems) {
-            refuse(block.entries[kMaxItems].line, label + ": more than " + std::to_string(kMaxItems) + " entries in its item list");
+            refuse(block.entries[kMaxItems].line,
+                   label + ": more than " + std::to_string(kMaxItems) + " entries in its item list");
         }
         bool hasMelee = false;
         bool hasMissile = false;
@@ -187,18 +192,24 @@ private:
             if (kind == 1) {
                 hasMelee = true;
                 if (missileSeen) {
-                    note(entry.line, entryLabel + " is a melee weapon after the first missile weapon; character creation offers it as a missile weapon");
+                    note(entry.line, entryLabel +
+                                         " is a melee weapon after the first missile weapon; character creation offers "
+                                         "it as a missile weapon");
                 }
             }
             if (kind == 2) {
                 if (!missileSeen && n == 0) {
-                    refuse(entry.line, label + ": its first entry is a missile weapon, so character creation would offer no melee weapon");
+                    refuse(
+                        entry.line,
+                        label +
+                            ": its first entry is a missile weapon, so character creation would offer no melee weapon");
                 }
                 hasMissile = true;
                 missileSeen = true;
             }
             // A file cut short has lost weapons and the rest of its last class.
-            if (!file_.failure && !weaponNamed(name)) refuse(entry.line, entryLabel + " names no weapon of the weapon list");
+            if (!file_.failure && !weaponNamed(name))
+                refuse(entry.line, entryLabel + " names no weapon of the weapon list");
         }
         const bool wholeBlock = !file_.failure || c + 1 < file_.classes.size();
         if (wholeBlock && !hasMelee) refuse(block.name.line, label + " has no melee weapon (no entry of kind 1)");
@@ -221,9 +232,10 @@ private:
             }
             known = trimBlanks(known) + " " + trimBlanks(spells.text);
             if (known.size() > SpellText::size()) {
-                note(spells.line, label + ", level " + std::to_string(level + 1) + ": the spells up to this level take " +
-                                      std::to_string(known.size()) + " characters, more than the " +
-                                      std::to_string(SpellText::size()) + " a character can hold");
+                note(spells.line, label + ", level " + std::to_string(level + 1) +
+                                      ": the spells up to this level take " + std::to_string(known.size()) +
+                                      " characters, more than the " + std::to_string(SpellText::size()) +
+                                      " a character can hold");
                 known.clear();  // said once
             }
         }
@@ -272,7 +284,8 @@ private:
                 }
                 const long long low = readNumber(pieces[0]);
                 const long long high = readNumber(pieces[1]);
-                if (low > high) note(item.line, what + " " + quoted(item.text) + " has its low bound above its high bound");
+                if (low > high)
+                    note(item.line, what + " " + quoted(item.text) + " has its low bound above its high bound");
                 if (v == kHpRange && low < 0) {
                     note(item.line, what + " " + quoted(item.text) + " can give a character no hit points");
                 }
@@ -309,13 +322,15 @@ private:
     void checkWeapons() {
         if (file_.weapons.size() > kMaxWeapons) {
             const WeaponBlock& extra = file_.weapons[kMaxWeapons];
-            refuse(extra.name.line, "weapon " + std::to_string(kMaxWeapons + 1) + " (" + Name150(extra.name.text).trimmed() +
-                                        "): more than " + std::to_string(kMaxWeapons) + " weapons");
+            refuse(extra.name.line, "weapon " + std::to_string(kMaxWeapons + 1) + " (" +
+                                        Name150(extra.name.text).trimmed() + "): more than " +
+                                        std::to_string(kMaxWeapons) + " weapons");
         }
         std::map<std::string, std::size_t> seen;
         for (std::size_t w = 0; w < file_.weapons.size(); ++w) {
             const WeaponBlock& weapon = file_.weapons[w];
-            const std::string label = "weapon " + std::to_string(w + 1) + " (" + Name150(weapon.name.text).trimmed() + ")";
+            const std::string label =
+                "weapon " + std::to_string(w + 1) + " (" + Name150(weapon.name.text).trimmed() + ")";
             const std::string key = Name150(weapon.name.text).full();
             if (auto earlier = seen.find(key); earlier != seen.end()) {
                 note(weapon.name.line, label + " has the name of weapon " + std::to_string(earlier->second + 1) +
@@ -338,12 +353,13 @@ private:
         }
         const bool clean = std::all_of(pieces.begin(), pieces.end(), isCleanNumber);
         if (pieces.size() != kWeaponPieces.size() || !clean) {
-            note(item.line, label + ": the values should be seven numbers like 0~1~8~8~16~2~1, found " + quoted(item.text) +
-                                kShiftHint);
+            note(item.line, label + ": the values should be seven numbers like 0~1~8~8~16~2~1, found " +
+                                quoted(item.text) + kShiftHint);
             return;
         }
         const auto value = [&](std::size_t p) { return readNumber(pieces[p]); };
-        if (value(0) < 0 || value(0) > 19) note(item.line, label + ": the roll floor should be 0 to 19 (the roll runs from it + 1 to 20)");
+        if (value(0) < 0 || value(0) > 19)
+            note(item.line, label + ": the roll floor should be 0 to 19 (the roll runs from it + 1 to 20)");
         if (value(1) > value(2)) note(item.line, label + ": the damage range has its low bound above its high bound");
         if (value(3) > value(4)) note(item.line, label + ": the critical range has its low bound above its high bound");
         if (value(6) < 1) note(item.line, label + ": the weapon makes no attack (attacks below 1)");
@@ -420,7 +436,8 @@ private:
         }
     }
 
-    void checkCreationList(const std::string& what, const std::vector<std::string>& names, const std::vector<int>& lines) {
+    void checkCreationList(const std::string& what, const std::vector<std::string>& names,
+                           const std::vector<int>& lines) {
         if (names.empty()) return;
         std::string usedKeys;
         for (std::size_t i = 0; i < names.size(); ++i) {

@@ -69,8 +69,7 @@ bool isEndMarker(const DataItem& item) { return item.text == "*"; }
 // Walks the items in the game's order; the first failure stops it.
 class DataReader {
 public:
-    explicit DataReader(std::string contents)
-        : pastEndLine_(lineCount(contents) + 1), items_(std::move(contents)) {}
+    explicit DataReader(std::string contents) : pastEndLine_(lineCount(contents) + 1), items_(std::move(contents)) {}
 
     // The next item as it stands (a separator).
     std::optional<DataItem> raw() {

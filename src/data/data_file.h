@@ -38,8 +38,8 @@ struct ClassBlock {
     int entriesEndLine = 0;         // the end marker of the item list
     std::vector<DataItem> spells;   // one item per level, from level 1
     std::array<DataItem, kClassValueCount> values{};
-    int valueCount = 0;             // how many of the nine were there
-    DataItem separator;             // as it stands, never unscrambled
+    int valueCount = 0;  // how many of the nine were there
+    DataItem separator;  // as it stands, never unscrambled
 };
 
 struct WeaponBlock {

@@ -70,11 +70,10 @@ CheckReport checkReport(std::string contents, std::string_view fileName) {
             case DataFinding::Warning:
                 report.lines.push_back(onLine(fileName, finding.line, "warning: " + finding.message));
                 continue;
-            case DataFinding::Fault:
-                report.lines.push_back(onLine(fileName, finding.line, finding.message));
-                break;
+            case DataFinding::Fault: report.lines.push_back(onLine(fileName, finding.line, finding.message)); break;
             case DataFinding::Refusal:
-                report.lines.push_back(onLine(fileName, finding.line, finding.message + " (the game refuses the file)"));
+                report.lines.push_back(
+                    onLine(fileName, finding.line, finding.message + " (the game refuses the file)"));
                 break;
         }
         report.sound = false;

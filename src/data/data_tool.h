@@ -11,7 +11,7 @@
 namespace zem {
 
 struct PackResult {
-    std::string output;            // the file to write, when packing worked
+    std::string output;                // the file to write, when packing worked
     std::optional<std::string> error;  // "line 3: ..." when a line cannot be packed
 };
 

@@ -77,12 +77,9 @@ void loadGameData(Game& game) {
     const std::filesystem::path& from = game.dataFolder.empty() ? game.folder : game.dataFolder;
     FileReading reading = readRegularFile(from / kDataFileName, kLargestDataFile);
     switch (reading.outcome) {
-        case FileReading::Missing:
-            throw FatalError(std::string("File not found: ") + kDataFileName);
-        case FileReading::Refused:
-            throw FatalError(std::string(kDataFileName) + ": " + reading.reason);
-        case FileReading::Read:
-            break;
+        case FileReading::Missing: throw FatalError(std::string("File not found: ") + kDataFileName);
+        case FileReading::Refused: throw FatalError(std::string(kDataFileName) + ": " + reading.reason);
+        case FileReading::Read: break;
     }
     loadGameDataText(game.state, std::move(reading.contents), kDataFileName);
 }

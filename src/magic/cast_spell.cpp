@@ -3,8 +3,8 @@
 #include "magic/cast_spell.h"
 
 #include "combat/points.h"
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"
 #include "magic/casting.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "combat/points.h"
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"

@@ -9,8 +9,8 @@
 #include <cstddef>
 
 #include "combat/tactics.h"
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"
 

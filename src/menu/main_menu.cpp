@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"
@@ -65,9 +65,7 @@ void showOptions(Game& game) {
     saveLine(game, 2);
     menuLine(game, "3 - Begin new game", "1");
     switch (game.state.loadedCount) {
-        case 0:
-            menuLine(game, "4 - Load Player 1 saved game", "1");
-            break;
+        case 0: menuLine(game, "4 - Load Player 1 saved game", "1"); break;
         case 1:
             menuLine(game, "4 - Load Player 2 saved game", "1");
             menuLine(game, "5 - Begin 1P battle", "1");
@@ -77,8 +75,7 @@ void showOptions(Game& game) {
             menuLine(game, "4 - Begin 2P battle", "1");
             menuLine(game, "5 - Unload Player 2", "1");
             break;
-        default:
-            break;
+        default: break;
     }
     game.screen.newLine();
     game.screen.print("Select option: ");

@@ -28,7 +28,8 @@ constexpr std::size_t kLargestSlotFile = 64 * 1024;
 // room is left for a number written by hand.
 constexpr std::size_t kLongestNumberItem = 7;
 
-// The items of a slot file, in their order.
+// The items of a slot file, in their order, and their names, as rows.
+// clang-format off
 enum Item {
     kName, kClass, kLevel, kHp, kSp, kToHit, kToSave,
     kToCast, kInit, kMelee, kMissile, kSpells, kExp, kExpNext
@@ -38,6 +39,7 @@ constexpr std::array<const char*, kSlotItemCount> kItemNames{
     "the name", "the class", "the level", "the hit points", "the spell points", "the to-hit value",
     "the saving value", "the casting value", "the initiative", "the melee weapon position",
     "the missile weapon position", "the spells", "the experience", "the experience for the next level"};
+// clang-format on
 
 bool printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 32 && ch <= 126; });
@@ -80,7 +82,8 @@ private:
     // The findings in the order of the file's lines.
     SlotCheck damaged() {
         std::vector<SlotFinding>& findings = check_.findings;
-        std::stable_sort(findings.begin(), findings.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const auto& a, const auto& b) { return a.line < b.line; });
         return {SlotState::Damaged, {}, std::move(findings)};
     }
 
@@ -99,7 +102,8 @@ private:
             lines_[i] = reader.line();
             auto plain = unscrambleText(*stored);
             if (!plain) {
-                note(static_cast<Item>(i), "Illegal function call: " + std::string(kItemNames[i]) + " is not scrambled");
+                note(static_cast<Item>(i),
+                     "Illegal function call: " + std::string(kItemNames[i]) + " is not scrambled");
             } else if (!printable(*plain)) {
                 note(static_cast<Item>(i), std::string(kItemNames[i]) + " holds a character that is not printable");
             } else {
@@ -117,11 +121,10 @@ private:
         r.className = items_[kClass];
         r.levelItem = items_[kLevel];
         r.spells = items_[kSpells];
-        const std::pair<Item, Int*> numbers[] = {{kLevel, &r.level},   {kHp, &r.hp},         {kSp, &r.sp},
-                                                 {kToHit, &r.toHit},   {kToSave, &r.toSave}, {kToCast, &r.toCast},
-                                                 {kInit, &r.init},     {kMelee, &r.meleeWeapon},
-                                                 {kMissile, &r.missileWeapon},               {kExp, &r.exp},
-                                                 {kExpNext, &r.expNext}};
+        const std::pair<Item, Int*> numbers[] = {
+            {kLevel, &r.level},           {kHp, &r.hp},         {kSp, &r.sp},          {kToHit, &r.toHit},
+            {kToSave, &r.toSave},         {kToCast, &r.toCast}, {kInit, &r.init},      {kMelee, &r.meleeWeapon},
+            {kMissile, &r.missileWeapon}, {kExp, &r.exp},       {kExpNext, &r.expNext}};
         for (const auto& [item, field] : numbers) {
             const std::string& text = items_[item];
             const long long value = readNumber(text);
@@ -164,8 +167,9 @@ private:
         const int items = std::clamp<int>(classes_->itemCount[r.classId], 0, kMaxItems);
         for (const auto& [item, position] : {std::pair{kMelee, r.meleeWeapon}, std::pair{kMissile, r.missileWeapon}}) {
             if (position < 1 || position > items) {
-                note(item, std::string(kItemNames[item]) + " " + inQuotes(items_[item]) + " is outside the list of class " +
-                               inQuotes(trimBlanks(r.className)) + " (1 to " + std::to_string(items) + ")");
+                note(item, std::string(kItemNames[item]) + " " + inQuotes(items_[item]) +
+                               " is outside the list of class " + inQuotes(trimBlanks(r.className)) + " (1 to " +
+                               std::to_string(items) + ")");
             }
         }
     }
@@ -224,12 +228,9 @@ SlotReading readSlot(const GameState& state, const std::filesystem::path& path) 
 std::string slotLine(int slot, const SlotReading& reading, SlotLineForm form) {
     const std::string number = std::to_string(slot) + " - ";
     switch (reading.state) {
-        case SlotState::Empty:
-            return number + "(empty)";
-        case SlotState::Damaged:
-            return number + "(damaged)";
-        case SlotState::Holding:
-            break;
+        case SlotState::Empty: return number + "(empty)";
+        case SlotState::Damaged: return number + "(damaged)";
+        case SlotState::Holding: break;
     }
     const SlotRecord& r = reading.record;
     return number + r.name + " (" + trimBlanks(r.className) + (form == SlotLineForm::Save ? " lvl" : " lvl ") +

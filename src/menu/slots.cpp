@@ -4,8 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "console/prompt.h"
 #include "console/messages.h"
+#include "console/prompt.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"

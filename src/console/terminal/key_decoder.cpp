@@ -162,7 +162,7 @@ std::optional<std::string> csiKey(std::string_view parameters, char final, std::
     // SGR mouse reports and answers to terminal queries are not keys.
     if (privateMarker) return std::nullopt;
     const std::vector<int> numbers = numbersOf(parameters);
-    if (final == 'M' && numbers.size() == 3) return std::nullopt;       // urxvt mouse
+    if (final == 'M' && numbers.size() == 3) return std::nullopt;                   // urxvt mouse
     if ((final == 'I' || final == 'O') && parameters.empty()) return std::nullopt;  // focus
     const Modifier modifier = modifierOf(numbers.size() >= 2 ? numbers[1] : 1);
     const int first = numbers[0];
@@ -175,10 +175,8 @@ std::optional<std::string> csiKey(std::string_view parameters, char final, std::
         case 'S':
             if (first <= 1) return functionKey(final - 'P' + 1, modifier, bytes);
             return otherKey(bytes);
-        case '~':
-            break;
-        default:
-            return otherKey(bytes);
+        case '~': break;
+        default: return otherKey(bytes);
     }
     switch (first) {
         case 1:
@@ -372,7 +370,7 @@ KeyDecoder::Parsed KeyDecoder::parseEscape(std::string_view bytes) const {
         const std::string_view parameters = bytes.substr(2, parametersEnd - 2);
         if (!csi) return {Kind::Key, length, ss3Key(parameters, static_cast<char>(final), whole)};
         if (parametersEnd != at) return {Kind::Key, length, otherKey(whole)};  // with intermediates
-        if (whole == kPasteEnd) return {Kind::Nothing, length, {}};         // an end without a start
+        if (whole == kPasteEnd) return {Kind::Nothing, length, {}};            // an end without a start
         const std::optional<std::string> key = csiKey(parameters, static_cast<char>(final), whole);
         if (!key) return {Kind::Nothing, length, {}};
         return {Kind::Key, length, *key};

@@ -84,7 +84,6 @@ std::string withoutPadding(const std::string& text) {
     return result;
 }
 
-
 std::string terminalName() {
     const char* name = std::getenv("TERM");
     return name == nullptr || *name == '\0' ? std::string("(not set)") : escapedText(name);
@@ -231,12 +230,9 @@ unsigned long NcursesTerminal::attributes(int colour) const {
     // grey, and hot letters must stand out.
     const bool white = colour == kWhite && (fade_ != Fade::Steps || shade_ == Shade::White);
     switch (colours_) {
-        case Colours::Sixteen:
-            return COLOR_PAIR(shown + 1) | (white ? A_BOLD : A_NORMAL);
-        case Colours::Eight:
-            return COLOR_PAIR(shown % 8 + 1) | (shown >= 8 ? A_BOLD : A_NORMAL);
-        case Colours::None:
-            break;
+        case Colours::Sixteen: return COLOR_PAIR(shown + 1) | (white ? A_BOLD : A_NORMAL);
+        case Colours::Eight: return COLOR_PAIR(shown % 8 + 1) | (shown >= 8 ? A_BOLD : A_NORMAL);
+        case Colours::None: break;
     }
     if (shown == kWhite) return A_BOLD;
     return shown == Screen::kDarkGrey ? A_DIM : A_NORMAL;
@@ -358,8 +354,8 @@ void NcursesTerminal::resume() {
         const std::string define = capability("initc");
         const Rgb rgb = shownPalette_;
         const char* text = define.empty() ? nullptr
-                                          : tiparm(define.c_str(), kWhite, cursesLevel(rgb.red),
-                                                   cursesLevel(rgb.green), cursesLevel(rgb.blue));
+                                          : tiparm(define.c_str(), kWhite, cursesLevel(rgb.red), cursesLevel(rgb.green),
+                                                   cursesLevel(rgb.blue));
         if (text != nullptr) send(withoutPadding(text));
     }
     fitToSize();
@@ -383,8 +379,8 @@ void NcursesTerminal::fitToSize() {
 
 void NcursesTerminal::showEnlargeRequest() {
     const std::string request = "Please enlarge the terminal to " + std::to_string(Screen::kColumns) + "x" +
-                                std::to_string(Screen::kRows) + " (it is now " + std::to_string(size_.columns) +
-                                "x" + std::to_string(size_.lines) + ")";
+                                std::to_string(Screen::kRows) + " (it is now " + std::to_string(size_.columns) + "x" +
+                                std::to_string(size_.lines) + ")";
     wattrset(stdscr, static_cast<int>(attributes(Screen::kLightGrey)));
     mvwaddnstr(stdscr, 0, 0, request.c_str(), COLS);
     wattrset(stdscr, A_NORMAL);
@@ -492,8 +488,7 @@ void NcursesTerminal::waitForSight() {
 
 void NcursesTerminal::emptyWakePipe() {
     char sink[64];
-    while (::read(events_.wake, sink, sizeof sink) > 0) {
-    }
+    while (::read(events_.wake, sink, sizeof sink) > 0) {}
 }
 
 // Waits up to the time given (-1: without end) for input or a signal's wake

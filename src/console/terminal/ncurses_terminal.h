@@ -102,27 +102,27 @@ private:
 
     Colours colours_ = Colours::None;
     Fade fade_ = Fade::Steps;
-    std::string originalWhite_;             // colour 15 as the terminal reported it
-    bool resetPalette_ = false;             // the terminal can put its whole palette back
+    std::string originalWhite_;  // colour 15 as the terminal reported it
+    bool resetPalette_ = false;  // the terminal can put its whole palette back
     bool whiteRedefined_ = false;
-    Shade shade_ = Shade::White;   // palette 15 in the stepped fade
-    int whiteForeground_ = 15;     // palette 15 as a fixed colour of 256
+    Shade shade_ = Shade::White;  // palette 15 in the stepped fade
+    int whiteForeground_ = 15;    // palette 15 as a fixed colour of 256
 
     Size size_;
     bool tooSmall_ = false;
     std::sig_atomic_t seenResizes_ = 0;
     std::sig_atomic_t seenContinues_ = 0;
 
-    Screen shown_;              // the latest screen the game presented
-    Rgb palette_{};             // its palette 15
-    int cursorRow_ = 1;         // and its cursor
+    Screen shown_;       // the latest screen the game presented
+    Rgb palette_{};      // its palette 15
+    int cursorRow_ = 1;  // and its cursor
     int cursorColumn_ = 1;
     bool seenPresent_ = false;  // nothing is drawn before the game's first screen
     bool drawn_ = false;        // false: the terminal shows nothing of it yet
     Rgb shownPalette_{};        // palette 15 as the terminal shows it
 
     KeyDecoder decoder_;
-    Micros heldSince_{0};       // when the held start of a sequence arrived
+    Micros heldSince_{0};  // when the held start of a sequence arrived
     Micros lastInput_{0};
 };
 

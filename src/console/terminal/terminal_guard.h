@@ -47,7 +47,7 @@ public:
     void restore();
 
 private:
-    struct sigaction previous_[NSIG]{};
+    struct sigaction previous_[NSIG] {};
     bool taken_[NSIG]{};
     std::function<void()> closeScreen_;
     bool restored_ = false;

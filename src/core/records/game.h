@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "console/platform.h"
-#include "console/seeded_random.h"
 #include "console/screen.h"
+#include "console/seeded_random.h"
 #include "core/records/state.h"
 
 namespace zem {
@@ -71,9 +71,9 @@ public:
 
     // Asked for at almost every step of a turn, so inline; a number other
     // than 0, 1 or 2 still throws.
-    Combatant& fighter(int who) { return state.combatant.at(static_cast<std::size_t>(who)); }        // 1 or 2
-    CombatEffects& effectsOf(int who) { return state.effects.at(static_cast<std::size_t>(who)); }    // 1 or 2
-    std::string& nameOf(int who) { return state.names.at(static_cast<std::size_t>(who)); }           // 1 or 2
+    Combatant& fighter(int who) { return state.combatant.at(static_cast<std::size_t>(who)); }      // 1 or 2
+    CombatEffects& effectsOf(int who) { return state.effects.at(static_cast<std::size_t>(who)); }  // 1 or 2
+    std::string& nameOf(int who) { return state.names.at(static_cast<std::size_t>(who)); }         // 1 or 2
 
     // The random service when it is the game's own generator (found once,
     // when the game is made), so that a draw can go without the virtual call;

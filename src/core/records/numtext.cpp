@@ -45,7 +45,7 @@ double numberValue(std::string_view text) {
 
 long long roundHalfEven(double value) {
     if (!std::isfinite(value)) return 0;
-    value = std::fmax(-1e15, std::fmin(1e15, value));  // far beyond any 16-bit value, still exact
+    value = std::fmax(-1e15, std::fmin(1e15, value));      // far beyond any 16-bit value, still exact
     return static_cast<long long>(std::nearbyint(value));  // the default mode rounds halves to even
 }
 

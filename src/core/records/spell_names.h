@@ -12,12 +12,15 @@
 
 namespace zem {
 
+// Three rows of spells read better than twenty-five lines.
+// clang-format off
 enum class Spell : std::uint8_t {
     Regeneration, ChainLightning, Drain, Leech, Bolt, Slow, Backlash, LightningStrike,
     Protection, SpellDrain, BallOfFire, Shield, Transmute, Evade, Stop, Reflect,
     MagicFlares, Diffuse, Immune, Wind, Sacrifice, FireWall, Depress, Smoke,
     Exit,  // leaves the menu; no spell
 };
+// clang-format on
 
 struct SpellEntry {
     std::string_view name;

@@ -207,7 +207,6 @@ struct GameState {
     // Set only by a benchmark or a test that lets the computer's rules play
     // combatant 1 as well; the game itself never sets it.
     bool computerPlaysBoth = false;
-
 };
 
 // The combatant who is not acting.
