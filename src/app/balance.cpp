@@ -220,14 +220,7 @@ public:
             playBattle(game);
             outcome = decided_;
         } catch (const RoundCapReached&) {
-            // As ending the game from the Options menu leaves them.
-            for (int who = 1; who <= 2; ++who) {
-                Combatant& c = game.fighter(who);
-                c.hp = c.maxHp;
-                c.sp = c.maxSp;
-                c.toHit = c.baseToHit;
-                c.toSave = c.baseToSave;
-            }
+            abandonBattle(game);  // a tie leaves the fighters as End Game does
         }
         ++tally.battles;
         tally.rounds += std::min(rounds_, kRoundCap);

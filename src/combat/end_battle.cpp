@@ -108,11 +108,6 @@ void settleLoadedPlayers(Game& game) {
     }
 }
 
-void restorePoints(Combatant& c) {
-    c.hp = c.maxHp;
-    c.sp = c.maxSp;
-}
-
 // The result stays on screen until the player presses a key; one typed
 // before it was shown does not count.
 void waitForKey(Game& game) {

@@ -54,11 +54,6 @@ void resetBothToBase(Game& game) {
     resetToBase(game.fighter(other(game.state)));
 }
 
-void restorePoints(Combatant& c) {
-    c.hp = c.maxHp;
-    c.sp = c.maxSp;
-}
-
 // Returns false when the acting combatant loses this turn to Stop.
 bool startTurn(Game& game) {
     const Int acting = game.state.turnPlayer;
@@ -85,13 +80,6 @@ bool startTurn(Game& game) {
     return true;
 }
 
-// Ending the game from the Options menu: no winner, no experience.
-void abandonBattle(Game& game) {
-    for (int i = 0; i < 30; ++i) game.ops.effectUpkeep(game);
-    restorePoints(game.fighter(game.state.turnPlayer));
-    restorePoints(game.fighter(other(game.state)));
-    resetBothToBase(game);
-}
 
 enum class ActionEnd { TurnDone, BattleDecided, GameEnded };
 
@@ -183,6 +171,14 @@ void setUpBattle(Game& game) {
     // The computer's spell points stay hidden.
     game.fighter(2).statusShown = game.state.playerCount == 1 && game.fighter(2).sp > 0 ? 1 : 3;
     drawStatus(game, status::kFull);
+}
+
+// Ending the game from the Options menu: no winner, no experience.
+void abandonBattle(Game& game) {
+    for (int i = 0; i < 30; ++i) game.ops.effectUpkeep(game);
+    restorePoints(game.fighter(game.state.turnPlayer));
+    restorePoints(game.fighter(other(game.state)));
+    resetBothToBase(game);
 }
 
 void playBattle(Game& game) {

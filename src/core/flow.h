@@ -15,5 +15,8 @@ void startUp(Game& game);
 void setUpBattle(Game& game);
 void equipWeapons(Game& game);
 void playBattle(Game& game);  // returns when the battle is over
+// Ends a battle without a winner, as End Game from the Options menu does: the
+// acting fighter's 30 upkeeps, both fighters' points and values restored.
+void abandonBattle(Game& game);
 
 }  // namespace zem

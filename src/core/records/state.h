@@ -215,6 +215,13 @@ inline Int other(const GameState& state) { return state.turnPlayer == 1 ? 2 : 1;
 // The computer chooses for this combatant: combatant 2 of a one-player game.
 bool computerPlays(const GameState& state, Int who);
 
+// Hit points and spell points back at their maxima, as every way out of a
+// battle leaves the fighters.
+inline void restorePoints(Combatant& c) {
+    c.hp = c.maxHp;
+    c.sp = c.maxSp;
+}
+
 // A spell is known when its name occurs anywhere in the combatant's spell
 // text (so a combatant who knows "Spell Drain" also knows "Drain").
 inline bool knowsSpell(const Combatant& combatant, Spell spell) { return combatant.spells.known().has(spell); }
