@@ -1,13 +1,11 @@
 #pragma once
 // The casting roll, the saving throw, Backlash, and the rounds of a timed spell.
 
-#include "core/records/state.h"
+#include "core/records/battle_events.h"
 
 namespace zem {
 
 class Game;
-
-enum class CastResult { Perfect = 1, Cast = 2, Saved = 3, Failed = 4 };
 
 // noSave: no saving throw; timed: the cost is per round, charged by chooseRounds.
 CastResult castRoll(Game& game, bool noSave, Int cost, bool timed);

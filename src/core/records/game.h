@@ -13,6 +13,7 @@
 #include "console/platform.h"
 #include "console/screen.h"
 #include "console/seeded_random.h"
+#include "core/records/battle_events.h"
 #include "core/records/state.h"
 
 namespace zem {
@@ -80,8 +81,15 @@ public:
     // null for any other source, such as a test's script.
     SeededRandom* ownRandom() const { return ownRandom_; }
 
+    // Who is told what happens in a battle: nobody, unless someone watches.
+    BattleObserver& events() { return *observer_; }
+    void watch(BattleObserver& observer) { observer_ = &observer; }
+    void unwatch() { observer_ = &nobody_; }
+
 private:
     SeededRandom* ownRandom_;
+    BattleObserver nobody_;
+    BattleObserver* observer_ = &nobody_;
 };
 
 // Leaving the program on purpose (the exit option), with its exit status.
