@@ -15,7 +15,6 @@
 #include "app/options.h"
 #include "app/recording.h"
 #include "app/replay.h"
-#include "app/wiring.h"
 #include "console/escaped.h"
 #include "console/game_clock.h"
 #include "console/system.h"
@@ -72,10 +71,8 @@ int play(const Session& session, const zem::GameFolders& folders) {
         terminal.emplace(clock, guard.events());
         clock.follow(*terminal);
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
-        zem::CommandLine played;
-        played.fadeTitle = session.fadeTitle;
-        zem::Game game{zem::Services{*terminal, keys.over(*terminal, clock, session), clock, random},
-                       zem::operationsFor(played)};
+        zem::Game game{zem::Services{*terminal, keys.over(*terminal, clock, session), clock, random}};
+        game.fadeTitle = session.fadeTitle;
         game.folder = folders.slots;
         game.dataFolder = folders.data;
         const int status = zem::runGame(game);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "combat/end_battle.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"
@@ -44,7 +45,7 @@ void changeHp(Game& game, Int& amount, Int who) {
     drawStatus(game, code);
     writeMarker(game, kHpMarkerColumn[who], amount);
     game.screen.setCursor(cursor);
-    if (game.fighter(1).hp < 0 || game.fighter(2).hp < 0) game.ops.endBattle(game);
+    if (game.fighter(1).hp < 0 || game.fighter(2).hp < 0) endBattle(game);
 }
 
 void changeSp(Game& game, Int amount, Int who) {

@@ -163,7 +163,9 @@ void castSpell(Game& game) {
     GameState& s = game.state;
     const Int spellCaster = s.turnPlayer;
     const std::string_view name = chooseSpell(game);
-    if (game.ops.spellChosen) game.ops.spellChosen(game, name);
+    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        if (kSpellCatalogue[i].name == name) game.events().spellChosen(spellCaster, static_cast<Spell>(i));
+    }
     if (name == "Exit") {
         s.redoAction = 1;  // the action menu comes back in the same turn
         printLine(game, name);
