@@ -104,6 +104,8 @@ TurnEnd endTurn(Game& game, ProgramSteps& steps) {
     // the winner stands unloaded at 0 and must not win a second time.
     if (s.battleOver == 0 && game.fighter(acting).hp == 0) {
         steps.endBattle(game);
+        // The winner's upkeeps after the battle may have moved its values.
+        resetBothToBase(game);
         s.battleOver = 0;
         return TurnEnd::BackToMenu;
     }
