@@ -57,23 +57,27 @@ void resetBothToBase(Game& game) {
 bool startTurn(Game& game, ProgramSteps& steps) {
     const Int acting = game.state.turnPlayer;
     const Int opponent = other(game.state);
+    game.events().turnBegins(acting);
     const CombatEffects& theirs = game.effectsOf(opponent);
     if (theirs.stopRounds > 0) {
         Combatant& o = game.fighter(opponent);
         o.toSave = toInt(o.toSave + static_cast<long long>(theirs.stopStrength));
+        game.events().effectActed({opponent, Spell::Stop, Value::ToSave, o.toSave});
     }
     clearMessages(game);
     CombatEffects& mine = game.effectsOf(acting);
     if (mine.depressRounds != 0) {
-        --mine.depressRounds;
+        if (--mine.depressRounds == 0) game.events().effectEnded(acting, Spell::Depress);
     } else if (mine.immuneRounds == 0) {
         steps.applyEffects(game);
     }
     // The effects may have ended the battle and made the winner turnPlayer:
     // the Stop asked about is that of the combatant whose turn it now is.
-    CombatEffects& now = game.effectsOf(game.state.turnPlayer);
-    if (now.stopRounds > 0) {
-        --now.stopRounds;
+    const Int now = game.state.turnPlayer;
+    CombatEffects& nows = game.effectsOf(now);
+    if (nows.stopRounds > 0) {
+        game.events().turnLost(now);
+        if (--nows.stopRounds == 0) game.events().effectEnded(now, Spell::Stop);
         return false;
     }
     return true;
