@@ -15,7 +15,6 @@ using test::CombatRig;
 // Conan, a level 1 fighter-mage of class 1, against the computer.
 struct EndBattleTest : ::testing::Test {
     CombatRig rig;
-    std::vector<std::string> upkeeps;
 
     void SetUp() override {
         Game& g = rig.game;
@@ -34,7 +33,9 @@ struct EndBattleTest : ::testing::Test {
         p.spells = "Bolt";
         p.expNext = 100;
         g.fighter(2).level = 2;
-        g.ops.effectUpkeep = [this](Game& game) { upkeeps.push_back(std::to_string(game.state.turnPlayer)); };
+        // A counter on each side that only the winner's upkeeps run down.
+        for (int who = 1; who <= 2; ++who) g.effectsOf(who) = CombatEffects{};
+        for (int who = 1; who <= 2; ++who) g.effectsOf(who).diffuseRounds = 40;
         rig.keys.press("k");
     }
     Combatant& player() { return rig.game.fighter(1); }
@@ -60,7 +61,8 @@ TEST_F(EndBattleTest, PlayerOneWinsAndEarnsExperience) {
     EXPECT_EQ(s.turnPlayer, 1);
     EXPECT_EQ(s.battleOver, 1);
     EXPECT_EQ(s.loadedCount, 1);
-    EXPECT_EQ(upkeeps, std::vector<std::string>(30, "1")) << "the winner's counters run out";
+    EXPECT_EQ(rig.game.effectsOf(1).diffuseRounds, 10) << "the winner's counters run 30 upkeeps down";
+    EXPECT_EQ(rig.game.effectsOf(2).diffuseRounds, 40);
     EXPECT_EQ(player().hp, 20);
     EXPECT_EQ(player().sp, 5);
     EXPECT_EQ(computer().hp, 20);
@@ -95,7 +97,6 @@ TEST_F(EndBattleTest, TheComputerWinsAndThePlayerLosesHalfTheExperience) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         SetUp();
-        upkeeps.clear();
         rig.game.state.loadedCount = 0;
         computer().level = c.winnerLevel;
         player().level = c.loserLevel;
@@ -108,7 +109,8 @@ TEST_F(EndBattleTest, TheComputerWinsAndThePlayerLosesHalfTheExperience) {
         EXPECT_EQ(player().exp, c.expAfter);
         EXPECT_EQ(rig.game.state.turnPlayer, 2);
         EXPECT_EQ(rig.game.state.loadedCount, 0) << "a lost battle leaves the count alone";
-        EXPECT_EQ(upkeeps, std::vector<std::string>(30, "2"));
+        EXPECT_EQ(rig.game.effectsOf(2).diffuseRounds, 10);
+        EXPECT_EQ(rig.game.effectsOf(1).diffuseRounds, 40);
         EXPECT_EQ(player().hp, 20);
         EXPECT_EQ(rig.random.draws, 1u) << "the draw is made even with a loser of level 0";
         rig.random.draws = 0;
@@ -243,7 +245,7 @@ TEST_F(EndBattleTest, TwoPlayerGameUnloadsBoth) {
         EXPECT_EQ(rig.game.fighter(who).hp, 0) << who;
         EXPECT_EQ(rig.game.fighter(who).sp, 0) << who;
     }
-    EXPECT_EQ(upkeeps.size(), 30u);
+    EXPECT_EQ(rig.game.effectsOf(1).diffuseRounds, 10);
     EXPECT_EQ(s.battleOver, 1);
 }
 

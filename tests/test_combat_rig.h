@@ -46,9 +46,15 @@ private:
     const Screen& screen_;
 };
 
+// Every end of a battle the game tells of.
+struct BattleEnds : BattleObserver {
+    std::vector<BattleEnd> ends;
+    void battleEnded(const BattleEnd& end) override { ends.push_back(end); }
+    std::size_t count() const { return ends.size(); }
+};
+
 struct CombatRig {
-    explicit CombatRig(Operations operations = quietOperations())
-        : game(Services{display, watch, clock, random}, std::move(operations)) {}
+    CombatRig() : game(Services{display, watch, clock, random}) { game.watch(endings); }
 
     FakeClock clock;
     ScriptedKeys keys{clock};
@@ -56,6 +62,7 @@ struct CombatRig {
     WatchingDisplay display;
     Game game;
     WatchingKeys watch{keys, game.screen};
+    BattleEnds endings;
 
     std::string row(int r) const { return snapshotOf(game.screen)[static_cast<std::size_t>(r)]; }
     std::string text(int r, int column, int length) const {
