@@ -10,12 +10,15 @@ namespace {
 
 using test::CombatRig;
 
-// The spells chosen, as "who spell", in the order the game tells of them.
+// The spells chosen, as "who spell", and the actions chosen, in the order
+// the game tells of them.
 struct SpellLog : BattleObserver {
     std::vector<std::string> chosen;
+    std::vector<std::pair<Int, Action>> actions;
     void spellChosen(Int who, Spell spell) override {
         chosen.push_back(std::to_string(who) + " " + std::to_string(static_cast<int>(spell)));
     }
+    void actionChosen(Int who, Action action) override { actions.emplace_back(who, action); }
 };
 
 std::string chosenBy(Int who, Spell spell) { return std::to_string(who) + " " + std::to_string(static_cast<int>(spell)); }
@@ -108,6 +111,44 @@ TEST_F(ActionMenuTest, KeysOutsideTheListAreIgnored) {
         EXPECT_EQ(fresh.game.state.range, c.rangeAfter);
         EXPECT_EQ(fresh.keys.remaining(), 0u);
     }
+}
+
+// Every choice is told as the action it is, the attack by the distance;
+// a Tab and the keys that are ignored are not choices.
+TEST_F(ActionMenuTest, TheChosenActionIsToldBeforeItIsCarriedOut) {
+    struct Case {
+        Int range, sp;
+        std::string keys;
+        Action action;
+    };
+    const Case cases[] = {
+        {2, 0, "mx", Action::MissileAttack}, {1, 0, "Mx", Action::MeleeAttack}, {2, 0, "\tba", Action::Advance},
+        {1, 0, "b", Action::BackOff},        {2, 3, "cE", Action::Cast},        {2, 0, "p", Action::Pass},
+        {2, 0, "o4", Action::Options},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        CombatRig fresh;
+        SpellLog told;
+        test::giveTwoFighters(fresh.game);
+        fresh.game.watch(told);
+        fresh.game.state.range = c.range;
+        fresh.game.fighter(1).sp = c.sp;
+        fresh.game.state.equipped[1][2] = EquippedWeapon{0, 0, 0, 0, 0, 0, 0};
+        fresh.random.thenEach({0.5, 0.5});  // an attack's to-hit roll and damage
+        fresh.keys.pressEach(c.keys);
+        actionMenu(fresh.game);
+        EXPECT_EQ(told.actions, (std::vector<std::pair<Int, Action>>{{1, c.action}}));
+        EXPECT_EQ(fresh.keys.remaining(), 0u);
+    }
+
+    // The computer's choice is told as well, under its own number.
+    GameState& s = rig.game.state;
+    s.playerCount = 1;
+    s.turnPlayer = 2;
+    rig.game.fighter(1).hp = 10;
+    actionMenu(rig.game);
+    EXPECT_EQ(spells.actions, (std::vector<std::pair<Int, Action>>{{2, Action::Advance}}));
 }
 
 TEST_F(ActionMenuTest, TabChangesThePanelAndThePromptGoesOn) {

@@ -57,6 +57,12 @@ TEST_F(EndBattleTest, PlayerOneWinsAndEarnsExperience) {
     EXPECT_EQ(rig.row(28), "") << "the closing wait prints nothing";
     EXPECT_EQ(player().exp, 71);
     EXPECT_EQ(player().level, 1);
+    EXPECT_EQ(rig.endings.experience, std::vector<Int>{41});
+    EXPECT_TRUE(rig.endings.levels.empty());
+    ASSERT_EQ(rig.endings.count(), 1u);
+    EXPECT_EQ(rig.endings.ends[0].winner, 1);
+    EXPECT_EQ(rig.endings.ends[0].hp1, 7) << "the points as the battle was decided, before the restore";
+    EXPECT_EQ(rig.endings.ends[0].hp2, -4);
     const GameState& s = rig.game.state;
     EXPECT_EQ(s.turnPlayer, 1);
     EXPECT_EQ(s.battleOver, 1);
@@ -107,6 +113,8 @@ TEST_F(EndBattleTest, TheComputerWinsAndThePlayerLosesHalfTheExperience) {
         EXPECT_EQ(rig.row(1), "Player 2 Wins");
         EXPECT_EQ(rig.row(3), c.line);
         EXPECT_EQ(player().exp, c.expAfter);
+        ASSERT_FALSE(rig.endings.experience.empty());
+        EXPECT_EQ(-rig.endings.experience.back(), std::stoi(c.line.substr(10))) << "the loss as the line shows it";
         EXPECT_EQ(rig.game.state.turnPlayer, 2);
         EXPECT_EQ(rig.game.state.loadedCount, 0) << "a lost battle leaves the count alone";
         EXPECT_EQ(rig.game.effectsOf(2).diffuseRounds, 10);
@@ -148,6 +156,8 @@ TEST_F(EndBattleTest, SeveralLevelsAtOnce) {
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rig.row(static_cast<int>(i) + 1), expected[i]) << i + 1;
     EXPECT_EQ(rig.text(11, 1, 16), "Spells gained:  ") << "an empty level still prints the label";
     EXPECT_EQ(player().level, 4);
+    EXPECT_EQ(rig.endings.experience, std::vector<Int>{99});
+    EXPECT_EQ(rig.endings.levels, (std::vector<Int>{2, 3, 4}));
     EXPECT_EQ(player().expNext, 160);
     EXPECT_EQ(player().exp, 99);
     EXPECT_EQ(player().maxHp, 36);
@@ -237,6 +247,7 @@ TEST_F(EndBattleTest, TwoPlayerGameUnloadsBoth) {
     endBattle(rig.game);
     EXPECT_EQ(rig.row(1), "Player 1 Wins");
     EXPECT_EQ(rig.row(3), "2P game - no Exp earned");
+    EXPECT_TRUE(rig.endings.experience.empty()) << "nobody's experience changes";
     EXPECT_EQ(rig.random.draws, 1u) << "the experience draw is made all the same";
     EXPECT_EQ(player().exp, 5);
     EXPECT_EQ(s.loadedCount, 0);

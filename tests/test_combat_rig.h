@@ -46,10 +46,18 @@ private:
     const Screen& screen_;
 };
 
-// Every end of a battle the game tells of.
+// Every end of a battle the game tells of, and what it gave player 1.
 struct BattleEnds : BattleObserver {
     std::vector<BattleEnd> ends;
+    std::vector<Int> experience;  // each change, positive a gain
+    std::vector<Int> levels;      // each level reached
     void battleEnded(const BattleEnd& end) override { ends.push_back(end); }
+    void experienceChanged(Int who, Int amount) override {
+        if (who == 1) experience.push_back(amount);
+    }
+    void levelGained(Int who, Int level) override {
+        if (who == 1) levels.push_back(level);
+    }
     std::size_t count() const { return ends.size(); }
 };
 

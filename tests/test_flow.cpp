@@ -51,9 +51,11 @@ struct Recorder : ProgramSteps {
     }
 };
 
-// Keeps every end of a battle the game tells of.
+// Keeps every end of a battle the game tells of, and counts the rounds.
 struct Endings : BattleObserver {
     std::vector<BattleEnd> ends;
+    int rounds = 0;
+    void roundBegins() override { ++rounds; }
     void battleEnded(const BattleEnd& end) override { ends.push_back(end); }
 };
 
@@ -103,6 +105,11 @@ TEST_F(FlowTest, StartsUpInOrderAndEndsThroughTheMenu) {
 }
 
 TEST_F(FlowTest, TurnsAlternateWithinRoundsUntilAFighterFalls) {
+    Endings told;
+    recorder.prepareBattle = [&](Game& g) {
+        giveFighters(g);
+        g.watch(told);
+    };
     recorder.onAction = [](Game& g, int action) {
         if (action == 3) {
             g.fighter(other(g.state)).hp = -1;  // as a killing blow does
@@ -117,6 +124,7 @@ TEST_F(FlowTest, TurnsAlternateWithinRoundsUntilAFighterFalls) {
                                "rollInitiative", "applyEffects 1", "actionMenu 1", "effectUpkeep 1"}));
     EXPECT_EQ(h->game.state.battleOver, 0) << "cleared on the way back to the menu";
     EXPECT_EQ(recorder.menuVisits, 2);
+    EXPECT_EQ(told.rounds, 2) << "each round is told as it begins, before its initiative";
 }
 
 TEST_F(FlowTest, SetUpCopiesBasesAndShowsStatisticsBetweenFullRedraws) {
