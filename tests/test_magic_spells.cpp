@@ -274,16 +274,19 @@ TEST(Reflection, AReflectedReflectLeavesNoChargeOnItsCasterAndStillHandsTheTurnB
 
 TEST(Reflection, ABattleDecidedDuringTheSpellLeavesTheTurnWithItsWinner) {
     MagicGame h;
-    h.game.ops.endBattle = [](Game& g) {
-        g.state.turnPlayer = g.fighter(1).hp < 0 ? 2 : 1;
-        g.state.battleOver = 1;
-    };
     h.ann().hp = 2;
     h.annFx().backlashRounds = 1;
-    force(h, {{15, 1, 20}, {4, 1, 6}, {3, 1, 8}});
-    castAlone(h, "Bolt", "B");
+    // The cast roll, the Backlash that fells Ann, the end of battle's
+    // experience; the keys: the spell, the result, the cast's own wait.
+    force(h, {{15, 1, 20}, {4, 1, 6}});
+    h.random.then(0.5);
+    h.ann().spells = "Bolt";
+    h.keys.press("B").press(" ").press(" ");
+    castSpell(h.game);
     EXPECT_EQ(h.game.state.battleOver, 1);
     EXPECT_EQ(h.game.state.turnPlayer, 2);
+    EXPECT_EQ(h.row(1), "Player 2 Wins");
+    EXPECT_EQ(h.keys.remaining(), 0u);
 }
 
 struct LingeringCase {
