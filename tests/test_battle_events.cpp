@@ -33,7 +33,7 @@ std::string causeText(const PointCause& c) {
 struct Told : BattleObserver {
     std::vector<std::string> lines;
     void add(std::string line) { lines.push_back(std::move(line)); }
-    static std::string n(Int v) { return std::to_string(v); }
+    static std::string n(int v) { return std::to_string(v); }
 
     void turnBegins(Int who) override { add("turn " + n(who)); }
     void turnLost(Int who) override { add("lost " + n(who)); }

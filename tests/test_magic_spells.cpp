@@ -31,13 +31,18 @@ void castAlone(MagicGame& h, const char* spell, const char* key, const char* rou
     castSpell(h.game);
 }
 
-TEST(SpellDispatch, EverySpellOfTheCatalogueHasExactlyOneEffect) {
-    for (const SpellEntry& entry : kSpellCatalogue) {
-        if (entry.name == "Exit") continue;
-        int found = 0;
-        for (const NamedEffect& e : kImmediateSpells) found += e.name == entry.name;
-        for (const NamedEffect& e : kLingeringSpells) found += e.name == entry.name;
-        EXPECT_EQ(found, 1) << entry.name;
+// Seventeen spells set counters; the other seven act at once, and Exit is
+// no spell.
+TEST(SpellDispatch, TheSpellsThatSetCountersAreTheLastingOnes) {
+    const std::vector<Spell> lasting = {
+        Spell::Slow,     Spell::Evade,   Spell::MagicFlares, Spell::Diffuse,  Spell::Immune,       Spell::Backlash,
+        Spell::Depress,  Spell::Shield,  Spell::Stop,        Spell::Reflect,  Spell::Wind,         Spell::FireWall,
+        Spell::Leech,    Spell::Regeneration, Spell::Protection, Spell::SpellDrain, Spell::Smoke,
+    };
+    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        const Spell spell = static_cast<Spell>(i);
+        const bool isLasting = std::find(lasting.begin(), lasting.end(), spell) != lasting.end();
+        EXPECT_EQ(lingeringEffectOf(spell) != nullptr, isLasting) << spellName(spell);
     }
 }
 
