@@ -2,13 +2,18 @@
 // damaged or cut file is refused, and a recorded game plays back to the
 // screen the live game ended on.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
+#include "app/folders.h"
 #include "app/recording.h"
 #include "app/replay.h"
 #include "app/wiring.h"
@@ -168,6 +173,77 @@ std::string fileText(std::FILE* file) {
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
     return text;
+}
+
+// --record FILE writes over nothing but an empty file or an earlier
+// recording: never the game's data file or a slot, under any name, never a
+// file of another kind, and it never waits on a FIFO.
+TEST(RecordingFile, ReplacesOnlyAnEarlierRecordingAndRefusesTheRestAtOnce) {
+    test::ScratchFolder scratch("record-into");
+    const std::filesystem::path game = scratch.path() / "game";
+    std::filesystem::create_directories(game);
+    layOutGame(game);
+    GameFolders folders;
+    folders.slots = game;
+    folders.data = game;
+    const std::string dataFile = test::readText(game / kDataFileName);
+    const std::filesystem::path other = scratch.path() / "notes.txt";
+    std::ofstream(other) << "my notes\n";
+    std::filesystem::create_hard_link(game / "zem.sv2", scratch.path() / "hard-link-to-slot");
+    std::filesystem::create_symlink(game / kDataFileName, scratch.path() / "link-to-data");
+    ASSERT_EQ(::mkfifo((scratch.path() / "fifo").c_str(), 0644), 0);
+    std::filesystem::remove(game / "zem.sv3");
+    struct Case {
+        std::string what;
+        std::filesystem::path target;
+        std::string reason;  // after "cannot record into TARGET: "
+    };
+    const Case refused[] = {
+        {"the data file", game / kDataFileName, "it is the game's data file, which a recording never replaces"},
+        {"the data file by another way", game / "." / kDataFileName, "it is the game's data file, which a recording never replaces"},
+        {"a link to the data file", scratch.path() / "link-to-data", "it is the game's data file, which a recording never replaces"},
+        {"a slot", game / "zem.sv1", "it is the slot file zem.sv1, which a recording never replaces"},
+        {"a hard link to a slot", scratch.path() / "hard-link-to-slot", "it is the slot file zem.sv2, which a recording never replaces"},
+        {"a slot that is missing", game / "zem.sv3",
+         "it is the slot file zem.sv3, which a recording never replaces"},
+        {"a file that is no recording", other, "it holds something other than a recording, which is kept"},
+        {"a folder", game, "not a regular file (a folder)"},
+        {"a device", "/dev/null", "not a regular file (a device)"},
+        {"a FIFO", scratch.path() / "fifo", "not a regular file (a FIFO)"},
+    };
+    const Recording head = recordingOf({});
+    for (const Case& c : refused) {
+        std::string problem;
+        ::alarm(10);  // a FIFO without a reader must not hold the game
+        std::FILE* file = startRecordingFile(c.target, head, folders, problem);
+        ::alarm(0);
+        EXPECT_EQ(file, nullptr) << c.what;
+        if (file != nullptr) std::fclose(file);
+        EXPECT_EQ(problem, "cannot record into " + c.target.string() + ": " + c.reason) << c.what;
+    }
+    // A FIFO that someone reads is refused all the same.
+    const int reader = ::open((scratch.path() / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    std::string problem;
+    std::FILE* intoFifo = startRecordingFile(scratch.path() / "fifo", head, folders, problem);
+    EXPECT_EQ(intoFifo, nullptr);
+    if (intoFifo != nullptr) std::fclose(intoFifo);
+    ::close(reader);
+    EXPECT_EQ(test::readText(game / kDataFileName), dataFile);
+    EXPECT_EQ(test::readText(game / "zem.sv1"), test::readText(std::filesystem::path(ZEM_SHIPPED_DIR) / "empty-slot.sv"));
+    EXPECT_FALSE(std::filesystem::exists(game / "zem.sv3"));
+    EXPECT_EQ(test::readText(other), "my notes\n");
+
+    const std::filesystem::path earlier = scratch.path() / "earlier.rec";
+    std::ofstream(earlier) << written(recordingOf({{1us, false, "a"}, {2us, false, "b"}}));
+    const std::filesystem::path empty = scratch.path() / "empty.rec";
+    std::ofstream{empty};
+    for (const std::filesystem::path& target : {earlier, empty, scratch.path() / "new.rec"}) {
+        std::string why;
+        std::FILE* file = startRecordingFile(target, head, folders, why);
+        ASSERT_NE(file, nullptr) << target << ": " << why;
+        std::fclose(file);
+        EXPECT_EQ(test::readText(target), recordingHeader(head)) << target;
+    }
 }
 
 TEST(RecordedGame, ReplaysToTheScreenTheLiveGameEndedOn) {

@@ -190,7 +190,7 @@ int main(int argc, char* argv[]) {
         head.dataChecksum = zem::dataFileChecksum(folders);
         head.fadeTitle = session.fadeTitle;
         std::string problem;
-        session.recordInto = zem::startRecordingFile(*commandLine.record, head, problem);
+        session.recordInto = zem::startRecordingFile(*commandLine.record, head, folders, problem);
         if (!session.recordInto) {
             tellError("zem: " + zem::escapedText(problem) + '\n');
             return 1;

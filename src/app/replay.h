@@ -29,8 +29,12 @@ Recording loadRecording(const std::filesystem::path& path);
 std::string dataFileMismatch(const Recording& recording, const std::string& checksum);
 
 // Opens the file a game is recorded into and writes the recording's head;
-// null, with the reason in `problem`, when the file cannot be written.
-std::FILE* startRecordingFile(const std::filesystem::path& path, const Recording& head, std::string& problem);
+// null, with the reason in `problem`, when the file cannot be written or
+// must be kept: a recording replaces nothing but an empty file or an earlier
+// recording, never one of the game's files in `folders`, and a FIFO, a
+// device or a folder is refused without a wait.
+std::FILE* startRecordingFile(const std::filesystem::path& path, const Recording& head, const GameFolders& folders,
+                              std::string& problem);
 
 // The 80 x 30 screen as 30 lines, trailing blanks dropped.
 std::string screenText(const Screen& screen);
