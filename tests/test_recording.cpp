@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
 
 #include "app/folders.h"
 #include "app/recording.h"
@@ -20,6 +22,7 @@
 #include "core/flow.h"
 #include "data/loader.h"
 #include "harness/headless.h"
+#include "menu/slot_file.h"
 #include "test_data_support.h"
 
 namespace zem {
@@ -292,6 +295,114 @@ TEST(RecordedGame, ReplaysToTheScreenTheLiveGameEndedOn) {
     const ReplayResult parted = replayHeadless(cut, replayed.path(), replayed.path());
     EXPECT_EQ(parted.status, 1);
     EXPECT_NE(parted.problem.find("parted"), std::string::npos);
+}
+
+// A slot file holding a Fighter of the shipped data file.
+std::string alphaSlot() {
+    SlotRecord alpha;
+    alpha.name = "Alpha";
+    alpha.className = "Fighter";
+    alpha.level = 3;
+    alpha.hp = 31;
+    alpha.toHit = 9;
+    alpha.toSave = 13;
+    alpha.toCast = 19;
+    alpha.init = 6;
+    alpha.meleeWeapon = 2;
+    alpha.missileWeapon = 6;
+    alpha.exp = 250;
+    alpha.expNext = 400;
+    return slotFileText(alpha);
+}
+
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = test::readText(entry.path());
+    }
+    return files;
+}
+
+// A recorded game that loads slot 1 and saves it into slot 3, replayed by
+// the program from the game's folder: without --dir it plays on copies and
+// leaves the player's slots as they were; with --dir it writes there.
+TEST(RecordedGame, AReplayWithoutDirWritesNothingOfThePlayers) {
+    test::ScratchFolder scratch("replay-own");
+    const std::filesystem::path game = scratch.path() / "game";
+    std::filesystem::create_directories(game);
+    layOutGame(game);
+    std::ofstream(game / "zem.sv1", std::ios::binary) << alphaSlot();
+    Recording recording = recordingOf({});
+    GameFolders folders;
+    folders.data = game;
+    recording.dataChecksum = dataFileChecksum(folders);
+    const char* keys[] = {"x", "4", "1", "1", "3", "0"};  // title, load slot 1, save player 1 into slot 3, exit
+    for (const char* key : keys) recording.keys.push_back({0us, false, key});
+    std::ofstream(scratch.path() / "saves.rec") << written(recording);
+    const std::map<std::string, std::string> before = filesIn(game);
+    const std::filesystem::path zem = std::filesystem::path(ZEM_GAME_DIR).parent_path() / "zem";
+    const std::string replay = "cd " + test::quotedPath(game) + " && " + test::quotedPath(zem) + " --replay ../saves.rec";
+
+    const test::ProgramRun own = test::runProgram("timeout", "20 sh -c " + test::quotedPath(replay));
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(filesIn(game), before) << "the player's slots as they were, nothing added";
+
+    const test::ProgramRun given = test::runProgram("timeout", "20 sh -c " + test::quotedPath(replay + " --dir ."));
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(test::readText(game / "zem.sv3"), alphaSlot()) << "with --dir the replay saves there";
+}
+
+// The copies list every slot as the player's own folder does: a missing
+// slot is the installed empty slot, a FIFO or a folder stays damaged.
+TEST(RecordedGame, TheCopiesOfThePlayersSlotsListAsTheOriginals) {
+    test::ScratchFolder scratch("replay-copies");
+    const std::filesystem::path own = scratch.path() / "own";
+    const std::filesystem::path installed = scratch.path() / "installed";
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(installed);
+    layOutGame(installed);
+    std::filesystem::copy_file(std::filesystem::path(ZEM_SHIPPED_DIR) / "empty-slot.sv", installed / kEmptySlotName);
+    GameFolders folders{own, installed, true, ""};
+    GameState classes;
+    loadGameDataText(classes, test::readText(installed / kDataFileName), kDataFileName);
+    struct Case {
+        std::string what;
+        std::function<void(const std::filesystem::path&)> plant;
+        SlotState state;
+    };
+    const std::vector<Case> cases = {
+        {"a character", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << alphaSlot(); },
+         SlotState::Holding},
+        {"missing", [](const std::filesystem::path&) {}, SlotState::Empty},
+        {"a FIFO", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0644); }, SlotState::Damaged},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, SlotState::Damaged},
+        {"too large",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p, std::ios::binary) << alphaSlot() << std::string(kLargestSlotFile, 'x');
+         },
+         SlotState::Damaged},
+    };
+    std::filesystem::path copied;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(own / "zem.sv2");
+        c.plant(own / "zem.sv2");
+        const auto before = std::filesystem::symlink_status(own / "zem.sv2").type();
+        {
+            const SlotCopies copies(folders);
+            ASSERT_EQ(copies.problem(), "") << c.what;
+            copied = copies.folders().slots;
+            EXPECT_NE(copied, own);
+            EXPECT_EQ(copies.folders().data, installed);
+            EXPECT_FALSE(copies.folders().playersOwn) << "nothing of the player's is made";
+            EXPECT_EQ(readSlot(classes, copied / "zem.sv2").state, c.state) << c.what;
+            EXPECT_EQ(readSlot(classes, copied / "zem.sv2").state, c.what == "missing" ? SlotState::Empty
+                                                                      : readSlot(classes, own / "zem.sv2").state)
+                << c.what;
+            EXPECT_TRUE(std::filesystem::exists(copied / "zem.sv2") || c.what != "missing") << c.what;
+        }
+        EXPECT_FALSE(std::filesystem::exists(copied)) << "the copies go with the replay";
+        EXPECT_EQ(std::filesystem::symlink_status(own / "zem.sv2").type(), before) << c.what;
+    }
 }
 
 }  // namespace

@@ -166,7 +166,18 @@ int main(int argc, char* argv[]) {
         tellError("zem: standard input and output must be a terminal\n");
         return 1;
     }
-    const zem::GameFolders folders = gameFolders(commandLine);
+    zem::GameFolders folders = gameFolders(commandLine);
+    // A replay without --dir plays on copies of the slots: whatever the
+    // recorded game saved writes nothing of the player's.
+    std::optional<zem::SlotCopies> copies;
+    if (commandLine.replay && !commandLine.dir && folders.problem.empty()) {
+        copies.emplace(folders);
+        if (!copies->problem().empty()) {
+            tellError("zem: " + zem::escapedText(copies->problem()) + '\n');
+            return 1;
+        }
+        folders = copies->folders();
+    }
     if (const std::string problem = zem::preparePlayersFolder(folders); !problem.empty()) {
         tellError(problem + '\n');
         return 1;

@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "core/flow.h"
 #include "core/records/game.h"
+#include "data/file_write.h"
 #include "data/items.h"
 #include "data/loader.h"
 #include "menu/slot_file.h"
@@ -162,6 +163,49 @@ std::FILE* startRecordingFile(const std::filesystem::path& path, const Recording
         ::close(fd);
     }
     return nullptr;
+}
+
+SlotCopies::SlotCopies(const GameFolders& folders) : copied_(folders) {
+    copied_.playersOwn = false;
+    std::error_code noTemporaryFolder;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
+    if (noTemporaryFolder) temporary = "/tmp";
+    std::string pattern = (temporary / "zem-replay-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        problem_ = "cannot make a folder for the replay's copies of the slots: " + std::string(std::strerror(errno));
+        return;
+    }
+    folder_ = pattern;
+    copied_.slots = folder_;
+    for (int slot = 1; slot <= kSlotCount && problem_.empty(); ++slot) copySlot(folders, slot);
+}
+
+SlotCopies::~SlotCopies() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+void SlotCopies::copySlot(const GameFolders& from, int slot) {
+    const std::filesystem::path copy = folder_ / slotFileName(slot);
+    FileReading reading = readRegularFile(from.slots / slotFileName(slot), kLargestSlotFile + 1);
+    if (reading.outcome == FileReading::Missing && from.playersOwn) {
+        reading = readRegularFile(from.data / kEmptySlotName, kLargestSlotFile + 1);
+    }
+    bool made = true;
+    switch (reading.outcome) {
+        case FileReading::Missing: break;
+        case FileReading::Read: made = !writeFileWhole(copy, reading.contents); break;
+        case FileReading::Refused: {
+            // The game lists it as damaged and a save replaces it, unless it
+            // is a folder, which no save can replace.
+            std::error_code error;
+            made = std::filesystem::is_directory(from.slots / slotFileName(slot), error)
+                       ? ::mkdir(copy.c_str(), 0700) == 0
+                       : ::mkfifo(copy.c_str(), 0600) == 0;
+            break;
+        }
+    }
+    if (!made) problem_ = "cannot copy the slot " + slotFileName(slot) + " for the replay: " + std::strerror(errno);
 }
 
 std::string screenText(const Screen& screen) {

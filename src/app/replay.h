@@ -6,12 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/folders.h"
 #include "app/recording.h"
 #include "console/screen.h"
 
 namespace zem {
-
-struct GameFolders;
 
 // The exit status of a refused replay (another data file, a damaged file),
 // as of every other misuse of the command line.
@@ -35,6 +34,30 @@ std::string dataFileMismatch(const Recording& recording, const std::string& chec
 // device or a folder is refused without a wait.
 std::FILE* startRecordingFile(const std::filesystem::path& path, const Recording& head, const GameFolders& folders,
                               std::string& problem);
+
+// Copies of the slot files of `folders` in a folder of their own, removed
+// with the copies: a replay without --dir plays on them, so that whatever
+// the recorded game saved writes nothing of the player's. A missing slot of
+// the player's own folder is copied as the installed empty slot (which the
+// game would have made), and a slot that is no regular file as a file of
+// the same kind, so the replay lists every slot as the game would.
+class SlotCopies {
+public:
+    explicit SlotCopies(const GameFolders& folders);
+    ~SlotCopies();
+    SlotCopies(const SlotCopies&) = delete;
+    SlotCopies& operator=(const SlotCopies&) = delete;
+    // The folders to play with: the copies' folder for the slots.
+    const GameFolders& folders() const { return copied_; }
+    // Why the copies could not be made, or "".
+    const std::string& problem() const { return problem_; }
+
+private:
+    void copySlot(const GameFolders& from, int slot);
+    std::filesystem::path folder_;
+    GameFolders copied_;
+    std::string problem_;
+};
 
 // The 80 x 30 screen as 30 lines, trailing blanks dropped.
 std::string screenText(const Screen& screen);
