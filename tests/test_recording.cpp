@@ -35,15 +35,11 @@ Recording recordingOf(std::vector<RecordedKey> keys) {
     recording.seed = 18446744073709551615ULL;
     recording.dataChecksum = checksumText(fnv1a64("plyr"));
     recording.fadeTitle = false;
-    recording.keys = std::move(keys);
+    for (const RecordedKey& key : keys) addKey(recording, key);
     return recording;
 }
 
-std::string written(const Recording& recording) {
-    std::string text = recordingHeader(recording);
-    for (const RecordedKey& key : recording.keys) text += recordedKeyLine(key);
-    return text + recordingEnd(recording.keys.size());
-}
+std::string written(const Recording& recording) { return recordingText(recording); }
 
 std::string everyByte() {
     std::string bytes;
@@ -52,11 +48,10 @@ std::string everyByte() {
 }
 
 TEST(RecordingFormat, EveryKindOfKeyAndGapComesBackUnchanged) {
-    const std::vector<RecordedKey> keys = {
+    std::vector<RecordedKey> keys = {
         {0us, false, "a"},
         {1us, false, " "},
         {333333us, true, "\t"},
-        {Micros{std::numeric_limits<std::int64_t>::max()}, false, "\r"},
         {5us, false, "\b"},
         {6us, false, "\\"},
         {7us, false, "\\x41"},             // looks like an escape, is four keys' worth of text
@@ -66,11 +61,16 @@ TEST(RecordingFormat, EveryKindOfKeyAndGapComesBackUnchanged) {
         {11us, false, "\x1b"},
         {12us, false, "line one\nline two\r\n\tend \\ ~"},  // a bracketed paste
         {13us, false, everyByte()},
-        {14us, false, ""},
+        {14us, false, std::string(1, '\0')},
     };
+    // The longest gap there is room for, last.
+    Micros played{0};
+    for (const RecordedKey& key : keys) played += key.gap;
+    keys.push_back({kLongestRecordedTime - played, false, "\r"});
     const Recording recording = recordingOf(keys);
     const Recording read = parseRecording(written(recording));
-    EXPECT_EQ(read.keys, keys);
+    EXPECT_EQ(keysOf(read), keys);
+    EXPECT_EQ(read.keyCount, keys.size());
     EXPECT_EQ(read.seed, recording.seed);
     EXPECT_EQ(read.dataChecksum, recording.dataChecksum);
     EXPECT_EQ(read.fadeTitle, false);
@@ -117,6 +117,13 @@ TEST(RecordingFormat, DamagedLinesAreRefusedWithTheirLineNumber) {
         {head + "key 1 a\nend\n", "line 6 "},
         {head + "key 1 a\nend 1\nkey 2 b\n", "line 7 "},
         {head + "key 1 a\n", "ends early"},
+        {head + "key 1\nend 1\n", "line 5 of the recording is damaged: the line holds no key"},
+        {head + "key 1 \nend 1\n", "line 5 of the recording is damaged: the line holds no key"},
+        {"zem-recording 1\nseed 5\ndata fnv1a64 0123456789ABCDEF\n", "line 3 "},
+        {head + "key 9223372036854775807 a\nend 1\n", "line 5 of the recording is damaged: the time 9223372036854775807"},
+        {head + "key 2305843009213693951 a\nkey 1 b\nend 2\n", "line 6 "},
+        {head + "key 1 a\nend 1" + std::string(1, '\0') + "\n", "it counts '1\\x00' keys"},
+        {head + "key 1 a" + std::string(1, '\0') + "b\nend 1\n", "the key 'a\\x00b' holds a broken escape"},
     };
     for (const Case& c : cases) {
         try {
@@ -142,7 +149,7 @@ TEST(RecordingFormat, AnotherDataFileIsNamedByBothChecksums) {
 
 TEST(ReplayKeys, EachKeyComesAtItsTimeAndAQuickKeyOnlyToAWindow) {
     test::FakeClock clock;
-    const std::vector<RecordedKey> keys = {{100ms, false, "b"}, {900ms, true, "a"}, {50ms, false, "x"}};
+    const Recording keys = recordingOf({{100ms, false, "b"}, {900ms, true, "a"}, {50ms, false, "x"}});
     ReplayKeys replay(keys, clock);
     EXPECT_EQ(replay.readKey(std::nullopt), "b");
     EXPECT_EQ(clock.now(), 100ms);
@@ -282,7 +289,8 @@ TEST(RecordedGame, ReplaysToTheScreenTheLiveGameEndedOn) {
     ASSERT_NE(keys.discarded, std::vector<std::string>{}) << "the key typed during a pause was never typed ahead";
 
     const Recording recording = parseRecording(text);
-    EXPECT_EQ(std::count_if(recording.keys.begin(), recording.keys.end(), [](auto& k) { return k.quick; }), 1);
+    const std::vector<RecordedKey> played = keysOf(recording);
+    EXPECT_EQ(std::count_if(played.begin(), played.end(), [](auto& k) { return k.quick; }), 1);
     const ReplayResult result = replayHeadless(recording, replayed.path(), replayed.path());
     EXPECT_EQ(result.problem, "");
     EXPECT_EQ(result.status, status);
@@ -290,11 +298,38 @@ TEST(RecordedGame, ReplaysToTheScreenTheLiveGameEndedOn) {
     EXPECT_NE(result.screen.find("Wins"), std::string::npos) << result.screen;
 
     // One key fewer, and the game waits for a key the recording lacks.
-    Recording cut = recording;
-    cut.keys.pop_back();
+    const Recording cut = recordingOf({played.begin(), played.end() - 1});
     const ReplayResult parted = replayHeadless(cut, replayed.path(), replayed.path());
     EXPECT_EQ(parted.status, 1);
     EXPECT_NE(parted.problem.find("parted"), std::string::npos);
+}
+
+// A recording whose gaps were checked still never runs the clock past its
+// end, however late the clock starts.
+TEST(ReplayKeys, ALateClockStopsAtItsEnd) {
+    test::FakeClock clock;
+    clock.waitUntil(Micros::max() - 5us);
+    const Recording recording = recordingOf({{kLongestRecordedTime, false, "a"}, {kLongestRecordedTime / 2, true, "b"}});
+    ReplayKeys replay(recording, clock);
+    EXPECT_EQ(replay.readKey(std::nullopt), "a");
+    EXPECT_EQ(clock.now(), Micros::max());
+    EXPECT_EQ(replay.readKey(Micros::max()), "b");
+    EXPECT_EQ(replay.unread(), 0u);
+}
+
+// Without a data file in the folder the replay cannot be told apart from
+// another data file's: the game says what it always says.
+TEST(RecordedGame, AReplayInAFolderWithoutTheDataFileSaysFileNotFound) {
+    test::ScratchFolder scratch("replay-no-data");
+    Recording recording = recordingOf({{0us, false, "x"}});
+    std::ofstream(scratch.path() / "game.rec") << written(recording);
+    EXPECT_EQ(dataFileMismatch(recording, GameFolders{scratch.path(), scratch.path(), false, ""}), "");
+    const std::filesystem::path zem = std::filesystem::path(ZEM_GAME_DIR).parent_path() / "zem";
+    const test::ProgramRun run =
+        test::runProgram(zem, "--replay " + test::quotedPath(scratch.path() / "game.rec") + " --dir " +
+                                  test::quotedPath(scratch.path()));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zem: File not found: plyr.dat\n");
 }
 
 // A slot file holding a Fighter of the shipped data file.
@@ -337,7 +372,7 @@ TEST(RecordedGame, AReplayWithoutDirWritesNothingOfThePlayers) {
     folders.data = game;
     recording.dataChecksum = dataFileChecksum(folders);
     const char* keys[] = {"x", "4", "1", "1", "3", "0"};  // title, load slot 1, save player 1 into slot 3, exit
-    for (const char* key : keys) recording.keys.push_back({0us, false, key});
+    for (const char* key : keys) addKey(recording, {0us, false, key});
     std::ofstream(scratch.path() / "saves.rec") << written(recording);
     const std::map<std::string, std::string> before = filesIn(game);
     const std::filesystem::path zem = std::filesystem::path(ZEM_GAME_DIR).parent_path() / "zem";

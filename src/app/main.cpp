@@ -49,7 +49,7 @@ struct SessionKeys {
 
     zem::KeySource& over(zem::NcursesTerminal& terminal, zem::Clock& clock, const Session& session) {
         if (session.recordInto) return recorder.emplace(terminal, clock, session.recordInto);
-        if (session.watched) return watcher.emplace(session.watched->keys, clock, terminal);
+        if (session.watched) return watcher.emplace(*session.watched, clock, terminal);
         return terminal;
     }
     // The end of the recording, once the game has ended.
@@ -132,7 +132,7 @@ zem::CommandLine withFolderHelp(zem::CommandLine help) {
 std::optional<zem::Recording> recordingToReplay(const zem::CommandLine& commandLine, const zem::GameFolders& folders) {
     try {
         zem::Recording recording = zem::loadRecording(*commandLine.replay);
-        const std::string mismatch = zem::dataFileMismatch(recording, zem::dataFileChecksum(folders));
+        const std::string mismatch = zem::dataFileMismatch(recording, folders);
         if (mismatch.empty()) return recording;
         tellError("zem: cannot replay " + zem::escapedText(*commandLine.replay) + ": " + mismatch + '\n');
     } catch (const zem::DamagedRecording& damage) {

@@ -107,7 +107,7 @@ std::string dataFileChecksum(const GameFolders& folders) {
 }
 
 Recording loadRecording(const std::filesystem::path& path) {
-    const FileReading reading = readRegularFile(path, kLargestRecording);
+    FileReading reading = readRegularFile(path, kLargestRecording);
     const std::string name = path.string();
     switch (reading.outcome) {
         case FileReading::Missing: throw DamagedRecording(name + ": no such recording");
@@ -115,7 +115,7 @@ Recording loadRecording(const std::filesystem::path& path) {
         case FileReading::Read: break;
     }
     try {
-        return parseRecording(reading.contents);
+        return parseRecording(std::move(reading.contents));
     } catch (const DamagedRecording& damage) {
         throw DamagedRecording(name + ": " + damage.what());
     }
@@ -125,6 +125,12 @@ std::string dataFileMismatch(const Recording& recording, const std::string& chec
     if (recording.dataChecksum == checksum) return {};
     return "the game was recorded with another data file (checksum " + recording.dataChecksum + ", this " +
            std::string(kDataFileName) + " has " + checksum + ")";
+}
+
+std::string dataFileMismatch(const Recording& recording, const GameFolders& folders) {
+    const FileReading reading = readRegularFile(folders.data / kDataFileName, kLargestDataFile);
+    if (reading.outcome != FileReading::Read) return {};
+    return dataFileMismatch(recording, checksumText(fnv1a64(reading.contents)));
 }
 
 std::FILE* startRecordingFile(const std::filesystem::path& path, const Recording& head, const GameFolders& folders,
@@ -221,7 +227,7 @@ std::string screenText(const Screen& screen) {
 ReplayResult replayHeadless(const Recording& recording, const std::filesystem::path& slots,
                             const std::filesystem::path& data) {
     JumpingClock clock;
-    ReplayKeys keys(recording.keys, clock);
+    ReplayKeys keys(recording, clock);
     SeededRandom random(recording.seed);
     NoDisplay display;
     Game game{Services{display, keys, clock, random}, operationsOf(recording)};

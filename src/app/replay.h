@@ -26,6 +26,10 @@ Recording loadRecording(const std::filesystem::path& path);
 // Why the recording cannot be played against the data file whose checksum
 // is given, or "" when it can.
 std::string dataFileMismatch(const Recording& recording, const std::string& checksum);
+// The same for the data file a game in these folders reads; "" also when
+// there is no data file to read there, as the game then stops with its own
+// words ("File not found: plyr.dat").
+std::string dataFileMismatch(const Recording& recording, const GameFolders& folders);
 
 // Opens the file a game is recorded into and writes the recording's head;
 // null, with the reason in `problem`, when the file cannot be written or
@@ -80,8 +84,8 @@ struct WatchStopped {};
 // terminal at any wait stops the replay.
 class WatchedKeys final : public ReplayKeys {
 public:
-    WatchedKeys(const std::vector<RecordedKey>& keys, Clock& clock, KeySource& terminal)
-        : ReplayKeys(keys, clock), clock_(clock), terminal_(terminal) {}
+    WatchedKeys(const Recording& recording, Clock& clock, KeySource& terminal)
+        : ReplayKeys(recording, clock), clock_(clock), terminal_(terminal) {}
 
 private:
     void waitUntil(Micros moment) override;
