@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -196,6 +198,25 @@ TEST_F(FolderSearchTest, OnlyMissingSlotsAreMadeAndSpecialFilesAreLeftToBeListed
         if (std::string(what) != "a link to nothing") {
             EXPECT_EQ(readSlot(GameState{}, folders.slots / "zem.sv2").state, SlotState::Damaged);
         }
+    }
+}
+
+// Many first starts at the same moment all start, and leave three whole
+// empty slots, never a torn one.
+TEST_F(FolderSearchTest, FirstStartsAtTheSameMomentAllStartWithWholeSlots) {
+    const GameFolders folders = playersFolder();
+    for (int round = 0; round < 10; ++round) {
+        fs::remove_all(folders.slots);
+        std::vector<std::string> problems(16);
+        std::vector<std::thread> starts;
+        for (std::string& problem : problems) starts.emplace_back([&] { problem = preparePlayersFolder(folders); });
+        for (std::thread& start : starts) start.join();
+        for (const std::string& problem : problems) EXPECT_EQ(problem, "") << "round " << round;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folders.slots)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"zem.sv1", "zem.sv2", "zem.sv3"})) << "round " << round;
+        for (const std::string& name : names) EXPECT_EQ(test::readText(folders.slots / name), "an empty slot");
     }
 }
 
