@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
 #include "data/data_tool.h"
+#include "data/loader.h"
+#include "menu/slot_file.h"
 #include "test_data_support.h"
 
 namespace zem {
@@ -169,6 +172,76 @@ TEST(DataTool, PackingTheReadableSourcesGivesTheShippedFiles) {
         EXPECT_EQ(unpack.status, 0);
         EXPECT_EQ(unpack.out, readText(kShare / source)) << source;
         EXPECT_EQ(packItems(unpack.out).output, readText(kShipped / shipped)) << source;
+    }
+}
+
+// In a shared folder anyone may plant links where the output goes: the
+// tool writes a file of its own and renames it, never writing through one.
+TEST(DataTool, PackWritesThroughNoLinkPlantedInItsWay) {
+    ScratchFolder folder("planted");
+    const std::filesystem::path victim = folder / "victim";
+    const std::filesystem::path output = folder / "out.dat";
+    struct Case {
+        std::string what;
+        std::filesystem::path link;
+    };
+    const Case cases[] = {
+        {"a link where the old tool put its part file", folder / "out.dat.part"},
+        {"the output itself a link", output},
+    };
+    for (const Case& c : cases) {
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove(file);
+        writeText(victim, "keep me");
+        std::filesystem::create_symlink(victim, c.link);
+        const ToolRun run = runTool("pack " + quotedPath(kShare / "plyr.txt") + " " + quotedPath(output));
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(readText(victim), "keep me") << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(output)) << c.what;
+        EXPECT_EQ(readText(output), readText(kShipped / "plyr.dat")) << c.what;
+        std::vector<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+            names.push_back(file.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected{"out.dat", "victim"};
+        if (c.link != output) expected.insert(expected.begin() + 1, "out.dat.part");
+        EXPECT_EQ(names, expected) << c.what << ": the link planted is left, no temporary file";
+    }
+}
+
+// The game lists a slot larger than it reads as damaged, and so does the
+// tool: one limit for both.
+TEST(DataTool, CheckHoldsASlotToTheSizeTheGameReads) {
+    ScratchFolder folder("large-slot");
+    writeText(folder / "plyr.dat", test::packed(exampleLines()));
+    GameState classes;
+    loadGameDataText(classes, test::packed(exampleLines()), kDataFileName);
+    const std::string sound = packItems(test::joined({"Bob", "Mage", " 3", " 14", " 9", " 15", " 12", " 10", " 6", " 1",
+                                                      " 2", " Bolt Slow", " 250", " 480"}))
+                                  .output;
+    struct Case {
+        std::string what;
+        std::size_t size;
+        SlotState state;
+        int status;
+    };
+    const Case cases[] = {
+        {"a sound slot", sound.size(), SlotState::Holding, 0},
+        {"junk up to the limit", kLargestSlotFile, SlotState::Holding, 0},
+        {"one byte past the limit", kLargestSlotFile + 1, SlotState::Damaged, 1},
+        {"70 KiB of junk", sound.size() + 70 * 1024, SlotState::Damaged, 1},
+    };
+    const std::filesystem::path path = folder / "zem.sv1";
+    for (const Case& c : cases) {
+        writeText(path, sound + std::string(c.size - sound.size(), 'x'));
+        EXPECT_EQ(readSlot(classes, path).state, c.state) << c.what;
+        const ToolRun run = runTool("check " + quotedPath(path));
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.out;
+        if (c.state == SlotState::Damaged) {
+            EXPECT_EQ(run.out, path.string() + ":1: the file takes " + std::to_string(c.size) + " bytes, more than the " +
+                                   std::to_string(kLargestSlotFile) + " a slot may take\n")
+                << c.what;
+        }
     }
 }
 

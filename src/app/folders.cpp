@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "console/escaped.h"
+#include "data/file_write.h"
+#include "data/items.h"
 #include "data/loader.h"
 #include "menu/slot_file.h"
 
@@ -118,14 +120,21 @@ std::string preparePlayersFolder(const GameFolders& folders) {
         return failure("use the folder", folders.slots, std::strerror(errno));
     }
     const std::filesystem::path emptySlot = folders.data / kEmptySlotName;
-    if (!std::filesystem::is_regular_file(emptySlot, error)) {
-        return failure("find the installed empty slot", emptySlot, "no such file");
+    const FileReading empty = readRegularFile(emptySlot, kLargestSlotFile);
+    if (empty.outcome != FileReading::Read) {
+        return failure("find the installed empty slot", emptySlot,
+                       empty.outcome == FileReading::Missing ? "no such file" : empty.reason);
     }
-    // A slot that is there holds a character, or will: it is never replaced.
+    // Only a slot that is missing is made: whatever stands there holds a
+    // character, or will, or is listed as damaged, and is never touched.
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const std::filesystem::path made = folders.slots / slotFileName(slot);
-        std::filesystem::copy_file(emptySlot, made, std::filesystem::copy_options::skip_existing, error);
-        if (error) return failure("make the slot file", made, error.message());
+        if (std::filesystem::symlink_status(made, error).type() != std::filesystem::file_type::not_found) continue;
+        // Written whole or not at all (a full disk leaves no empty file that
+        // every later start would keep), and never over a slot that another
+        // game, started at the same moment, has made meanwhile.
+        error = writeFileWhole(made, empty.contents, storageThatNeverReplaces());
+        if (error && error != std::errc::file_exists) return failure("make the slot file", made, error.message());
     }
     return "";
 }

@@ -48,7 +48,7 @@ struct SessionKeys {
 
     zem::KeySource& over(zem::NcursesTerminal& terminal, zem::Clock& clock, const Session& session) {
         if (session.recordInto) return recorder.emplace(terminal, clock, session.recordInto);
-        if (session.watched) return watcher.emplace(session.watched->keys, clock, terminal);
+        if (session.watched) return watcher.emplace(*session.watched, clock, terminal);
         return terminal;
     }
     // The end of the recording, once the game has ended.
@@ -129,7 +129,7 @@ zem::CommandLine withFolderHelp(zem::CommandLine help) {
 std::optional<zem::Recording> recordingToReplay(const zem::CommandLine& commandLine, const zem::GameFolders& folders) {
     try {
         zem::Recording recording = zem::loadRecording(*commandLine.replay);
-        const std::string mismatch = zem::dataFileMismatch(recording, zem::dataFileChecksum(folders));
+        const std::string mismatch = zem::dataFileMismatch(recording, folders);
         if (mismatch.empty()) return recording;
         tellError("zem: cannot replay " + zem::escapedText(*commandLine.replay) + ": " + mismatch + '\n');
     } catch (const zem::DamagedRecording& damage) {
@@ -163,7 +163,18 @@ int main(int argc, char* argv[]) {
         tellError("zem: standard input and output must be a terminal\n");
         return 1;
     }
-    const zem::GameFolders folders = gameFolders(commandLine);
+    zem::GameFolders folders = gameFolders(commandLine);
+    // A replay without --dir plays on copies of the slots: whatever the
+    // recorded game saved writes nothing of the player's.
+    std::optional<zem::SlotCopies> copies;
+    if (commandLine.replay && !commandLine.dir && folders.problem.empty()) {
+        copies.emplace(folders);
+        if (!copies->problem().empty()) {
+            tellError("zem: " + zem::escapedText(copies->problem()) + '\n');
+            return 1;
+        }
+        folders = copies->folders();
+    }
     if (const std::string problem = zem::preparePlayersFolder(folders); !problem.empty()) {
         tellError(problem + '\n');
         return 1;
@@ -187,7 +198,7 @@ int main(int argc, char* argv[]) {
         head.dataChecksum = zem::dataFileChecksum(folders);
         head.fadeTitle = session.fadeTitle;
         std::string problem;
-        session.recordInto = zem::startRecordingFile(*commandLine.record, head, problem);
+        session.recordInto = zem::startRecordingFile(*commandLine.record, head, folders, problem);
         if (!session.recordInto) {
             tellError("zem: " + zem::escapedText(problem) + '\n');
             return 1;

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "core/records/game.h"
 #include "data/data_check.h"
 #include "data/data_tool.h"
+#include "data/file_write.h"
 #include "data/items.h"
 #include "data/loader.h"
 #include "menu/slot_file.h"
@@ -89,24 +89,10 @@ bool wantsHelp(const std::vector<std::string_view>& args) {
     return false;
 }
 
-// Writes beside the target first, so a failed write leaves no half file.
-bool writeFile(const std::string& path, const std::string& contents) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
-        file << contents;
-        file.flush();
-        if (!file) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) std::remove(temporary.c_str());
-    return !error;
-}
+// Written as the game writes its slots: a temporary file of its own, made
+// exclusively and never through a link, renamed over the output, so a
+// failed write leaves no half file and a planted link is never followed.
+bool writeFile(const std::string& path, const std::string& contents) { return !zem::writeFileWhole(path, contents); }
 
 // The file whole, or the reason it cannot be had (no FIFO, device or huge
 // file is ever read).
