@@ -134,8 +134,8 @@ std::string_view computerChoice(Game& game) {
     pause(game, 2);
     const Int caster = game.state.turnPlayer;
     for (;;) {
-        const std::string_view chosen = chooseSpellFor(game, caster);
-        if (chosen == spellName(Spell::Exit) || knowsSpell(game.fighter(caster), chosen)) return chosen;
+        const Spell chosen = chooseSpellFor(game, caster);
+        if (chosen == Spell::Exit || knowsSpell(game.fighter(caster), chosen)) return spellName(chosen);
     }
 }
 
