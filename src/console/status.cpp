@@ -85,8 +85,11 @@ void eraseMarkers(Screen& screen, Int statusCode) {
     if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].sp.labelColumn, kMarkerBlank);
 }
 
-void writeNameAndLabels(Screen& screen, const PanelColumns& at, const std::string& name) {
+void writeName(Screen& screen, const PanelColumns& at, const std::string& name) {
     screen.writeAt(kNameRow, centredColumn(at.nameCentre, name.size()), name);
+}
+
+void writeLabels(Screen& screen, const PanelColumns& at) {
     screen.writeAt(kValueRow, at.hp.labelColumn, kHpLabel);
     screen.writeAt(kValueRow, at.sp.labelColumn, kSpLabel);
 }
@@ -147,8 +150,10 @@ void drawStatus(Game& game, Int statusCode) {
     screen.setRegion(kPanelTop, kPanelBottom);
     if (statusCode == status::kFull) screen.clearRegion();
     eraseMarkers(screen, statusCode);
-    writeNameAndLabels(screen, kPanel[1], game.nameOf(1));
-    writeNameAndLabels(screen, kPanel[2], game.nameOf(2));
+    writeName(screen, kPanel[1], game.nameOf(1));
+    writeLabels(screen, kPanel[1]);
+    writeName(screen, kPanel[2], game.nameOf(2));
+    writeLabels(screen, kPanel[2]);
     writeValues(screen, kPanel[1], game.fighter(1));
     writeValues(screen, kPanel[2], game.fighter(2));
     screen.setRegion(kMessageTop, kMessageBottom);
