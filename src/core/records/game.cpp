@@ -10,7 +10,6 @@ Game::Game(Services services, Operations operations)
       display(services.display),
       keys(services.keys),
       clock(services.clock),
-      random(services.random),
-      ownRandom_(dynamic_cast<SeededRandom*>(&services.random)) {}
+      random(services.random) {}
 
 }  // namespace zem
