@@ -80,7 +80,6 @@ bool startTurn(Game& game) {
     return true;
 }
 
-
 enum class ActionEnd { TurnDone, BattleDecided, GameEnded };
 
 ActionEnd actionPhase(Game& game) {
