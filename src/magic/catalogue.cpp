@@ -21,7 +21,7 @@ namespace {
 constexpr int kFirstListRow = 3;
 constexpr int kListColumns[3] = {1, 26, 51};
 
-// A short text of at most N characters put together in room of its own, so
+// A short text of at most N characters put together in a buffer of its own, so
 // that a menu asks for no memory while a battle runs.
 template <std::size_t N>
 class ShortText {
