@@ -1,4 +1,4 @@
-// The data file check: each fault on its line, the warnings, the tables' room,
+// The data file check: each fault on its line, the warnings, the tables' capacity,
 // the creation lists.
 #include <gtest/gtest.h>
 

@@ -400,7 +400,7 @@ namespace zem {
 namespace {
 
 // Crafted files: random damage to the example, each either loaded within the
-// tables' room or refused with a message, never a crash or a hang.
+// tables' capacity or refused with a message, never a crash or a hang.
 TEST(DataLoader, DamagedFilesAreLoadedWithinTheTablesOrRefused) {
     const std::string original = packed(exampleLines());
     std::mt19937 dice(20261221);

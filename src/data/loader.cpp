@@ -62,7 +62,7 @@ void loadGameDataText(GameState& state, std::string contents, std::string_view f
     const DataFileText file = readDataFile(std::move(contents));
     // The game's own words for a file it cannot read through.
     if (file.failure) throw FatalError(file.failure->message() + ": " + std::string(fileName));
-    // Only a file within the tables' room and the relations the game relies
+    // Only a file within the tables' capacity and the relations the game relies
     // on gets this far, so the tables below are never overrun.
     for (const DataFinding& finding : checkDataFile(file)) {
         if (finding.refused()) throw FatalError(onLine(fileName, finding.line, finding.message));

@@ -17,8 +17,8 @@ namespace zem {
 
 namespace {
 
-// The game writes no number item longer than "-32768" or " 32767"; a little
-// room is left for a number written by hand.
+// The game writes no number item longer than "-32768" or " 32767"; the
+// width is a little more, for a number written by hand.
 constexpr std::size_t kLongestNumberItem = 7;
 
 // The items of a slot file, in their order, and their names, as rows.
