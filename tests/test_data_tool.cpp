@@ -49,14 +49,22 @@ TEST(DataTool, HelpForTheToolAndEachCommand) {
     }
 }
 
-TEST(DataTool, ABadCommandOrAnUnreadableFileIsOneLineAndStatusTwo) {
+// A command line that makes no sense is the complaint and a pointer to the
+// help; a file that cannot be read is one line. Both end with status 2.
+TEST(DataTool, ABadCommandOrAnUnreadableFileEndsWithStatusTwo) {
     for (const std::string arguments : {"", "frobnicate", "pack only-one", "check a b", "check /no/such/file",
                                         "unpack /no/such/file", "unpack /", "pack /no/such/source /tmp/x"}) {
         const ToolRun run = runTool(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
-        EXPECT_TRUE(isOneLine(run.err)) << arguments << ": " << run.err;
         EXPECT_EQ(run.err.rfind("zem-data: ", 0), 0u) << run.err;
+        const bool readsAFile = arguments.find('/') != std::string::npos;
+        if (readsAFile) {
+            EXPECT_TRUE(isOneLine(run.err)) << arguments << ": " << run.err;
+        } else {
+            const std::size_t firstLineEnd = run.err.find('\n');
+            EXPECT_EQ(run.err.substr(firstLineEnd + 1).rfind("Try 'zem-data", 0), 0u) << run.err;
+        }
     }
 }
 

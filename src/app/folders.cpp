@@ -84,6 +84,28 @@ GameFolders playersFolder(const FolderSearch& search) {
     return result;
 }
 
+// A message of the help, indented and cut into lines of 80 columns at its
+// blanks (a word too long for a line, such as a long path, stands alone).
+std::string wrapped(const std::string& text) {
+    constexpr std::size_t kWidth = 80;
+    const std::string indent = "  ";
+    std::string result;
+    std::string line = indent;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+            result += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        start = end + 1;
+    }
+    return result + line + "\n";
+}
+
 std::string failure(const std::string& what, const std::filesystem::path& path, const std::string& reason) {
     return "zem: cannot " + what + " " + shown(path) + ": " + reason;
 }
@@ -94,6 +116,10 @@ FolderEnvironment readFolderEnvironment() { return {variable("XDG_DATA_HOME"), v
 
 std::filesystem::path installedDataFolder(const std::filesystem::path& executable) {
     if (executable.empty()) return {};
+    // The programs of a build are not installed yet: the files the build made
+    // stand in for the installed ones, so that build/zem plays from anywhere.
+    std::error_code error;
+    if (std::filesystem::equivalent(executable.parent_path(), ZEM_BUILD_DIR, error)) return ZEM_BUILT_DATA_DIR;
     return (executable.parent_path() / ZEM_DATA_FROM_BINARY).lexically_normal();
 }
 
@@ -131,11 +157,11 @@ std::string preparePlayersFolder(const GameFolders& folders) {
 }
 
 std::string folderHelpText(const GameFolders& folders) {
-    if (folders.slots.empty()) return "Started here, the game would stop:\n  " + folders.problem + "\n";
+    if (folders.slots.empty()) return "Started here, the game would stop:\n" + wrapped(folders.problem);
     std::string text =
         "Started here, the game would keep its slot files in\n  " + shown(fromRoot(folders.slots)) + "\n";
     if (folders.playersOwn) text += "and read plyr.dat from\n  " + shown(folders.data) + "\n";
-    if (!folders.problem.empty()) text += "but it would stop:\n  " + folders.problem + "\n";
+    if (!folders.problem.empty()) text += "but it would stop:\n" + wrapped(folders.problem);
     return text;
 }
 

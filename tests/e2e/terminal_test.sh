@@ -61,7 +61,8 @@ if in_group command_line; then
 
     run_plain --bogus
     check "--bogus exits 2" status_is 2
-    check "--bogus prints the usage on stderr" err_has "Usage:"
+    check "--bogus points to the help on stderr, below its complaint" \
+        [ "$(cat "$work/err")" == "zem: unknown option '--bogus'"$'\n'"Try 'zem --help'." ]
     check "--bogus prints nothing on stdout" out_empty
 
     run_plain --seed nine
@@ -612,8 +613,13 @@ start_up_refused() {
 refusals() {
     game_before="rm -f plyr.dat"
     # Nor is one installed beside the game: the message says where it looked.
+    # (A copy of the game, away from its build folder, whose files it would read.)
+    local built=$zem
+    zem=$work/alone/zem
+    mkdir -p "$work/alone" && cp "$built" "$zem"
     start_up_refused nodata "a game folder without its data file" \
         "File not found: plyr.dat (not in the current folder" start
+    zem=$built
 
     # Never waiting for a writer to open the other end.
     game_before="rm -f plyr.dat && mkfifo plyr.dat"
