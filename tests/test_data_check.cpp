@@ -130,6 +130,15 @@ TEST(DataCheck, AnUnscrambledItemIsReportedOnItsLine) {
     contents.replace(contents.rfind(scrambled), scrambled.size(), "Sling");  // line 45
     const std::vector<DataFinding> findings = checkDataFile(readDataFile(contents));
     EXPECT_TRUE(found(findings, 45, "Illegal function call", true)) << listed(findings);
+    // What to do about it: a readable source is packed, not copied.
+    EXPECT_TRUE(found(findings, 45, "Illegal function call: the item is not scrambled; zem-data pack makes the data file from its readable lines", true)) << listed(findings);
+}
+
+TEST(DataCheck, AnEmptyFileIsSaidToBeEmpty) {
+    const std::vector<DataFinding> findings = checkDataFile(readDataFile(""));
+    ASSERT_EQ(findings.size(), 1u) << listed(findings);
+    EXPECT_TRUE(found(findings, 1, "Input past end of file: the file is empty", true)) << listed(findings);
+    EXPECT_TRUE(found(checkDataFile(readDataFile("Classes\r\n")), 2, "the file ends before the end marker of the weapon list", true));
 }
 
 TEST(DataCheck, ReportsAnItemThatUnscramblesToAControlCharacter) {

@@ -174,7 +174,8 @@ std::optional<zem::GameState> classesBeside(const std::string& slotPath, std::st
     try {
         zem::loadGameDataText(state, std::move(*contents), dataPath.string());
     } catch (const zem::FatalError& error) {
-        reason = error.what();
+        const std::string message = error.what();
+        reason = message.substr(0, message.find('\n'));  // what is wrong, not what to do
         return std::nullopt;
     }
     return state;

@@ -104,9 +104,16 @@ private:
     void checkFailure() {
         if (!file_.failure) return;
         const ReadFailure& failure = *file_.failure;
-        refuse(failure.line, failure.kind == ReadFailure::PastEnd
-                                 ? failure.message() + ": the file ends before the end marker of the weapon list"
-                                 : failure.message() + ": the item is not scrambled");
+        const bool empty = failure.line == 1 && file_.classes.empty();
+        if (failure.kind == ReadFailure::IllegalCharacter) {
+            refuse(failure.line, failure.message() +
+                                     ": the item is not scrambled; zem-data pack makes the data file from its "
+                                     "readable lines");
+        } else {
+            refuse(failure.line,
+                   failure.message() +
+                       (empty ? ": the file is empty" : ": the file ends before the end marker of the weapon list"));
+        }
     }
 
     void checkClassCount() {

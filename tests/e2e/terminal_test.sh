@@ -629,6 +629,14 @@ refusals() {
     # game; the letter after its M is made the byte that unscrambles to ESC.
     zem_data=$(dirname "$zem")/zem-data
     refused_source='Classes\nFighter\nMXce2~1\nBow~2\n*\n*\n9~13\n12~16\n19~20\n4\n0~0\n20~30\n8\n0\n100\n-\n*\nMace\n0~2~7~7~14~2~1\nBow\n0~0~6~6~12~2~2\n*\n'
+    # The readable source copied in place of the packed file: the game's words,
+    # the line, and what to do, each on a line of its own.
+    game_before="printf '$refused_source' > plyr.dat"
+    start_up_refused unpacked "a data file that was never packed" \
+        "Illegal function call: plyr.dat (line 2 is not scrambled: not a packed data file)"$'\n'"zem-data pack SOURCE plyr.dat makes a data file from readable lines, one item a line; zem-data check plyr.dat says what is wrong with this one."
+    game_before=": > plyr.dat"
+    start_up_refused empty "an empty data file" "Input past end of file: plyr.dat (the file is empty)" start
+
     if [[ -x $zem_data ]]; then
         game_before="printf '$refused_source' > source.txt && '$zem_data' pack source.txt plyr.dat && LC_ALL=C sed -i 's/\xbc/\x7f/' plyr.dat"
         start_up_refused refused "a data file the game refuses" \
