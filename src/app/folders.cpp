@@ -71,12 +71,12 @@ GameFolders playersFolder(const FolderSearch& search) {
     GameFolders result;
     result.playersOwn = true;
     result.data = search.installed;
-    const std::optional<std::filesystem::path> dataHome = playersDataHome(search.environment);
-    if (!dataHome) {
+    const std::optional<std::filesystem::path> own = playersOwnFolder(search.environment);
+    if (!own) {
         result.problem = notFound("and no folder of the player's own, as neither XDG_DATA_HOME nor HOME is set");
         return result;
     }
-    result.slots = *dataHome / "zem";
+    result.slots = *own;
     if (!holdsDataFile(search.installed)) {
         const std::string where = search.installed.empty() ? "beside the program" : "in " + shown(search.installed);
         result.problem = notFound("nor installed " + where);
@@ -113,6 +113,12 @@ std::string failure(const std::string& what, const std::filesystem::path& path, 
 }  // namespace
 
 FolderEnvironment readFolderEnvironment() { return {variable("XDG_DATA_HOME"), variable("HOME")}; }
+
+std::optional<std::filesystem::path> playersOwnFolder(const FolderEnvironment& environment) {
+    const std::optional<std::filesystem::path> dataHome = playersDataHome(environment);
+    if (!dataHome) return std::nullopt;
+    return *dataHome / "zem";
+}
 
 std::filesystem::path installedDataFolder(const std::filesystem::path& executable) {
     if (executable.empty()) return {};

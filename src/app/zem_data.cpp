@@ -6,7 +6,9 @@
 //   zem-data check FILE           reads a data or slot file as the game does, reports findings
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/folders.h"
 #include "console/escaped.h"
 #include "core/records/game.h"
 #include "data/data_check.h"
@@ -142,7 +145,11 @@ int pack(const std::string& source, const std::string& output) {
     if (!text) return refuse(reason);
     const zem::PackResult packed = zem::packItems(*text);
     if (packed.error) return refuse(source + ": " + *packed.error);
-    if (!writeFile(output, packed.output)) return refuse("cannot write " + output);
+    errno = 0;
+    if (!writeFile(output, packed.output)) {
+        const int error = errno;  // the system's reason, such as a folder that is not there
+        return refuse("cannot write " + output + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
+    }
     return kSound;
 }
 
@@ -165,9 +172,25 @@ void printLines(const std::vector<std::string>& lines) {
     std::cout << std::flush;
 }
 
-// The classes of the data file beside a slot, or why there are none.
-std::optional<zem::GameState> classesBeside(const std::string& slotPath, std::string& reason) {
-    const std::filesystem::path dataPath = std::filesystem::path(slotPath).parent_path() / zem::kDataFileName;
+// The data file the game reads with a slot: the one beside it, or, for a
+// slot in the player's own folder, the installed one.
+std::filesystem::path dataFileFor(const std::string& slotPath) {
+    std::filesystem::path folder = std::filesystem::path(slotPath).parent_path();
+    if (folder.empty()) folder = ".";
+    const std::filesystem::path beside = folder / zem::kDataFileName;
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(beside, error))) return beside;
+    const std::optional<std::filesystem::path> own = zem::playersOwnFolder(zem::readFolderEnvironment());
+    const std::filesystem::path installed = zem::installedDataFolder(zem::runningExecutable());
+    if (own && !installed.empty() && std::filesystem::equivalent(folder, *own, error)) {
+        return installed / zem::kDataFileName;
+    }
+    return beside;
+}
+
+// The classes of the data file the game reads with a slot, or why there are none.
+std::optional<zem::GameState> classesFor(const std::string& slotPath, std::string& reason) {
+    const std::filesystem::path dataPath = dataFileFor(slotPath);
     std::optional<std::string> contents = readInput(dataPath.string(), reason);
     if (!contents) return std::nullopt;
     zem::GameState state;
@@ -184,7 +207,7 @@ std::optional<zem::GameState> classesBeside(const std::string& slotPath, std::st
 int checkSlot(const std::string& path, std::string contents) {
     std::vector<std::string> lines;
     std::string reason;
-    const std::optional<zem::GameState> classes = classesBeside(path, reason);
+    const std::optional<zem::GameState> classes = classesFor(path, reason);
     if (!classes) lines.push_back(path + ": the class and the weapon positions are not checked (" + reason + ")");
     const zem::SlotCheck check = zem::checkSlotText(classes ? &*classes : nullptr, std::move(contents));
     for (const zem::SlotFinding& finding : check.findings)
