@@ -279,6 +279,54 @@ if in_group palette; then
     check "TERM=rxvt-unicode: colour 15 is never redefined" output_lacks urxvt '\033]4;15;rgb'
 fi
 
+# shown_with SESSION ROW CODE: the characters of a row the pane shows with
+# the rendition CODE (1 bold, 2 dim) on.
+shown_with() {
+    tm capture-pane -e -p -t "$1" | sed -n "$2p" | perl -ne '
+        my ($on, $shown) = (0, "");
+        while (/\G(?:\e\[([0-9;]*)m|(.))/gs) {
+            if (defined $1) {
+                for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
+                    $on = 0 if $p eq "0" || $p eq "22";
+                    $on = 1 if $p eq "'"$3"'";
+                }
+            } elsif ($on && $2 ne "\n") {
+                $shown .= $2;
+            }
+        }
+        print $shown;'
+}
+shown_with_is() { [[ $(shown_with "$1" "$2" "$3") == "$4" ]]; }
+
+# monochrome_menu SESSION TERM DIM: on a terminal without colours the
+# greyed-out save lines (rows 4 and 5 of the first menu) look different from
+# the offered ones: never bold, and dim where the terminal has dim (DIM yes),
+# while an offered line's key is bold.
+monochrome_menu() {
+    local session=$1 term=$2 dim=$3 label="TERM=$2${game_prefix:+ ($game_prefix)}"
+    start_game "$session" 80 30 "$term"
+    wait_for 15 prompt_or_end "$session"
+    tm send-keys -t "$session" x
+    check "$label: the main menu shows" wait_for 10 menu_or_end "$session"
+    check "$label: an offered line's key alone is bold" shown_with_is "$session" 6 1 "3"
+    check "$label: a greyed-out line has no bold" shown_with_is "$session" 4 1 ""
+    if [[ $dim == yes ]]; then
+        check "$label: a greyed-out line is dim after its key" shown_with_is "$session" 4 2 " - Save Player 1"
+        check "$label: an offered line is not dim" shown_with_is "$session" 6 2 ""
+    else
+        check "$label: nothing is dim on a terminal without dim" shown_with_is "$session" 4 2 ""
+    fi
+    tm send-keys -t "$session" 0
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    tm kill-session -t "$session" 2>/dev/null
+}
+if in_group palette; then
+    monochrome_menu vt100 vt100 no
+    game_prefix="env NO_COLOR=1"
+    monochrome_menu nocolour "$pane_terminal" yes
+    game_prefix=""
+fi
+
 # stop_by SESSION HOW SIGNAL STATUS: a signal during the fade, sent as a key
 # (the terminal raises it) or by kill.
 stop_by() {
