@@ -40,8 +40,7 @@ constexpr const char* kToolHelp =
     "commands:\n"
     "  pack SOURCE OUTPUT   scramble readable text (one item per line) into a file\n"
     "  unpack FILE          print a data file or a slot file as readable text\n"
-    "  check FILE           read a data or slot file as the game does and report\n"
-    "                       what is wrong with it\n"
+    "  check FILE           what the game would find wrong with a data or slot file\n"
     "\n"
     "zem-data COMMAND --help shows more about a command.\n";
 
