@@ -42,7 +42,8 @@ constexpr const char* kToolHelp =
     "  unpack FILE          print a data file or a slot file as readable text\n"
     "  check FILE           what the game would find wrong with a data or slot file\n"
     "\n"
-    "zem-data COMMAND --help shows more about a command.\n";
+    "zem-data COMMAND --help shows more about a command. The commands take no\n"
+    "other options; \"--\" before a file name that begins with \"-\" says so.\n";
 
 constexpr const char* kPackHelp =
     "usage: zem-data pack SOURCE OUTPUT\n"
