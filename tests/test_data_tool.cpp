@@ -52,14 +52,22 @@ TEST(DataTool, HelpForTheToolAndEachCommand) {
     }
 }
 
-TEST(DataTool, ABadCommandOrAnUnreadableFileIsOneLineAndStatusTwo) {
+// A command line that makes no sense is the complaint and a pointer to the
+// help; a file that cannot be read is one line. Both end with status 2.
+TEST(DataTool, ABadCommandOrAnUnreadableFileEndsWithStatusTwo) {
     for (const std::string arguments : {"", "frobnicate", "pack only-one", "check a b", "check /no/such/file",
                                         "unpack /no/such/file", "unpack /", "pack /no/such/source /tmp/x"}) {
         const ToolRun run = runTool(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
-        EXPECT_TRUE(isOneLine(run.err)) << arguments << ": " << run.err;
         EXPECT_EQ(run.err.rfind("zem-data: ", 0), 0u) << run.err;
+        const bool readsAFile = arguments.find('/') != std::string::npos;
+        if (readsAFile) {
+            EXPECT_TRUE(isOneLine(run.err)) << arguments << ": " << run.err;
+        } else {
+            const std::size_t firstLineEnd = run.err.find('\n');
+            EXPECT_EQ(run.err.substr(firstLineEnd + 1).rfind("Try 'zem-data", 0), 0u) << run.err;
+        }
     }
 }
 
@@ -159,6 +167,53 @@ TEST(DataTool, CheckReportsWhatMakesASlotUnusable) {
     const std::string path = (alone / "zem.sv2").string();
     EXPECT_EQ(run.out, path + ": the class and the weapon positions are not checked (cannot read " +
                            (alone / "plyr.dat").string() + ": no such file)\n" + path + ":3: the level \"-1\" is below 0\n");
+}
+
+// A slot in the player's own folder is checked against the data file the
+// game reads with it there: the installed one (for the build's own zem-data,
+// the build's files), unless a plyr.dat stands beside it.
+TEST(DataTool, CheckOfASlotInThePlayersOwnFolderReadsTheInstalledDataFile) {
+    const std::string fighter = readText(std::filesystem::path(ZEM_FIXTURES_DIR) / ".." / "recorded" / "save-and-load.sv2.txt");
+    ScratchFolder home("players-home");
+    struct Case {
+        std::string environment;
+        std::filesystem::path folder;
+    };
+    for (const Case& c : {Case{"-u XDG_DATA_HOME HOME=" + quotedPath(home.path()), home / ".local/share/zem"},
+                          Case{"XDG_DATA_HOME=" + quotedPath(home / "xdg") + " HOME=/nonexistent", home / "xdg/zem"}}) {
+        SCOPED_TRACE(c.environment);
+        std::filesystem::create_directories(c.folder);
+        const std::filesystem::path slot = c.folder / "zem.sv2";
+        writeText(slot, packItems(fighter).output);
+        const auto check = [&] {
+            return test::runProgram("env", c.environment + " " + quotedPath(ZEM_DATA_TOOL) + " check " + quotedPath(slot));
+        };
+        ToolRun run = check();
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out, slot.string() + ": a sound slot, holding Save (Fighter lvl 1)\n");
+        // A data file beside the slot is the one a game started there reads:
+        // the example's Fighter has three weapons, the shipped one more.
+        writeText(c.folder / "plyr.dat", test::packed(exampleLines()));
+        run = check();
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_EQ(run.out.rfind(slot.string() + ":10: the melee weapon position \" 4\" is outside the list of class \"Fighter\" (1 to 3)\n", 0), 0u) << run.out;
+        writeText(c.folder / "plyr.dat", "");
+        run = check();
+        EXPECT_EQ(run.out.rfind(slot.string() + ": the class and the weapon positions are not checked (Input past end of file: " +
+                                    (c.folder / "plyr.dat").string() + " (the file is empty))\n", 0),
+                  0u)
+            << run.out;
+    }
+}
+
+// Packing into a folder that is not there says why, in the system's words.
+TEST(DataTool, PackIntoAMissingFolderSaysWhy) {
+    ScratchFolder folder("pack-missing");
+    const std::filesystem::path output = folder / "my-game" / "plyr.dat";
+    const ToolRun run = runTool("pack " + quotedPath(kShare / "plyr.txt") + " " + quotedPath(output));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "zem-data: cannot write " + output.string() + ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "my-game"));
 }
 
 TEST(DataTool, PackingTheReadableSourcesGivesTheShippedFiles) {

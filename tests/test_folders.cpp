@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <algorithm>
+#include <sstream>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -301,13 +302,40 @@ TEST_F(FolderSearchTest, TheHelpNamesTheFolderAStartWouldUse) {
     FolderSearch homeless = search();
     homeless.current = at("xdg");
     homeless.environment = {};
-    EXPECT_NE(folderHelpText(findGameFolders(homeless)).find("would stop:\n  File not found: plyr.dat ("),
-              std::string::npos);
+    const std::string stopped = folderHelpText(findGameFolders(homeless));
+    EXPECT_NE(stopped.find("would stop:\n  File not found: plyr.dat ("), std::string::npos) << stopped;
+    // The reason is cut into lines at its blanks for a terminal of 80 columns.
+    std::istringstream lines(stopped);
+    std::string joined;
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (count == 0) continue;
+        EXPECT_TRUE(line.starts_with("  ")) << line;
+        joined += (count == 1 ? "" : " ") + line.substr(2);
+    }
+    EXPECT_GT(count, 2);
+    EXPECT_EQ(joined, findGameFolders(homeless).problem);
 }
 
 TEST(InstalledDataFolder, IsFoundTheInstallsWayFromTheProgram) {
     EXPECT_EQ(installedDataFolder("/opt/zem/bin/zem"), fs::path("/opt/zem/share/zem"));
     EXPECT_EQ(installedDataFolder(""), fs::path());
+}
+
+// build/zem, build/zem-sim and build/zem-data, not installed yet, read the
+// files the build made, however the build folder is named on the way.
+TEST(InstalledDataFolder, IsTheBuildsOwnFilesForAProgramOfTheBuildFolder) {
+    const fs::path shipped(ZEM_SHIPPED_DIR);
+    const fs::path build = shipped.parent_path();
+    for (const fs::path& program : {build / "zem", build / "zem-sim", build / "game" / ".." / "zem-data"}) {
+        SCOPED_TRACE(program.string());
+        EXPECT_EQ(installedDataFolder(program), shipped);
+    }
+    // A program elsewhere, even one in a folder below the build, is installed.
+    EXPECT_EQ(installedDataFolder(build / "bin" / "zem"), (build / "share" / "zem").lexically_normal());
+    EXPECT_TRUE(fs::exists(installedDataFolder(build / "zem") / "plyr.dat"));
+    EXPECT_TRUE(fs::exists(installedDataFolder(build / "zem") / kEmptySlotName));
 }
 
 }  // namespace

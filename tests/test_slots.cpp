@@ -556,8 +556,9 @@ TEST(SaveDialog, TheNextSaveClearsAwayOnlyTheTemporaryFilesOfGamesThatAreGone) {
 // Two games save into one slot of one folder at the same time, the first
 // held between its write and its rename while the second makes its own
 // temporary file, and the second held in its write until the first is done:
-// neither touches the other's file, both say they saved, and the slot holds
-// the character of the save that finished last.
+// neither touches the other's file, both say they saved (each listing the
+// slot as its own save left it), and the slot holds the character of the
+// save that finished last.
 TEST(SaveDialog, TwoGamesSavingOneSlotAtOnceBothSaveAndTheLastOneHolds) {
     MenuGame first;
     MenuGame second;
@@ -569,6 +570,7 @@ TEST(SaveDialog, TwoGamesSavingOneSlotAtOnceBothSaveAndTheLastOneHolds) {
     std::binary_semaphore firstWritten{0};
     std::binary_semaphore secondMade{0};
     std::binary_semaphore firstDone{0};
+    std::binary_semaphore firstShown{0};
     const auto held = [](std::binary_semaphore& semaphore) {
         if (!semaphore.try_acquire_for(std::chrono::seconds(10))) ADD_FAILURE() << "a save never came";
     };
@@ -589,10 +591,18 @@ TEST(SaveDialog, TwoGamesSavingOneSlotAtOnceBothSaveAndTheLastOneHolds) {
                                         held(firstDone);
                                         return real.writeAll(fd, bytes);
                                     },
-                                    real.replace};
+                                    [&](const fs::path& from, const fs::path& to) {
+                                        // The first game lists the slot it saved before this
+                                        // save replaces it.
+                                        held(firstShown);
+                                        return real.replace(from, to);
+                                    }};
     first.keys.press("2");
     second.keys.press("2");
-    std::thread firstGame([&] { saveDialog(first.game, firstStorage); });
+    std::thread firstGame([&] {
+        saveDialog(first.game, firstStorage);
+        firstShown.release();
+    });
     held(firstWritten);
     std::thread secondGame([&] { saveDialog(second.game, secondStorage); });
     firstGame.join();

@@ -29,6 +29,17 @@ namespace {
 // locale machinery at every start for a line the game rarely prints.
 void tellError(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
+// A message of the game's, line by line: text quoted from a file shows
+// escaped, and the message keeps its own lines.
+std::string shownMessage(const std::string& text) {
+    std::string shown;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        shown += zem::escapedText(std::string_view(text).substr(start, end - start)) + '\n';
+    }
+    return shown + zem::escapedText(std::string_view(text).substr(start));
+}
+
 bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
 // What a start plays besides the game itself: a recording made as it goes,
@@ -88,7 +99,7 @@ int play(const Session& session, const zem::GameFolders& folders) {
         // the file cannot act on the terminal.
         guard.restore();
         keys.finish();
-        tellError(zem::escapedText(error.what()) + '\n');
+        tellError(shownMessage(error.what()) + '\n');
     } catch (const std::exception& error) {
         guard.restore();
         tellError("zem: " + std::string(error.what()) + '\n');
@@ -144,7 +155,7 @@ int replayHeadless(const zem::Recording& recording, const zem::GameFolders& fold
     zem::CommandLine answer;
     answer.text = result.screen;
     answer.exitStatus = result.status;
-    if (!result.problem.empty()) tellError("zem: " + zem::escapedText(result.problem) + '\n');
+    if (!result.problem.empty()) tellError("zem: " + shownMessage(result.problem) + '\n');
     return printAnswer(answer);
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr std::string_view kSeedOption = "--seed";
+constexpr const char* kTryHelp = "Try 'zem --help'.\n";
 
 CommandLine leaveWith(CommandLine::Action action, std::string text, int status) {
     CommandLine result;
@@ -23,8 +24,10 @@ CommandLine leaveWith(CommandLine::Action action, std::string text, int status) 
     return result;
 }
 
+// The complaint and where to read more, as other command-line programs do:
+// the whole usage would scroll the complaint off a small terminal.
 CommandLine refuse(const std::string& complaint) {
-    return leaveWith(CommandLine::Action::Refuse, "zem: " + complaint + "\n\n" + usageText(), kUsageError);
+    return leaveWith(CommandLine::Action::Refuse, "zem: " + complaint + "\n" + kTryHelp, kUsageError);
 }
 
 // Plain decimal digits only (from_chars takes no sign, blank or base prefix
