@@ -74,7 +74,13 @@ private:
 RecordedKey readKeyLine(RecordingReader& reader, std::string_view word, std::string_view rest) {
     RecordedKey key;
     key.quick = word == "quick";
-    const auto [gapText, keyText] = firstWord(rest);
+    const auto [gapText, keyAndPlayer] = firstWord(rest);
+    const auto [keyText, playerText] = firstWord(keyAndPlayer);
+    if (playerText == "p1" || playerText == "p2") {
+        key.player = playerText == "p1" ? 1 : 2;
+    } else if (!playerText.empty() || keyAndPlayer.ends_with(' ')) {
+        reader.fault("the player '" + std::string(playerText) + "' is neither p1 nor p2");
+    }
     const std::optional<std::int64_t> gap = wholeNumber<std::int64_t>(gapText);
     if (!gap) reader.fault("the time '" + std::string(gapText) + "' is no whole number of microseconds");
     std::optional<std::string> text = unescapedKey(keyText);
@@ -144,8 +150,9 @@ std::string recordingHeader(const Recording& recording) {
 }
 
 std::string recordedKeyLine(const RecordedKey& key) {
+    const std::string player = key.player == 0 ? "" : " p" + std::to_string(key.player);
     return std::string(key.quick ? "quick " : "key ") + std::to_string(key.gap.count()) + " " + escapedKey(key.key) +
-           "\n";
+           player + "\n";
 }
 
 std::string recordingEnd(std::size_t keyCount) { return "end " + std::to_string(keyCount) + "\n"; }
@@ -194,7 +201,8 @@ std::optional<std::string> RecordingKeys::readKey(std::optional<Micros> deadline
     std::optional<std::string> key = inner_.readKey(deadline);
     if (!key) return key;
     const Micros now = clock_.now();
-    const std::string line = recordedKeyLine(RecordedKey{now - last_, deadline.has_value(), *key});
+    const int player = playerOfKey_ ? playerOfKey_() : 0;
+    const std::string line = recordedKeyLine(RecordedKey{now - last_, deadline.has_value(), *key, player});
     last_ = now;
     ++count_;
     written_ = std::fputs(line.c_str(), file_) >= 0 && std::fflush(file_) == 0 && written_;
