@@ -80,7 +80,6 @@ bool startTurn(Game& game) {
     return true;
 }
 
-
 enum class ActionEnd { TurnDone, BattleDecided, GameEnded };
 
 ActionEnd actionPhase(Game& game) {
@@ -117,7 +116,7 @@ TurnEnd endTurn(Game& game) {
     return TurnEnd::NextTurn;
 }
 
-TurnEnd playTurn(Game& game) {
+TurnEnd playTurnSteps(Game& game) {
     if (startTurn(game)) {
         switch (actionPhase(game)) {
             case ActionEnd::BattleDecided: resetBothToBase(game); return TurnEnd::BackToMenu;
@@ -126,6 +125,14 @@ TurnEnd playTurn(Game& game) {
         }
     }
     return endTurn(game);
+}
+
+// Every question of the turn is the acting player's, to its very end.
+TurnEnd playTurn(Game& game) {
+    game.state.askedPlayer = game.state.turnPlayer;
+    const TurnEnd end = playTurnSteps(game);
+    game.state.askedPlayer = 0;
+    return end;
 }
 
 // Builds the state afresh where it stands: a temporary of it would take
