@@ -38,6 +38,13 @@ void writeSome(int descriptor, std::string& pending, std::size_t& sent) {
     }
 }
 
+bool sameScreen(const Screen& a, const Screen& b) {
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        if (!a.sameRow(row, b)) return false;
+    }
+    return a.row() == b.row() && a.column() == b.column() && a.palette15() == b.palette15();
+}
+
 }  // namespace
 
 struct DuelHost::Client {
@@ -124,6 +131,8 @@ void DuelHost::show(const Screen& screen) {
     latest_ = screen;
     for (auto& client : clients_) {
         if (client->ended || !client->role) continue;
+        // Nothing at all goes out for a screen that did not change.
+        if (!client->behind && sameScreen(client->shown, latest_)) continue;
         client->behind = true;
         if (client->pending.empty()) sendScreen(*client);
     }
@@ -137,6 +146,7 @@ void DuelHost::sendScreen(Client& client) {
     const bool whole = client.wholeDue;
     client.wholeDue = false;
     client.pending += client.writer.message(host_message::kFrame, frameBody(client.shown, latest_, whole));
+    if (client.role == DuelRole::Player) ++screensToGuest_;
     client.shown = latest_;
     flush(client);
 }

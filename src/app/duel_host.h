@@ -58,6 +58,8 @@ public:
     std::string joinCommand() const;
     // Bytes sent to player 2 so far (for the measures).
     std::size_t bytesToGuest() const { return bytesToGuest_; }
+    // Screens sent to player 2 so far (fewer than shown when they fell behind).
+    std::size_t screensToGuest() const { return screensToGuest_; }
 
 private:
     struct Client;
@@ -84,6 +86,7 @@ private:
     std::vector<std::string> notices_;
     int guestChanges_ = 0;
     std::size_t bytesToGuest_ = 0;
+    std::size_t screensToGuest_ = 0;
 };
 
 // The host's terminal and every program joined show the same screen: the
