@@ -105,6 +105,11 @@ menu() { row_is "$1" 3 "0 - Exit game" && row_has "$1" 9 "Select option:"; }
 check "the main menu" wait_for 10 menu host
 check "the menu says player 2 is joined" wait_for 5 row_is host 28 "Player 2 is joined"
 check "player 2 sees the menu as the host does" wait_for 5 same_screens host guest
+# A joined terminal made smaller asks to be enlarged; back at its size it is whole at once.
+tm resize-window -t watch -x 60 -y 20
+check "a watcher too small asks to be enlarged" wait_for 5 row_has watch 1 "Please enlarge the terminal"
+tm resize-window -t watch -x 80 -y 30
+check "back at its size, the watcher's screen is whole" wait_for 5 same_screens host watch
 
 # ---------------------------------------------------------------------------
 # Each makes a character: Ann at the host, Bob, a wizard, at player 2's.
