@@ -27,6 +27,7 @@ constexpr Micros kGreetingTime{5'000'000};
 // The row the duel's own line goes on: the last of the message area, which
 // the main menu leaves empty.
 constexpr int kDuelRow = 28;
+constexpr std::size_t kMostKeysWaiting = 256;
 
 void writeSome(int descriptor, std::string& pending, std::size_t& sent) {
     while (!pending.empty()) {
@@ -239,7 +240,10 @@ void DuelHost::readFrom(Client& client) {
         switch (event.kind) {
             case GuestEvent::Kind::Hello: greet(client, event.role); break;
             case GuestEvent::Kind::Key:
-                if (client.role == DuelRole::Player) guestKeys_.push_back(std::move(event.key));
+                // Keys beyond what any question takes are dropped, as typed-ahead keys are.
+                if (client.role == DuelRole::Player && guestKeys_.size() < kMostKeysWaiting) {
+                    guestKeys_.push_back(std::move(event.key));
+                }
                 break;  // a watcher types nothing
             case GuestEvent::Kind::Bye: leave(client); return;
         }
