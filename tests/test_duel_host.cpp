@@ -15,6 +15,7 @@
 
 #include "app/duel_host.h"
 #include "app/duel_socket.h"
+#include "app/options.h"
 #include "app/recording.h"
 #include "core/records/state.h"
 #include "harness/headless.h"
@@ -360,6 +361,51 @@ TEST(DuelRecording, EachKeyKeepsItsPlayer) {
     for (const char* bad : {"key 5 m p3\n", "key 5 m p2 \n", "key 5 m \n"}) {
         EXPECT_THROW(parseRecording(text + bad + "end 4\n"), DamagedRecording) << bad;
     }
+}
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+TEST(DuelOptions, HostAndJoinTakeAGamesNameOrDuel) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::optional<std::string> host;
+        std::optional<std::string> join;
+        bool watch = false;
+    };
+    const Case cases[] = {
+        {{"--host"}, "duel", std::nullopt},
+        {{"--host", "friday"}, "friday", std::nullopt},
+        {{"--host=friday", "--seed", "3"}, "friday", std::nullopt},
+        {{"--host", "--no-fade"}, "duel", std::nullopt},
+        {{"--join"}, std::nullopt, "duel"},
+        {{"--join", "friday", "--watch"}, std::nullopt, "friday", true},
+        {{"--watch", "--join"}, std::nullopt, "duel", true},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.action, CommandLine::Action::Play) << line.text;
+        EXPECT_EQ(line.host, c.host);
+        EXPECT_EQ(line.join, c.join);
+        EXPECT_EQ(line.watch, c.watch);
+    }
+}
+
+TEST(DuelOptions, WhatMakesNoSenseIsRefused) {
+    const std::vector<std::string_view> refused[] = {
+        {"--host", "../etc"},     {"--join=a/b"},          {"--host", "--join"},
+        {"--join", "--seed", "3"}, {"--join", "--record", "r"}, {"--join", "--dir", "d"},
+        {"--host", "--replay", "r"}, {"--host", "--watch"},
+    };
+    for (const auto& arguments : refused) {
+        const CommandLine line = parseCommandLine(arguments);
+        EXPECT_EQ(line.action, CommandLine::Action::Refuse) << arguments.front() << " " << arguments.back();
+    }
+    EXPECT_NE(usageText().find("--host [NAME]"), std::string::npos);
+    EXPECT_NE(usageText().find("--join [NAME]"), std::string::npos);
 }
 
 }  // namespace
