@@ -295,6 +295,24 @@ TEST(DuelHostTest, JunkAndOversizedMessagesEndOnlyTheirConnection) {
     EXPECT_EQ(h.keys.readKey(std::nullopt), "p");
 }
 
+TEST(DuelHostTest, ProgramsThatSayNothingCannotCrowdOutPlayer2) {
+    Hosted h;
+    std::vector<std::unique_ptr<TestGuest>> silent;
+    for (int i = 0; i < 8; ++i) silent.push_back(std::make_unique<TestGuest>(h.folder.sockets(), "duel", std::nullopt));
+    h.host.serve();
+    // While they are new, one more is turned away ...
+    TestGuest early(h.folder.sockets(), "duel");
+    h.host.serve();
+    EXPECT_TRUE(hasEvent(early.read(), HostEvent::Kind::Refused, "too many programs"));
+    // ... and once they have said nothing for long, the oldest makes room.
+    h.clock.waitUntil(h.clock.now() + 6s);
+    TestGuest player(h.folder.sockets(), "duel");
+    h.host.serve();
+    EXPECT_TRUE(hasEvent(player.read(), HostEvent::Kind::Welcome));
+    EXPECT_TRUE(h.host.guestJoined());
+    EXPECT_TRUE(hasEvent(silent.front()->read(), HostEvent::Kind::Refused, "it said nothing"));
+}
+
 TEST(DuelHostTest, AWatcherThatReadsNothingNeverHoldsTheGameUpAndGetsTheLatestScreen) {
     Hosted h;
     TestGuest watcher(h.folder.sockets(), "duel", DuelRole::Watcher);
