@@ -413,6 +413,19 @@ void DuelKeys::discardWaiting() {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// This machine's name as ssh would reach it, printable only.
+std::string machineName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "THIS-MACHINE";
+    std::string text;
+    for (const char* c = name; *c != '\0' && text.size() < 40; ++c) text += *c > 32 && *c < 127 ? *c : '?';
+    return text;
+}
+
+}  // namespace
+
 void showHostInvitation(Display& display, KeySource& keys, const DuelHost& host) {
     Screen screen;
     const auto line = [&screen](int row, int colour, const std::string& text) {
@@ -423,7 +436,7 @@ void showHostInvitation(Display& display, KeySource& keys, const DuelHost& host)
     line(5, Screen::kLightGrey, "Player 2 joins it from a terminal of this machine with");
     line(7, Screen::kWhite, "    " + host.joinCommand());
     line(9, Screen::kLightGrey, "and from another machine through ssh with");
-    line(11, Screen::kWhite, "    ssh -t THIS-MACHINE " + host.joinCommand());
+    line(11, Screen::kWhite, "    ssh -t " + machineName() + " " + host.joinCommand());
     line(13, Screen::kLightGrey, "Anyone may watch with \"" + host.joinCommand() + " --watch\".");
     line(15, Screen::kLightGrey, "Saves stay on this machine. The game waits for player 2 at their questions.");
     screen.setColour(Screen::kLightGrey);
