@@ -97,7 +97,8 @@ FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_CI_SECONDS ?= 30
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
-FUZZ_TARGETS := zem_fuzz_data_file zem_fuzz_slot_file zem_fuzz_key_decoder zem_fuzz_whole_game zem_fuzz_replay
+FUZZ_TARGETS := zem_fuzz_data_file zem_fuzz_slot_file zem_fuzz_key_decoder zem_fuzz_whole_game zem_fuzz_replay \
+	zem_fuzz_duel_host zem_fuzz_duel_guest
 
 .PHONY: fuzz fuzz-ci fuzz-build
 

@@ -57,6 +57,15 @@ public:
     // What the terminal has been sent so far (what the reader has seen).
     long long bytes() const { return bytes_.load(); }
 
+    // Types the bytes at the terminal's keyboard.
+    void type(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+            if (written <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
     // Reads what is still on its way and stops reading: bytes() is then the
     // whole of it.
     void finish() {

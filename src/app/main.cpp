@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/duel_guest.h"
+#include "app/duel_host.h"
+#include "app/duel_socket.h"
 #include "app/folders.h"
 #include "app/options.h"
 #include "app/recording.h"
@@ -49,6 +53,18 @@ struct Session {
     bool fadeTitle = true;
     std::FILE* recordInto = nullptr;
     const zem::Recording* watched = nullptr;
+    zem::DuelHost* host = nullptr;  // a hosted game's socket
+};
+
+// A hosted game shows every screen to the programs joined and takes player
+// 2's keys from them.
+struct HostedGame {
+    zem::DuelDisplay display;
+    zem::DuelKeys keys;
+    HostedGame(zem::NcursesTerminal& terminal, zem::DuelHost& host, zem::Clock& clock)
+        : display(terminal, host), keys(terminal, host, display, clock) {
+        terminal.alsoWakeOn(host.wakeDescriptor());
+    }
 };
 
 // The key source the game reads: the terminal's, recorded or replaced by the
@@ -57,8 +73,12 @@ struct SessionKeys {
     std::optional<zem::RecordingKeys> recorder;
     std::optional<zem::WatchedKeys> watcher;
 
-    zem::KeySource& over(zem::NcursesTerminal& terminal, zem::Clock& clock, const Session& session) {
-        if (session.recordInto) return recorder.emplace(terminal, clock, session.recordInto);
+    zem::KeySource& over(zem::KeySource& terminal, zem::Clock& clock, const Session& session, HostedGame* hosted) {
+        if (session.recordInto) {
+            recorder.emplace(terminal, clock, session.recordInto);
+            if (hosted) recorder->namePlayers([hosted] { return hosted->keys.lastPlayer(); });
+            return *recorder;
+        }
         if (session.watched) return watcher.emplace(*session.watched, clock, terminal);
         return terminal;
     }
@@ -77,13 +97,27 @@ int play(const Session& session, const zem::GameFolders& folders) {
     // Declared outside the try block: the guard's orderly restore closes it,
     // also on the way out of a failure.
     std::optional<zem::NcursesTerminal> terminal;
+    std::optional<HostedGame> hosted;
     SessionKeys keys;
     try {
         terminal.emplace(clock, guard.events());
-        clock.follow(*terminal);
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
-        zem::Game game{zem::Services{*terminal, keys.over(*terminal, clock, session), clock, random}};
+        zem::Display* display = &*terminal;
+        zem::KeySource* terminalKeys = &*terminal;
+        if (session.host) {
+            hosted.emplace(*terminal, *session.host, clock);
+            display = &hosted->display;
+            terminalKeys = &hosted->keys;
+            zem::showHostInvitation(*display, *terminalKeys, *session.host);
+        }
+        clock.follow(*display);
+        zem::Game game{zem::Services{*display, keys.over(*terminalKeys, clock, session, hosted ? &*hosted : nullptr),
+                                     clock, random}};
         game.fadeTitle = session.fadeTitle;
+        if (hosted) {
+            hosted->display.attach(game.state);
+            hosted->keys.attach(game.state);
+        }
         game.folder = folders.slots;
         game.dataFolder = folders.data;
         const int status = zem::runGame(game);
@@ -174,6 +208,8 @@ int main(int argc, char* argv[]) {
         tellError("zem: standard input and output must be a terminal\n");
         return 1;
     }
+    // A joined game is the host's: this program keeps no files of its own.
+    if (commandLine.join) return zem::joinDuel(*commandLine.join, commandLine.watch);
     zem::GameFolders folders = gameFolders(commandLine);
     // A replay without --dir plays on copies of the slots: whatever the
     // recorded game saved writes nothing of the player's.
@@ -203,6 +239,18 @@ int main(int argc, char* argv[]) {
     }
     session.seed = commandLine.seed ? *commandLine.seed : zem::seedFromTime();
     session.fadeTitle = commandLine.fadeTitle;
+    // The socket's own clock bounds how fast a guest may send.
+    zem::SteadyClock socketClock;
+    std::unique_ptr<zem::DuelHost> host;
+    if (commandLine.host) {
+        try {
+            host = std::make_unique<zem::DuelHost>(zem::duelFolderHere(), *commandLine.host, socketClock);
+        } catch (const zem::DuelSetupError& error) {
+            tellError("zem: " + zem::escapedText(error.what()) + '\n');
+            return 1;
+        }
+        session.host = host.get();
+    }
     if (commandLine.record) {
         zem::Recording head;
         head.seed = session.seed;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "app/duel_socket.h"
 #include "console/escaped.h"
 #include "core/records/game.h"
 #include "core/title.h"
@@ -78,10 +79,48 @@ std::optional<CommandLine> readPathOption(const PathOption& option, const std::v
     return std::nullopt;
 }
 
+// --host and --join take the game's name when one follows, else "duel".
+std::optional<CommandLine> readDuelOption(const std::vector<std::string_view>& arguments, std::size_t& i,
+                                          CommandLine& result) {
+    const std::string_view argument = arguments[i];
+    const bool hosting = argument.starts_with("--host");
+    std::string name(kDefaultDuelName);
+    if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+        name = std::string(argument.substr(equals + 1));
+    } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) {
+        name = std::string(arguments[++i]);
+    }
+    if (const std::string problem = duelNameProblem(name); !problem.empty()) {
+        return refuse(std::string(hosting ? "--host" : "--join") + ": " + problem);
+    }
+    (hosting ? result.host : result.join) = name;
+    return std::nullopt;
+}
+
+bool isDuelOption(std::string_view argument) {
+    for (std::string_view name : {"--host", "--join"}) {
+        if (argument == name || (argument.starts_with(name) && argument.substr(name.size()).starts_with("="))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A joined game is the host's: it takes no option of a game's own.
+std::optional<CommandLine> refuseJoinClashes(const CommandLine& result) {
+    if (result.host) return refuse("--host and --join go one at a time");
+    if (result.seed || result.record || result.replay || result.dir || !result.fadeTitle) {
+        return refuse("--join shows the host's game; it goes with --watch only");
+    }
+    return std::nullopt;
+}
+
 // Options that make no sense together: a replay plays its own seed and
 // title, and is not recorded again.
 std::optional<CommandLine> refuseClashes(const CommandLine& result) {
-    if (result.watch && !result.replay) return refuse("--watch goes with --replay FILE");
+    if (result.join) return refuseJoinClashes(result);
+    if (result.host && result.replay) return refuse("--host and --replay go one at a time");
+    if (result.watch && !result.replay) return refuse("--watch goes with --replay FILE or --join");
     if (!result.replay) return std::nullopt;
     if (result.record) return refuse("--record and --replay go one at a time");
     if (result.seed) return refuse("--replay plays the recorded seed; --seed goes without it");
@@ -96,6 +135,8 @@ std::string usageText() {
            "\n"
            "Usage: zem [--seed N] [--no-fade] [--dir DIR] [--record FILE]\n"
            "       zem --replay FILE [--watch] [--dir DIR]\n"
+           "       zem --host [NAME] [--seed N] [--no-fade] [--dir DIR] [--record FILE]\n"
+           "       zem --join [NAME] [--watch]\n"
            "       zem --help | --version\n"
            "\n"
            "Options:\n"
@@ -115,7 +156,12 @@ std::string usageText() {
            "                      of the slot files, or with --dir DIR into DIR (status 2:\n"
            "                      another data file, or a damaged recording)\n"
            "  --watch             with --replay: show the game in the terminal at the\n"
-           "                      recorded speed; any key stops it\n"
+           "                      recorded speed; any key stops it. With --join: watch\n"
+           "                      the hosted game and type nothing (q leaves)\n"
+           "  --host [NAME]       play as usual and let player 2 join from another\n"
+           "                      terminal (NAME, default duel, names the game)\n"
+           "  --join [NAME]       show the hosted game NAME in this terminal and play\n"
+           "                      player 2; from another machine: ssh -t HOST zem --join\n"
            "  -h, --help          show this help and leave\n"
            "  --version           show the version and leave\n"
            "\n"
@@ -144,6 +190,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         }
         if (argument == "--watch") {
             result.watch = true;
+            continue;
+        }
+        if (isDuelOption(argument)) {
+            if (std::optional<CommandLine> refusal = readDuelOption(arguments, i, result)) return *refusal;
             continue;
         }
         if (const PathOption* option = pathOptionOf(argument)) {

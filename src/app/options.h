@@ -23,7 +23,9 @@ struct CommandLine {
     std::optional<std::string> dir;     // --dir: the folder of the data file and the slots
     std::optional<std::string> record;  // --record: the file the game is recorded into
     std::optional<std::string> replay;  // --replay: the recording played back
-    bool watch = false;                 // --watch: the replay in the terminal, at its speed
+    bool watch = false;                 // --watch: the replay in the terminal, at its speed; or a joined game watched
+    std::optional<std::string> host;    // --host [NAME]: the game hosted for a second terminal
+    std::optional<std::string> join;    // --join [NAME]: the hosted game joined
     std::string text;
     int exitStatus = 0;  // for every action but Play
 };

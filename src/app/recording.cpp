@@ -87,14 +87,21 @@ struct KeyLine {
 };
 
 KeyLine readKeyLine(std::string_view word, std::string_view rest) {
-    const auto [gapText, keyText] = firstWord(rest);
+    const auto [gapText, keyAndPlayer] = firstWord(rest);
+    const auto [keyText, playerText] = firstWord(keyAndPlayer);
+    int player = 0;
+    if (playerText == "p1" || playerText == "p2") {
+        player = playerText == "p1" ? 1 : 2;
+    } else if (!playerText.empty() || keyAndPlayer.ends_with(' ')) {
+        return {std::nullopt, "the player " + quotedText(playerText) + " is neither p1 nor p2"};
+    }
     const std::optional<std::int64_t> gap = wholeNumber<std::int64_t>(gapText);
     if (!gap) return {std::nullopt, "the time " + quotedText(gapText) + " is no whole number of microseconds"};
     // No terminal gives a key of no bytes.
     if (keyText.empty()) return {std::nullopt, "the line holds no key"};
     std::optional<std::string> text = unescapedKey(keyText);
     if (!text) return {std::nullopt, "the key " + quotedText(keyText) + " holds a broken escape"};
-    return {RecordedKey{Micros{*gap}, word == "quick", std::move(*text)}, {}};
+    return {RecordedKey{Micros{*gap}, word == "quick", std::move(*text), player}, {}};
 }
 
 // Cuts the next line off `lines` (without its line end).
@@ -165,8 +172,9 @@ std::string recordingHeader(const Recording& recording) {
 }
 
 std::string recordedKeyLine(const RecordedKey& key) {
+    const std::string player = key.player == 0 ? "" : " p" + std::to_string(key.player);
     return std::string(key.quick ? "quick " : "key ") + std::to_string(key.gap.count()) + " " + escapedKey(key.key) +
-           "\n";
+           player + "\n";
 }
 
 std::string recordingEnd(std::size_t keyCount) { return "end " + std::to_string(keyCount) + "\n"; }
@@ -258,7 +266,8 @@ std::optional<std::string> RecordingKeys::readKey(std::optional<Micros> deadline
     std::optional<std::string> key = inner_.readKey(deadline);
     if (!key) return key;
     const Micros now = clock_.now();
-    const std::string line = recordedKeyLine(RecordedKey{now - last_, deadline.has_value(), *key});
+    const int player = playerOfKey_ ? playerOfKey_() : 0;
+    const std::string line = recordedKeyLine(RecordedKey{now - last_, deadline.has_value(), *key, player});
     last_ = now;
     ++count_;
     written_ = std::fputs(line.c_str(), file_) >= 0 && std::fflush(file_) == 0 && written_;

@@ -18,9 +18,13 @@
 // byte: a printable character other than "\" as itself, "\\" for "\", and
 // "\xHH" for every other byte (blanks, control keys, the NUL of extended
 // keys, UTF-8 and whole pastes), so any key goes through unchanged.
+//
+// A hosted game's keys name their player after the key: "key 1520000 m p2"
+// (p1 the host's terminal, p2 the guest's).
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -53,6 +57,7 @@ struct RecordedKey {
     Micros gap{0};       // since the previous key (or the start of the game)
     bool quick = false;  // read inside a short window, not waited for
     std::string key;
+    int player = 0;  // 1 or 2 in a hosted game: whose terminal typed it; 0 unsaid
     bool operator==(const RecordedKey&) const = default;
 };
 
@@ -109,6 +114,8 @@ public:
     void discardWaiting() override { inner_.discardWaiting(); }
     // Writes the end line; returns false when the file took a write badly.
     bool finish();
+    // Each key recorded names the player the given query says typed it.
+    void namePlayers(std::function<int()> playerOfKey) { playerOfKey_ = std::move(playerOfKey); }
 
 private:
     KeySource& inner_;
@@ -117,6 +124,7 @@ private:
     Micros last_;
     std::size_t count_ = 0;
     bool written_ = true;
+    std::function<int()> playerOfKey_;
 };
 
 // The game waited for a key the recording does not hold, or the game ended

@@ -121,7 +121,7 @@ TurnEnd endTurn(Game& game, ProgramSteps& steps) {
     return TurnEnd::NextTurn;
 }
 
-TurnEnd playTurn(Game& game, ProgramSteps& steps) {
+TurnEnd playTurnSteps(Game& game, ProgramSteps& steps) {
     if (startTurn(game, steps)) {
         switch (actionPhase(game, steps)) {
             case ActionEnd::BattleDecided: resetBothToBase(game); return TurnEnd::BackToMenu;
@@ -130,6 +130,14 @@ TurnEnd playTurn(Game& game, ProgramSteps& steps) {
         }
     }
     return endTurn(game, steps);
+}
+
+// Every question of the turn is the acting player's, to its very end.
+TurnEnd playTurn(Game& game, ProgramSteps& steps) {
+    game.state.askedPlayer = game.state.turnPlayer;
+    const TurnEnd end = playTurnSteps(game, steps);
+    game.state.askedPlayer = 0;
+    return end;
 }
 
 // Builds the state afresh where it stands: a temporary of it would take

@@ -159,6 +159,8 @@ Int drawItemOfKind(Game& game, Int classId, Int kind) {
 }  // namespace
 
 void createCharacter(Game& game, int slot) {
+    // The whole dialogue is the questions of the player it makes.
+    game.state.askedPlayer = static_cast<Int>(slot);
     askName(game, slot);
     Combatant& c = game.fighter(slot);
     c.classId = chooseClass(game, slot);
@@ -170,6 +172,7 @@ void createCharacter(Game& game, int slot) {
     // A new character starts without experience, whoever held the slot before.
     c.exp = 0;
     c.spells = spellsUpToLevel(game.state, c.classId, c.level);
+    game.state.askedPlayer = 0;
 }
 
 void buildComputerOpponent(Game& game) {

@@ -155,7 +155,10 @@ void mainMenu(Game& game) {
     for (;;) {
         drawSlotRows(game);
         showOptions(game);
-        if (act(game, prompt(game, "prnt!pauz!" + acceptedKeys(game))) == Next::Battle) break;
+        game.state.atMainMenu = true;
+        const std::string key = prompt(game, "prnt!pauz!" + acceptedKeys(game));
+        game.state.atMainMenu = false;
+        if (act(game, key) == Next::Battle) break;
     }
     game.screen.setRegion(kMessageTop, kMessageBottom);
 }

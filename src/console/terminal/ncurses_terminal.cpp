@@ -497,14 +497,16 @@ void NcursesTerminal::emptyWakePipe() {
 
 // Waits up to the time given (-1: without end) for input or a signal's wake
 // call; feeds what arrives to the decoder. False when the time ran out.
-bool NcursesTerminal::readInput(int timeoutMs) {
-    pollfd waits[2] = {{input_, POLLIN, 0}, {events_.wake, POLLIN, 0}};
-    const int ready = ::poll(waits, events_.wake >= 0 ? 2 : 1, timeoutMs);
+bool NcursesTerminal::readInput(int timeoutMs, bool withOther) {
+    pollfd waits[3] = {{input_, POLLIN, 0}, {events_.wake, POLLIN, 0}, {withOther ? other_ : -1, POLLIN, 0}};
+    // A descriptor of -1 is left out by poll.
+    const int ready = ::poll(waits, withOther && other_ >= 0 ? 3 : events_.wake >= 0 ? 2 : 1, timeoutMs);
     if (ready < 0) {
         if (errno == EINTR) return true;
         throw std::runtime_error("the terminal has gone away");
     }
     if (ready == 0) return false;
+    otherReady_ = withOther && other_ >= 0 && (waits[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
     if (events_.wake >= 0 && (waits[1].revents & POLLIN) != 0) emptyWakePipe();
     if ((waits[0].revents & POLLNVAL) != 0) throw std::runtime_error("the terminal has gone away");
     if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return true;
@@ -542,7 +544,12 @@ std::optional<std::string> NcursesTerminal::readKey(std::optional<Micros> deadli
         if (decoder_.waitingForMore()) until = std::min(until.value_or(Micros::max()), heldSince_ + kEscapeDelay);
         if (decoder_.inPaste()) until = std::min(until.value_or(Micros::max()), lastInput_ + kPasteSilence);
         const bool expired = deadline && now >= *deadline;
-        if (!readInput(millisecondsUntil(until)) && expired) return std::nullopt;
+        if (!readInput(millisecondsUntil(until), true) && expired) return std::nullopt;
+        if (otherReady_) {
+            otherReady_ = false;
+            if (auto key = decoder_.next(); key && !tooSmall_) return key;
+            return std::nullopt;
+        }
         if (expired && !decoder_.waitingForMore()) {
             // Looked once more after the deadline: only a key already there counts.
             if (auto key = decoder_.next(); key && !tooSmall_) return key;

@@ -41,6 +41,10 @@ public:
     void waitForSight() override;
     std::optional<std::string> readKey(std::optional<Micros> deadline) override;
     void discardWaiting() override;
+    // A key wait also ends, without a key, when this descriptor turns
+    // readable (-1: none), so that a program waiting on the keyboard and on
+    // a socket at once reads the socket itself.
+    void alsoWakeOn(int descriptor) { other_ = descriptor; }
 
     // The bytes that undo what the game did to the terminal (palette,
     // colours, cursor, keypad mode, bracketed paste, alternate screen), for a
@@ -84,7 +88,7 @@ private:
     void drawAll();
     void drawRowChanges(int row, const Screen& screen);  // row 1 to 30
     void placeCursor();
-    bool readInput(int timeoutMs);
+    bool readInput(int timeoutMs, bool withOther = false);
     void emptyWakePipe();
     void drainInput();
     void finishPaste();
@@ -124,6 +128,8 @@ private:
     KeyDecoder decoder_;
     Micros heldSince_{0};  // when the held start of a sequence arrived
     Micros lastInput_{0};
+    int other_ = -1;           // see alsoWakeOn
+    bool otherReady_ = false;  // it turned readable in the last wait
 };
 
 }  // namespace zem

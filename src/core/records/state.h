@@ -207,7 +207,18 @@ struct GameState {
     // Set only by a benchmark or a test that lets the computer's rules play
     // combatant 1 as well; the game itself never sets it.
     bool computerPlaysBoth = false;
+
+    // Whose question the game is asking, for a game shared between two
+    // terminals: the player whose character is being made or whose turn is
+    // being played (1 or 2), 0 at the questions of the game as a whole.
+    Int askedPlayer = 0;
+    // True while the main menu waits for its choice.
+    bool atMainMenu = false;
 };
+
+// The player whose keys answer the question being asked: player 2 at the
+// questions of their own in a two-player game, player 1 at every other.
+inline Int playerAsked(const GameState& state) { return state.playerCount == 2 && state.askedPlayer == 2 ? 2 : 1; }
 
 // The combatant who is not acting.
 inline Int other(const GameState& state) { return state.turnPlayer == 1 ? 2 : 1; }
