@@ -133,6 +133,7 @@ public:
 
     explicit BattleGround(const GameState& tables) {
         game.state = tables;
+        game.screen.setWatched(false);  // no one sees these battles: they cost the rules alone
         game.state.playerCount = 1;
         game.state.computerPlaysBoth = true;
         game.ops.rollInitiative = [this, roll = game.ops.rollInitiative](Game& g) {
@@ -167,8 +168,9 @@ public:
         const Combatant player = game.fighter(1);
         game.fighter(1).level = level;
         do {
-            buildComputerOpponent(game);
+            drawComputerOpponent(game);
         } while (game.fighter(2).classId != classId || game.fighter(2).level != level);
+        learnOpponentSpells(game);
         game.fighter(1) = player;
         return game.fighter(2);
     }
@@ -192,8 +194,9 @@ public:
     // The opponent the game builds for player 1, kept to one class.
     void buildOpponentOfClass(Int classId) {
         do {
-            buildComputerOpponent(game);
+            drawComputerOpponent(game);
         } while (game.fighter(2).classId != classId);
+        learnOpponentSpells(game);
     }
 
     // Two fresh fighters, no counters left from before.

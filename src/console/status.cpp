@@ -151,6 +151,11 @@ int centredColumn(int centre, std::size_t length) {
 // every turn start.
 void drawStatus(Game& game, Int statusCode) {
     Screen& screen = game.screen;
+    // Unseen, the panel leaves nothing but the region it hands back.
+    if (!screen.watched()) {
+        screen.setRegion(kMessageTop, kMessageBottom);
+        return;
+    }
     screen.setRegion(kPanelTop, kPanelBottom);
     if (statusCode == status::kFull) screen.clearRegion();
     eraseMarkers(screen, statusCode);
