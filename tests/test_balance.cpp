@@ -1,6 +1,7 @@
 // The balance simulator: its interval, its tallies on small data files, the
 // independence of its tables from the number of threads, and its command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -127,6 +128,28 @@ TEST(BalanceSimulator, ABattlePastTheRoundCapIsATie) {
     }
 }
 
+// A thousand swings an attack action that never harm: the round cap alone
+// would let each battle make a million swings; the draw cap ends it long
+// before its 500 rounds, as a tie.
+TEST(BalanceSimulator, ABattlePastTheDrawCapIsATie) {
+    Lines lines = exampleLines();
+    for (std::size_t weaponValues : {38, 40, 42, 44, 46}) lines = test::withLine(lines, weaponValues, "0~0~0~0~0~2~1000");
+    for (std::size_t spell : {24, 23, 22}) lines = test::withoutLine(lines, spell);
+    const auto tables = tablesOf(lines);
+    Settings s = smallRun(2);
+    s.levels = {1};
+    s.battles = 3;
+    const Report report = balance::simulate(*tables, s);
+    for (int first = 1; first <= 2; ++first) {
+        for (int second = 1; second <= 2; ++second) {
+            const Tally& t = report.pairing(0, first, second);
+            EXPECT_EQ(t.ties, 3);
+            EXPECT_GT(t.rounds, 3 * 20);
+            EXPECT_LT(t.rounds, 3 * balance::kRoundCap / 2) << "cut by the draws, not the rounds";
+        }
+    }
+}
+
 TEST(BalanceSimulator, NewPlayersAreFollowedToLevelTwoInOnePlayerMode) {
     const auto tables = tablesOf(exampleLines());
     Settings s = smallRun(2);
@@ -199,6 +222,9 @@ TEST(SimCommandLine, RefusesWhatMakesNoSense) {
         {{"--levels", "100"}, "--levels takes"},
         {{"--seed", "+3"}, "--seed takes"},
         {{"--data="}, "--data needs a file name"},
+        {{"--one-player=1"}, "--one-player takes no value"},
+        {{"--one-player="}, "--one-player takes no value"},
+        {{"--help=yes"}, "--help takes no value"},
     };
     for (const Case& c : cases) {
         const SimCommandLine result = parsed(c.arguments);
@@ -272,6 +298,39 @@ TEST(SimProgram, PrintsItsTablesAndWritesTheCsv) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 5);  // a heading and four pairings
 }
 
+// The CSV file is opened before a battle is played: one that cannot be
+// written is said at once, with the system's reason, and no table is printed.
+TEST(SimProgram, ACsvFileThatCannotBeWrittenIsSaidBeforeTheBattles) {
+    ScratchFolder folder("sim-csv");
+    const std::filesystem::path data = folder / "plyr.dat";
+    writeText(data, test::packed(exampleLines()));
+    const std::filesystem::path fifo = folder / "unread.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path csv;
+        std::string reason;
+    };
+    for (const Case& c : {Case{folder / "no-such-folder" / "out.csv", "No such file or directory"},
+                          Case{folder.path(), "Is a directory"}, Case{fifo, "no one reads the FIFO"}}) {
+        const test::ProgramRun run = test::runProgram(
+            "timeout", "20 " + test::quotedPath(kSim) + " --battles 20 --levels 2 --data " + test::quotedPath(data) +
+                           " --csv " + test::quotedPath(c.csv));
+        EXPECT_EQ(run.status, 1) << c.csv;
+        EXPECT_EQ(run.err, "zem-sim: cannot write " + c.csv.string() + ": " + c.reason + "\n");
+        EXPECT_EQ(run.out, "") << "no battle is played";
+    }
+}
+
+TEST(SimProgram, AFailedWriteOfTheCsvGivesTheReason) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    ScratchFolder folder("sim-full");
+    const std::filesystem::path data = folder / "plyr.dat";
+    writeText(data, test::packed(exampleLines()));
+    const test::ProgramRun run =
+        test::runProgram(kSim, "--battles 2 --levels 2 --data " + test::quotedPath(data) + " --csv /dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zem-sim: cannot write /dev/full: No space left on device\n");
+}
 
 // A run of more than a second shows its progress on standard error when that
 // is a terminal (script(1) gives the program one), and shows nothing of it

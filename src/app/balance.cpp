@@ -84,7 +84,8 @@ struct BlankKeys : KeySource {
     void discardWaiting() override {}
 };
 
-struct RoundCapReached {};
+// A battle past the round cap or the draw cap.
+struct CapReached {};
 
 enum class Outcome { FirstWins, SecondWins, DoubleKnockOut, Tie };
 
@@ -137,10 +138,11 @@ public:
         game.state.playerCount = 1;
         game.state.computerPlaysBoth = true;
         game.ops.rollInitiative = [this, roll = game.ops.rollInitiative](Game& g) {
-            if (++rounds_ > kRoundCap) throw RoundCapReached{};
+            if (++rounds_ > kRoundCap || pastDrawCap()) throw CapReached{};
             roll(g);
         };
         game.ops.actionChosen = [this](Game& g, std::string_view letter) {
+            if (pastDrawCap()) throw CapReached{};
             const std::size_t a = actionIndex(letter);
             if (a < kActionNames.size()) ++watched_->actions[side(g)][a];
         };
@@ -159,7 +161,10 @@ public:
         };
     }
 
-    void reseed(std::uint64_t seed) { random_ = SeededRandom{seed}; }
+    void reseed(std::uint64_t seed) {
+        random_ = SeededRandom{seed};
+        seed_ = seed;
+    }
 
     // The computer's opponent of a class and level: the game's own building
     // rule, drawn until it gives that class at that level (one draw in three
@@ -212,6 +217,7 @@ public:
         GameState& s = game.state;
         watched_ = &tally;
         rounds_ = 0;
+        drawsBefore_ = random_.drawsSince(seed_);
         game.nameOf(1) = "Player";
         game.nameOf(2) = "Computer";
         s.turnPlayer = 1;
@@ -222,7 +228,7 @@ public:
         try {
             playBattle(game);
             outcome = decided_;
-        } catch (const RoundCapReached&) {
+        } catch (const CapReached&) {
             abandonBattle(game);  // a tie leaves the fighters as End Game does
         }
         ++tally.battles;
@@ -259,9 +265,12 @@ public:
 
 private:
     std::size_t side(Game& g) const { return g.state.turnPlayer == 1 ? 0 : 1; }
+    bool pastDrawCap() const { return random_.drawsSince(seed_) - drawsBefore_ > kDrawCap; }
 
     Tally* watched_ = nullptr;
     int rounds_ = 0;
+    std::uint64_t seed_ = 0;
+    std::uint64_t drawsBefore_ = 0;
     Outcome decided_ = Outcome::Tie;
     Int winner_ = 0;
 };

@@ -47,6 +47,11 @@ struct Settings {
 // A battle still going after this many rounds is a tie: the game itself has
 // no draw, but nothing in its rules makes a battle end.
 inline constexpr int kRoundCap = 500;
+// A battle that has drawn more dice than this is a tie too: the round cap
+// alone does not bound a battle's work, since a data file's weapons may give
+// every attack action thousands of swings that never harm (the shipped
+// file's battles draw at most some 20,000).
+inline constexpr std::uint64_t kDrawCap = 200'000;
 // A new player not at level 2 after this many battles is counted as never.
 inline constexpr int kCareerCap = 50;
 
@@ -64,7 +69,7 @@ struct Tally {
     // more and fells the other): the game gives these to the fighter whose
     // turn it was; here they count for neither.
     long long doubleKnockOuts = 0;
-    long long ties = 0;  // past kRoundCap rounds
+    long long ties = 0;  // past kRoundCap rounds or kDrawCap draws
     long long rounds = 0;
     // Per side (0 the first class, 1 the second): the actions chosen, and the
     // spells chosen by catalogue entry ("Exit" last: a cast given up).

@@ -5,7 +5,9 @@
 //   zem-data unpack FILE          scrambled file -> readable text on standard output
 //   zem-data check FILE           reads a data or slot file as the game does, reports findings
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -90,22 +92,26 @@ bool wantsHelp(const std::vector<std::string_view>& args) {
 }
 
 // Writes beside the target first, so a failed write leaves no half file.
-bool writeFile(const std::string& path, const std::string& contents) {
+// Empty when written, else the system's reason.
+std::string writeFile(const std::string& path, const std::string& contents) {
     const std::string temporary = path + ".part";
     {
+        errno = 0;
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
+        if (!file) return std::strerror(errno != 0 ? errno : EIO);
         file << contents;
         file.flush();
         if (!file) {
+            const int failure = errno != 0 ? errno : EIO;
             std::remove(temporary.c_str());
-            return false;
+            return std::strerror(failure);
         }
     }
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
-    if (error) std::remove(temporary.c_str());
-    return !error;
+    if (!error) return {};
+    std::remove(temporary.c_str());
+    return error.message();
 }
 
 // The file whole, or the reason it cannot be had (no FIFO, device or huge
@@ -124,7 +130,8 @@ int pack(const std::string& source, const std::string& output) {
     if (!text) return refuse(reason);
     const zem::PackResult packed = zem::packItems(*text);
     if (packed.error) return refuse(source + ": " + *packed.error);
-    if (!writeFile(output, packed.output)) return refuse("cannot write " + output);
+    if (const std::string failure = writeFile(output, packed.output); !failure.empty())
+        return refuse("cannot write " + output + ": " + failure);
     return kSound;
 }
 
