@@ -165,6 +165,24 @@ TEST(BalanceSimulator, NewPlayersAreFollowedToLevelTwoInOnePlayerMode) {
     EXPECT_EQ(balance::simulate(*tables, smallRun(2)).careers.size(), 0U);
 }
 
+// The example's thresholds, 100 and 120, reach the 16-bit top at level 10;
+// 16384 at level 2, and 1 only at level 16, past the spell table.
+TEST(BalanceSimulator, TellsTheHighestLevelEachClassReaches) {
+    struct Case {
+        const char* fighterThreshold;
+        const char* line;
+    };
+    for (const Case& c : {Case{"100", "Fighter 10, Mage 10"}, Case{"16384", "Fighter 2, Mage 10"},
+                          Case{"16383", "Fighter 3, Mage 10"}, Case{"1", "Fighter 16, Mage 10"}}) {
+        const auto tables = tablesOf(test::withLine(exampleLines(), 16, c.fighterThreshold));
+        Settings s = smallRun(1);
+        s.battles = 1;
+        const std::string text = balance::textReport(balance::simulate(*tables, s));
+        EXPECT_EQ(text.substr(0, text.find('\n')),
+                  std::string("Highest level a player reaches (experience holds at most 32767): ") + c.line);
+    }
+}
+
 TEST(BalanceSimulator, ProgressReachesTheWholeRun) {
     const auto tables = tablesOf(exampleLines());
     double last = -1.0;

@@ -409,7 +409,10 @@ Report simulate(const GameState& tables, const Settings& settings, const std::fu
     Report report;
     report.settings = settings;
     const auto classes = static_cast<std::size_t>(std::clamp<int>(tables.classCount, 0, kMaxClasses));
-    for (std::size_t c = 1; c <= classes; ++c) report.classNames.push_back(tables.classes[c].className.trimmed());
+    for (std::size_t c = 1; c <= classes; ++c) {
+        report.classNames.push_back(tables.classes[c].className.trimmed());
+        report.highestLevels.push_back(highestReachableLevel(tables.classes[c].firstExpNext));
+    }
     const Plan plan{settings, classes};
     Results results = playAll(tables, plan, settings.threads, progress);
     for (std::size_t l = 0; l < settings.levels.size(); ++l) {

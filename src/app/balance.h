@@ -103,6 +103,8 @@ struct LevelTable {
 struct Report {
     Settings settings;
     std::vector<std::string> classNames;
+    // The highest level a player of each class can reach (highestReachableLevel).
+    std::vector<int> highestLevels;
     std::vector<LevelTable> levels;
     std::vector<CareerTally> careers;  // one-player mode: per class
 

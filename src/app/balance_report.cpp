@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/balance.h"
+#include "data/levels.h"
 
 namespace zem::balance {
 
@@ -155,6 +156,17 @@ void addCareers(std::string& out, const Report& report) {
     }
 }
 
+// Experience is 16-bit, so each class has a last level a player reaches.
+std::string highestLevelsLine(const Report& report) {
+    std::string line = "Highest level a player reaches (experience holds at most 32767):";
+    for (std::size_t c = 0; c < report.classNames.size() && c < report.highestLevels.size(); ++c) {
+        const int level = report.highestLevels[c];
+        line += (c == 0 ? " " : ", ") + report.classNames[c] + " " +
+                (level == kNoHighestLevel ? std::string("any") : std::to_string(level));
+    }
+    return line + "\n";
+}
+
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\n") == std::string::npos) return text;
     std::string quoted = "\"";
@@ -174,9 +186,9 @@ std::string spellColumn(std::string_view name) {
 }  // namespace
 
 std::string textReport(const Report& report) {
-    std::string out;
+    std::string out = highestLevelsLine(report);
     for (std::size_t l = 0; l < report.levels.size(); ++l) {
-        if (l > 0) out += "\n";
+        out += "\n";
         out += levelHeading(report, report.levels[l]);
         addPairings(out, report, l);
         out += "\n";
