@@ -183,6 +183,48 @@ TEST(BalanceSimulator, TellsTheHighestLevelEachClassReaches) {
     }
 }
 
+// A Mage of level 1 that knows only Immune, which the computer's choice
+// never picks against a Fighter, gives up every cast; with Bolt, which the
+// choice falls back on, it gives up none.
+TEST(BalanceSimulator, ReportsTheCastsGivenUpAndWarnsAboveOneInFour) {
+    Settings s = smallRun(2);
+    s.levels = {1};
+    const auto immune = tablesOf(test::withLine(exampleLines(), 22, "Immune"));
+    const Report report = balance::simulate(*immune, s);
+    const balance::CastCount mage = report.casts.at({2, 1});
+    EXPECT_GT(mage.casts, 0);
+    EXPECT_EQ(mage.gaveUp, mage.casts);
+    EXPECT_EQ(report.casts.count({1, 1}), 0U) << "the Fighter never casts";
+    const std::string text = balance::textReport(report);
+    EXPECT_NE(text.find("      1        -   100.0%\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("warning: the Mage of level 1 gives up 100.0% of its casts (" + std::to_string(mage.casts) +
+                        " of " + std::to_string(mage.casts) + "), more than one in four\n"),
+              std::string::npos)
+        << text;
+
+    const auto bolt = tablesOf(exampleLines());
+    const Report sound = balance::simulate(*bolt, s);
+    EXPECT_GT(sound.casts.at({2, 1}).casts, 0);
+    EXPECT_EQ(sound.casts.at({2, 1}).gaveUp, 0);
+    EXPECT_EQ(balance::textReport(sound).find("warning:"), std::string::npos);
+}
+
+// Against a new player the computer may be of level 0 and know no spell:
+// shown, but no data file can help it, so not warned of.
+TEST(BalanceSimulator, ALevelZeroComputerIsShownButNotWarnedOf) {
+    Settings s = smallRun(2);
+    s.levels = {1};
+    s.mode = Mode::OnePlayer;
+    const Report report = balance::simulate(*tablesOf(exampleLines()), s);
+    const balance::CastCount unlearned = report.casts.at({2, 0});
+    EXPECT_GT(unlearned.casts, 0);
+    EXPECT_EQ(unlearned.gaveUp, unlearned.casts);
+    const std::string text = balance::textReport(report);
+    EXPECT_NE(text.find("      0        -   100.0%   (a computer of level 0 knows no spell)\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
+}
+
 TEST(BalanceSimulator, ProgressReachesTheWholeRun) {
     const auto tables = tablesOf(exampleLines());
     double last = -1.0;

@@ -149,6 +149,7 @@ public:
         game.ops.spellChosen = [this](Game& g, std::string_view name) {
             const std::size_t e = catalogueIndex(name);
             if (e < kSpellCatalogue.size()) ++watched_->spells[side(g)][e];
+            if (casts_ != nullptr) countCast(g.fighter(g.state.turnPlayer), e == kSpellCatalogue.size() - 1);
         };
         game.ops.endBattle = [this, end = game.ops.endBattle](Game& g) {
             const bool firstDown = g.fighter(1).hp <= 0;
@@ -160,6 +161,9 @@ public:
             winner_ = g.state.turnPlayer;
         };
     }
+
+    // Where the casts of the battles to come are counted; none when null.
+    void countCastsInto(CastTally* casts) { casts_ = casts; }
 
     void reseed(std::uint64_t seed) {
         random_ = SeededRandom{seed};
@@ -265,9 +269,15 @@ public:
 
 private:
     std::size_t side(Game& g) const { return g.state.turnPlayer == 1 ? 0 : 1; }
+    void countCast(const Combatant& caster, bool gaveUp) {
+        CastCount& count = (*casts_)[{caster.classId, caster.level}];
+        ++count.casts;
+        if (gaveUp) ++count.gaveUp;
+    }
     bool pastDrawCap() const { return random_.drawsSince(seed_) - drawsBefore_ > kDrawCap; }
 
     Tally* watched_ = nullptr;
+    CastTally* casts_ = nullptr;
     int rounds_ = 0;
     std::uint64_t seed_ = 0;
     std::uint64_t drawsBefore_ = 0;
@@ -292,11 +302,16 @@ struct Plan {
 struct Results {
     std::vector<Tally> tallies;  // [level index * pairings + pairing]
     std::vector<CareerTally> careers;
+    CastTally casts;
     explicit Results(const Plan& plan)
         : tallies(plan.settings.levels.size() * plan.pairings()), careers(plan.classes) {}
     Results& operator+=(const Results& more) {
         for (std::size_t i = 0; i < tallies.size(); ++i) tallies[i] += more.tallies[i];
         for (std::size_t i = 0; i < careers.size(); ++i) careers[i] += more.careers[i];
+        for (const auto& [key, count] : more.casts) {
+            casts[key].casts += count.casts;
+            casts[key].gaveUp += count.gaveUp;
+        }
         return *this;
     }
 };
@@ -340,7 +355,9 @@ void followCareer(BattleGround& ground, const Plan& plan, long long unit, Result
 
 void playUnits(BattleGround& ground, const Plan& plan, long long from, long long to, Results& results) {
     for (long long unit = from; unit < to; ++unit) {
-        if (unit < plan.tableUnits()) {
+        const bool table = unit < plan.tableUnits();
+        ground.countCastsInto(table ? &results.casts : nullptr);
+        if (table) {
             playTableBattle(ground, plan, unit, results);
         } else {
             followCareer(ground, plan, unit - plan.tableUnits(), results);
@@ -423,6 +440,7 @@ Report simulate(const GameState& tables, const Settings& settings, const std::fu
         report.levels.push_back(std::move(table));
     }
     if (settings.mode == Mode::OnePlayer) report.careers = results.careers;
+    report.casts = std::move(results.casts);
     return report;
 }
 

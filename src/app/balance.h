@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/records/state.h"
@@ -95,6 +97,19 @@ struct CareerTally {
     CareerTally& operator+=(const CareerTally& more);
 };
 
+// The casts of one class at one level of the caster, and how many of them
+// ended in giving up ("Exit": a computer that finds no spell its choice can
+// pick runs a thousand tries and loses its spell points).
+struct CastCount {
+    long long casts = 0;
+    long long gaveUp = 0;
+};
+// By class (from 1) and the caster's own level.
+using CastTally = std::map<std::pair<int, int>, CastCount>;
+
+// Above this share of given-up casts a class's level is warned of.
+inline constexpr double kMostGivenUp = 0.25;
+
 struct LevelTable {
     Int level = 0;
     std::vector<Tally> pairings;  // first class's row by row: [(first - 1) * classes + second - 1]
@@ -107,6 +122,7 @@ struct Report {
     std::vector<int> highestLevels;
     std::vector<LevelTable> levels;
     std::vector<CareerTally> careers;  // one-player mode: per class
+    CastTally casts;                   // over the tables' battles
 
     const Tally& pairing(std::size_t levelIndex, int first, int second) const;
 };
