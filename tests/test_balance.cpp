@@ -1,6 +1,7 @@
 // The balance simulator: its interval, its tallies on small data files, the
 // independence of its tables from the number of threads, and its command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -127,6 +128,28 @@ TEST(BalanceSimulator, ABattlePastTheRoundCapIsATie) {
     }
 }
 
+// A thousand swings an attack action that never harm: the round cap alone
+// would let each battle make a million swings; the draw cap ends it long
+// before its 500 rounds, as a tie.
+TEST(BalanceSimulator, ABattlePastTheDrawCapIsATie) {
+    Lines lines = exampleLines();
+    for (std::size_t weaponValues : {38, 40, 42, 44, 46}) lines = test::withLine(lines, weaponValues, "0~0~0~0~0~2~1000");
+    for (std::size_t spell : {24, 23, 22}) lines = test::withoutLine(lines, spell);
+    const auto tables = tablesOf(lines);
+    Settings s = smallRun(2);
+    s.levels = {1};
+    s.battles = 3;
+    const Report report = balance::simulate(*tables, s);
+    for (int first = 1; first <= 2; ++first) {
+        for (int second = 1; second <= 2; ++second) {
+            const Tally& t = report.pairing(0, first, second);
+            EXPECT_EQ(t.ties, 3);
+            EXPECT_GT(t.rounds, 3 * 20);
+            EXPECT_LT(t.rounds, 3 * balance::kRoundCap / 2) << "cut by the draws, not the rounds";
+        }
+    }
+}
+
 TEST(BalanceSimulator, NewPlayersAreFollowedToLevelTwoInOnePlayerMode) {
     const auto tables = tablesOf(exampleLines());
     Settings s = smallRun(2);
@@ -140,6 +163,66 @@ TEST(BalanceSimulator, NewPlayersAreFollowedToLevelTwoInOnePlayerMode) {
         EXPECT_LE(career.wins, career.battles);
     }
     EXPECT_EQ(balance::simulate(*tables, smallRun(2)).careers.size(), 0U);
+}
+
+// The example's thresholds, 100 and 120, reach the 16-bit top at level 10;
+// 16384 at level 2, and 1 only at level 16, past the spell table.
+TEST(BalanceSimulator, TellsTheHighestLevelEachClassReaches) {
+    struct Case {
+        const char* fighterThreshold;
+        const char* line;
+    };
+    for (const Case& c : {Case{"100", "Fighter 10, Mage 10"}, Case{"16384", "Fighter 2, Mage 10"},
+                          Case{"16383", "Fighter 3, Mage 10"}, Case{"1", "Fighter 16, Mage 10"}}) {
+        const auto tables = tablesOf(test::withLine(exampleLines(), 16, c.fighterThreshold));
+        Settings s = smallRun(1);
+        s.battles = 1;
+        const std::string text = balance::textReport(balance::simulate(*tables, s));
+        EXPECT_EQ(text.substr(0, text.find('\n')),
+                  std::string("Highest level a player reaches (experience holds at most 32767): ") + c.line);
+    }
+}
+
+// A Mage of level 1 that knows only Immune, which the computer's choice
+// never picks against a Fighter, gives up every cast; with Bolt, which the
+// choice falls back on, it gives up none.
+TEST(BalanceSimulator, ReportsTheCastsGivenUpAndWarnsAboveOneInFour) {
+    Settings s = smallRun(2);
+    s.levels = {1};
+    const auto immune = tablesOf(test::withLine(exampleLines(), 22, "Immune"));
+    const Report report = balance::simulate(*immune, s);
+    const balance::CastCount mage = report.casts.at({2, 1});
+    EXPECT_GT(mage.casts, 0);
+    EXPECT_EQ(mage.gaveUp, mage.casts);
+    EXPECT_EQ(report.casts.count({1, 1}), 0U) << "the Fighter never casts";
+    const std::string text = balance::textReport(report);
+    EXPECT_NE(text.find("      1        -   100.0%\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("warning: the Mage of level 1 gives up 100.0% of its casts (" + std::to_string(mage.casts) +
+                        " of " + std::to_string(mage.casts) + "), more than one in four\n"),
+              std::string::npos)
+        << text;
+
+    const auto bolt = tablesOf(exampleLines());
+    const Report sound = balance::simulate(*bolt, s);
+    EXPECT_GT(sound.casts.at({2, 1}).casts, 0);
+    EXPECT_EQ(sound.casts.at({2, 1}).gaveUp, 0);
+    EXPECT_EQ(balance::textReport(sound).find("warning:"), std::string::npos);
+}
+
+// Against a new player the computer may be of level 0 and know no spell:
+// shown, but no data file can help it, so not warned of.
+TEST(BalanceSimulator, ALevelZeroComputerIsShownButNotWarnedOf) {
+    Settings s = smallRun(2);
+    s.levels = {1};
+    s.mode = Mode::OnePlayer;
+    const Report report = balance::simulate(*tablesOf(exampleLines()), s);
+    const balance::CastCount unlearned = report.casts.at({2, 0});
+    EXPECT_GT(unlearned.casts, 0);
+    EXPECT_EQ(unlearned.gaveUp, unlearned.casts);
+    const std::string text = balance::textReport(report);
+    EXPECT_NE(text.find("      0        -   100.0%   (a computer of level 0 knows no spell)\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
 }
 
 TEST(BalanceSimulator, ProgressReachesTheWholeRun) {
@@ -199,6 +282,9 @@ TEST(SimCommandLine, RefusesWhatMakesNoSense) {
         {{"--levels", "100"}, "--levels takes"},
         {{"--seed", "+3"}, "--seed takes"},
         {{"--data="}, "--data needs a file name"},
+        {{"--one-player=1"}, "--one-player takes no value"},
+        {{"--one-player="}, "--one-player takes no value"},
+        {{"--help=yes"}, "--help takes no value"},
     };
     for (const Case& c : cases) {
         const SimCommandLine result = parsed(c.arguments);
@@ -272,6 +358,39 @@ TEST(SimProgram, PrintsItsTablesAndWritesTheCsv) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 5);  // a heading and four pairings
 }
 
+// The CSV file is opened before a battle is played: one that cannot be
+// written is said at once, with the system's reason, and no table is printed.
+TEST(SimProgram, ACsvFileThatCannotBeWrittenIsSaidBeforeTheBattles) {
+    ScratchFolder folder("sim-csv");
+    const std::filesystem::path data = folder / "plyr.dat";
+    writeText(data, test::packed(exampleLines()));
+    const std::filesystem::path fifo = folder / "unread.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path csv;
+        std::string reason;
+    };
+    for (const Case& c : {Case{folder / "no-such-folder" / "out.csv", "No such file or directory"},
+                          Case{folder.path(), "Is a directory"}, Case{fifo, "no one reads the FIFO"}}) {
+        const test::ProgramRun run = test::runProgram(
+            "timeout", "20 " + test::quotedPath(kSim) + " --battles 20 --levels 2 --data " + test::quotedPath(data) +
+                           " --csv " + test::quotedPath(c.csv));
+        EXPECT_EQ(run.status, 1) << c.csv;
+        EXPECT_EQ(run.err, "zem-sim: cannot write " + c.csv.string() + ": " + c.reason + "\n");
+        EXPECT_EQ(run.out, "") << "no battle is played";
+    }
+}
+
+TEST(SimProgram, AFailedWriteOfTheCsvGivesTheReason) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    ScratchFolder folder("sim-full");
+    const std::filesystem::path data = folder / "plyr.dat";
+    writeText(data, test::packed(exampleLines()));
+    const test::ProgramRun run =
+        test::runProgram(kSim, "--battles 2 --levels 2 --data " + test::quotedPath(data) + " --csv /dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zem-sim: cannot write /dev/full: No space left on device\n");
+}
 
 // A run of more than a second shows its progress on standard error when that
 // is a terminal (script(1) gives the program one), and shows nothing of it

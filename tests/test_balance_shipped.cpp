@@ -10,6 +10,7 @@
 
 #include "app/balance.h"
 #include "core/records/game.h"
+#include "data/levels.h"
 #include "data/loader.h"
 #include "test_data_support.h"
 
@@ -76,6 +77,45 @@ TEST(ShippedBalance, TheOnePlayerGameIsFairAndLevelTwoComesSoon) {
         EXPECT_GE(share(career.withinFive, career.players), 0.5) << report.classNames[c];
         EXPECT_GE(share(career.wins, career.battles), kFewestWins) << report.classNames[c];
     }
+}
+
+GameState shippedTables() {
+    GameState tables;
+    loadGameDataText(tables, test::readText(std::filesystem::path(ZEM_SHIPPED_DIR) / kDataFileName), kDataFileName);
+    return tables;
+}
+
+// Experience is 16-bit: every spell the file lists is learned at a level a
+// player can reach.
+TEST(ShippedBalance, EverySpellIsLearnedAtALevelExperienceReaches) {
+    const GameState tables = shippedTables();
+    for (int c = 1; c <= tables.classCount; ++c) {
+        const int highest = highestReachableLevel(tables.classes[static_cast<std::size_t>(c)].firstExpNext);
+        for (int level = highest + 1; level <= kMaxSpellLevels; ++level) {
+            EXPECT_EQ(spellsGainedAt(tables, static_cast<Int>(c), static_cast<Int>(level)), "")
+                << tables.classes[static_cast<std::size_t>(c)].className.trimmed() << " at level " << level
+                << ", past the highest, " << highest;
+        }
+    }
+}
+
+// At every level a player reaches, and the one above it where the computer
+// may stand, each class's computer has a spell its choice picks: at most one
+// cast in four is given up.
+TEST(ShippedBalance, EveryCastingClassHasASpellToPickAtEveryLevel) {
+    const GameState tables = shippedTables();
+    Settings s;
+    for (Int level = 1; level <= 12; ++level) s.levels.push_back(level);
+    s.battles = 150;
+    s.seed = 2024;
+    s.threads = std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+    const Report report = balance::simulate(tables, s);
+    for (const auto& [key, count] : report.casts) {
+        EXPECT_LE(share(count.gaveUp, count.casts), balance::kMostGivenUp)
+            << report.classNames[static_cast<std::size_t>(key.first - 1)] << " of level " << key.second << ": "
+            << count.gaveUp << " of " << count.casts << " casts given up";
+    }
+    EXPECT_GE(report.casts.size(), 2U * 12U) << "two casting classes at each level";
 }
 
 }  // namespace

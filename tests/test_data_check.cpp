@@ -196,6 +196,49 @@ TEST(DataCheck, ReportsSpellsBeyondWhatACharacterHolds) {
     EXPECT_TRUE(found(findings, 33, "more than the 300 a character can hold", false)) << listed(findings);
 }
 
+// The Mage's first threshold of 120 doubles to 30720 at level 9 and to the
+// 16-bit top at level 10, which is the last a player reaches: spells listed
+// from level 11 on are learned by no player.
+TEST(DataCheck, WarnsOfLevelsExperienceNeverReaches) {
+    struct Case {
+        int spellLevels;
+        const char* firstThreshold;
+        std::vector<int> warnedLevels;  // spell levels warned of
+        int unreached;                  // the level named, 0 for no warning
+        long long experience;           // the experience it would take
+    };
+    for (const Case& c : {Case{10, "120", {}, 0, 0}, Case{11, "120", {11}, 11, 61440},
+                          Case{13, "120", {11, 12, 13}, 11, 61440}, Case{3, "32767", {2, 3}, 2, 32767},
+                          Case{3, "16384", {3}, 3, 32768}, Case{15, "2", {}, 0, 0}}) {
+        Lines lines = withLine(exampleLines(), 34, c.firstThreshold);
+        for (int extra = 3; extra < c.spellLevels; ++extra) lines = withLinesBefore(lines, 25, {"Drain"});
+        const int shift = c.spellLevels - 3;
+        const std::vector<DataFinding> findings = findingsOf(lines);
+        std::size_t warnings = 0;
+        for (int level : c.warnedLevels) {
+            EXPECT_TRUE(found(findings, 21 + level,
+                              "class 2 (Mage), level " + std::to_string(level) +
+                                  ": \"" + (level == 2 ? "Slow" : level == 3 && shift == 0 ? "Ball Of Fire" : "Drain") +
+                                  "\" is learned by no player: experience never reaches level " +
+                                  std::to_string(c.unreached),
+                              false))
+                << c.firstThreshold << " level " << level << "\n"
+                << listed(findings);
+            ++warnings;
+        }
+        if (c.unreached != 0) {
+            EXPECT_TRUE(found(findings, 34 + shift,
+                              "class 2 (Mage): level " + std::to_string(c.unreached) + " is never reached: it takes more than " +
+                                  std::to_string(c.experience) + " experience, and experience holds at most 32767",
+                              false))
+                << listed(findings);
+            ++warnings;
+        }
+        EXPECT_EQ(findings.size(), warnings) << listed(findings);
+        for (const DataFinding& f : findings) EXPECT_EQ(f.severity, DataFinding::Warning) << f.message;
+    }
+}
+
 // The creation prompts take one key: every entry needs a one-letter hot key,
 // and the list, with the blank after its last entry, must fit row 4.
 TEST(DataCheck, ReportsCreationListsThatThePromptsCannotTake) {

@@ -317,6 +317,21 @@ TEST(DataTool, PackRefusesCharactersThatCannotBeScrambled) {
     EXPECT_FALSE(std::filesystem::exists(folder / "out.dat"));
 }
 
+// An output that cannot be written is named with the system's reason.
+TEST(DataTool, PackSaysWhyItCannotWrite) {
+    ScratchFolder folder("unwritable");
+    struct Case {
+        std::filesystem::path output;
+        std::string reason;
+    };
+    for (const Case& c : {Case{folder / "no-such-folder" / "out.dat", "No such file or directory"},
+                          Case{folder.path(), "Is a directory"}}) {
+        const ToolRun run = runTool("pack " + quotedPath(kShare / "plyr.txt") + " " + quotedPath(c.output));
+        EXPECT_EQ(run.status, 2) << c.output;
+        EXPECT_EQ(run.err, "zem-data: cannot write " + c.output.string() + ": " + c.reason + "\n");
+    }
+}
+
 TEST(DataTool, UnpackGivesPlainItemsAsTheyStand) {
     const std::string fixture = readText(std::filesystem::path(ZEM_FIXTURES_DIR) / "example" / "plyr.dat");
     const std::string text = unpackItems(fixture);

@@ -290,5 +290,64 @@ TEST(ScreenCells, ClearingARowLeavesTheRegionAndTheCursor) {
     EXPECT_EQ(s.column(), 10);
 }
 
+// A screen no one watches: whatever is done to it, it keeps the cursor, the
+// region, the colour, the palette and the scrolls a watched one keeps, and
+// nothing in its cells.
+TEST(UnwatchedScreen, KeepsAllButTheCellsOfAWatchedOne) {
+    std::mt19937 dice(7);
+    const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(dice); };
+    Screen watched;
+    Screen unwatched;
+    unwatched.setWatched(false);
+    const auto same = [&](int step) {
+        ASSERT_EQ(watched.cursor().row, unwatched.cursor().row) << "step " << step;
+        ASSERT_EQ(watched.cursor().column, unwatched.cursor().column) << "step " << step;
+        ASSERT_EQ(watched.regionTop(), unwatched.regionTop()) << "step " << step;
+        ASSERT_EQ(watched.regionBottom(), unwatched.regionBottom()) << "step " << step;
+        ASSERT_EQ(watched.colour(), unwatched.colour()) << "step " << step;
+        ASSERT_EQ(watched.scrolls(), unwatched.scrolls()) << "step " << step;
+        ASSERT_EQ(watched.palette15(), unwatched.palette15()) << "step " << step;
+        ASSERT_EQ(watched.nextCharacterPosition().row, unwatched.nextCharacterPosition().row) << "step " << step;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const std::string text = letters(static_cast<std::size_t>(draw(0, 170)));
+        const int row = draw(0, 31);
+        const int column = draw(0, 82);
+        const int bottom = draw(0, 31);
+        const auto both = [&](auto&& act) {
+            act(watched);
+            act(unwatched);
+        };
+        switch (draw(0, 9)) {
+            case 0: both([&](Screen& s) { s.print(text); }); break;
+            case 1: both([&](Screen& s) { s.printClipped(text); }); break;
+            case 2: both([&](Screen& s) { s.newLine(); }); break;
+            case 3: both([&](Screen& s) { s.writeAt(row, column, text); }); break;
+            case 4: both([&](Screen& s) { s.locate(row, column); }); break;
+            case 5: both([&](Screen& s) { s.setRegion(row, bottom); }); break;
+            case 6: both([&](Screen& s) { s.clearRegion(); }); break;
+            case 7: both([&](Screen& s) { s.clearRow(row); }); break;
+            case 8: both([&](Screen& s) { s.setColour(column); }); break;
+            default: both([&](Screen& s) { s.setPalette15({row, column, row + column}); }); break;
+        }
+        same(step);
+    }
+    for (int r = 1; r <= Screen::kRows; ++r) ASSERT_EQ(unwatched.rowText(r), std::string(80, ' ')) << "row " << r;
+}
+
+TEST(UnwatchedScreen, WatchedAgainItStartsBlankAndKeepsWhatIsWritten) {
+    Screen s;
+    s.print("before");
+    s.setWatched(false);
+    EXPECT_FALSE(s.watched());
+    EXPECT_EQ(s.rowText(1), std::string(80, ' ')) << "nothing of what it showed stays";
+    s.print(" unseen");
+    s.setWatched(true);
+    EXPECT_EQ(s.rowText(1), std::string(80, ' '));
+    EXPECT_EQ(s.column(), 14) << "the cursor went on while unseen";
+    s.print("!");
+    EXPECT_EQ(trimmedRow(s, 1), std::string(13, ' ') + "!");
+}
+
 }  // namespace
 }  // namespace zem

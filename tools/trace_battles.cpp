@@ -12,6 +12,12 @@
 // spells play the classes of tests/fixtures/trace-classes.txt, a frozen copy
 // of the data file, so that tuning the shipped file leaves the digests alone.
 //
+// With --unwatched S N it plays the battles of --seeds twice, on a watched
+// screen and on one no one watches, and holds the second to the first:
+// everything but the cells (the cursor, the region, the colour, the
+// palette, the scrolls at every present, every draw and every key) must be
+// the same; it prints a line per kind and fails on the first difference.
+//
 // With --plain weapons|spells N it only plays N battles of one kind as the
 // benchmarks do (no digest, the game's own generator), for counting
 // instructions: run it under callgrind with N and with 0 and divide the
@@ -61,6 +67,23 @@ struct DigestDisplay : zem::Display {
     long long presents = 0;
 };
 
+// What a screen keeps whether or not anyone watches it, at every present.
+struct ShapeDisplay : zem::Display {
+    void present(const zem::Screen& screen) override {
+        const zem::Screen::Cursor cursor = screen.cursor();
+        const zem::Rgb palette = screen.palette15();
+        for (long value : {static_cast<long>(cursor.row), static_cast<long>(cursor.column),
+                           static_cast<long>(screen.regionTop()), static_cast<long>(screen.regionBottom()),
+                           static_cast<long>(screen.colour()), static_cast<long>(palette.red),
+                           static_cast<long>(palette.green), static_cast<long>(palette.blue), screen.scrolls()}) {
+            digest.addValue(value);
+        }
+        ++presents;
+    }
+    Digest digest;
+    long long presents = 0;
+};
+
 // A generator of its own, so that the digest does not change with the game's.
 struct SplitMixRandom : zem::RandomSource {
     explicit SplitMixRandom(std::uint64_t seed) : state(seed) {}
@@ -96,6 +119,39 @@ void replay(const char* kind, long long battles, std::uint64_t seed = 42) {
                 arena.random.draws);
 }
 
+// One kind's battles of a seed, watched or not: the digest of all but the cells.
+template <typename ArenaT>
+std::string shapeOf(long long battles, std::uint64_t seed, bool watched) {
+    Digest digest;
+    ArenaT arena{seed};
+    arena.game.screen.setWatched(watched);
+    for (long long i = 0; i < battles; ++i) {
+        arena.playOneBattle();
+        digest.addValue(arena.game.fighter(1).hp);
+        digest.addValue(arena.game.fighter(2).hp);
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "%016llx %016llx (%lld presents, %lld keys, %lld draws)",
+                  static_cast<unsigned long long>(digest.value),
+                  static_cast<unsigned long long>(arena.display.digest.value ^ arena.random.digest.value),
+                  arena.display.presents, arena.keys.keys, arena.random.draws);
+    return text;
+}
+
+template <typename ArenaT>
+bool sameUnwatched(const char* kind, long long seeds, long long battles) {
+    for (long long seed = 1; seed <= seeds; ++seed) {
+        const std::string watched = shapeOf<ArenaT>(battles, static_cast<std::uint64_t>(seed), true);
+        const std::string unwatched = shapeOf<ArenaT>(battles, static_cast<std::uint64_t>(seed), false);
+        if (watched != unwatched) {
+            std::printf("%s, seed %lld: watched %s, unwatched %s\n", kind, seed, watched.c_str(), unwatched.c_str());
+            return false;
+        }
+    }
+    std::printf("%s: %lld seeds of %lld battles the same unwatched\n", kind, seeds, battles);
+    return true;
+}
+
 }  // namespace
 
 template <typename ArenaT>
@@ -114,6 +170,14 @@ int main(int argc, char** argv) {
             playPlain<zem::arenas::SpellArena<NoDisplay, zem::SeededRandom>>(battles);
         }
         return 0;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--unwatched") {
+        const long long seeds = std::atoll(argv[2]);
+        const long long battles = std::atoll(argv[3]);
+        const bool weapons = sameUnwatched<zem::arenas::Arena<ShapeDisplay, SplitMixRandom>>("weapons", seeds, battles);
+        const bool spells =
+            sameUnwatched<zem::arenas::SpellArena<ShapeDisplay, SplitMixRandom>>("spells", seeds, battles);
+        return weapons && spells ? 0 : 1;
     }
     if (argc == 4 && std::string(argv[1]) == "--seeds") {
         const long long seeds = std::atoll(argv[2]);

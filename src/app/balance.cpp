@@ -83,7 +83,8 @@ struct BlankKeys : KeySource {
     void discardWaiting() override {}
 };
 
-struct RoundCapReached {};
+// A battle past the round cap or the draw cap.
+struct CapReached {};
 
 enum class Outcome { FirstWins, SecondWins, DoubleKnockOut, Tie };
 
@@ -129,20 +130,26 @@ public:
 
     explicit BattleGround(const GameState& tables) {
         game.state = tables;
+        game.screen.setWatched(false);  // no one sees these battles: they cost the rules alone
         game.state.playerCount = 1;
         game.state.computerPlaysBoth = true;
         game.watch(*this);
     }
 
-    // A battle past the round cap is stopped where it stands: a tie.
+    // A battle past the round cap, or past the cap of its draws, is stopped
+    // where it stands: a tie.
     void roundBegins() override {
-        if (++rounds_ > kRoundCap) throw RoundCapReached{};
+        if (++rounds_ > kRoundCap || pastDrawCap()) throw CapReached{};
     }
     void actionChosen(Int who, Action action) override {
+        if (pastDrawCap()) throw CapReached{};
         const std::size_t a = actionIndex(action);
         if (a < kActionNames.size()) ++watched_->actions[side(who)][a];
     }
-    void spellChosen(Int who, Spell spell) override { ++watched_->spells[side(who)][numberOf(spell)]; }
+    void spellChosen(Int who, Spell spell) override {
+        ++watched_->spells[side(who)][numberOf(spell)];
+        if (casts_ != nullptr) countCast(game.fighter(who), spell == Spell::Exit);
+    }
     // Who fell is noted as the battle is decided, before the game settles it.
     void battleEnded(const BattleEnd& end) override {
         if (end.how == BattleEnding::EndGame) return;
@@ -154,7 +161,13 @@ public:
         winner_ = end.winner;
     }
 
-    void reseed(std::uint64_t seed) { random_ = SeededRandom{seed}; }
+    // Where the casts of the battles to come are counted; none when null.
+    void countCastsInto(CastTally* casts) { casts_ = casts; }
+
+    void reseed(std::uint64_t seed) {
+        random_ = SeededRandom{seed};
+        seed_ = seed;
+    }
 
     // The computer's opponent of a class and level: the game's own building
     // rule, drawn until it gives that class at that level (one draw in three
@@ -163,8 +176,9 @@ public:
         const Combatant player = game.fighter(1);
         game.fighter(1).level = level;
         do {
-            buildComputerOpponent(game);
+            drawComputerOpponent(game);
         } while (game.fighter(2).classId != classId || game.fighter(2).level != level);
+        learnOpponentSpells(game);
         game.fighter(1) = player;
         return game.fighter(2);
     }
@@ -188,8 +202,9 @@ public:
     // The opponent the game builds for player 1, kept to one class.
     void buildOpponentOfClass(Int classId) {
         do {
-            buildComputerOpponent(game);
+            drawComputerOpponent(game);
         } while (game.fighter(2).classId != classId);
+        learnOpponentSpells(game);
     }
 
     // Two fresh fighters, no counters left from before.
@@ -205,6 +220,7 @@ public:
         GameState& s = game.state;
         watched_ = &tally;
         rounds_ = 0;
+        drawsBefore_ = random_.drawsSince(seed_);
         game.nameOf(1) = "Player";
         game.nameOf(2) = "Computer";
         s.turnPlayer = 1;
@@ -215,7 +231,7 @@ public:
         try {
             playBattle(game);
             outcome = decided_;
-        } catch (const RoundCapReached&) {
+        } catch (const CapReached&) {
             abandonBattle(game);  // a tie leaves the fighters as End Game does
         }
         ++tally.battles;
@@ -252,9 +268,18 @@ public:
 
 private:
     static std::size_t side(Int who) { return who == 1 ? 0 : 1; }
+    void countCast(const Combatant& caster, bool gaveUp) {
+        CastCount& count = (*casts_)[{caster.classId, caster.level}];
+        ++count.casts;
+        if (gaveUp) ++count.gaveUp;
+    }
+    bool pastDrawCap() const { return random_.drawsSince(seed_) - drawsBefore_ > kDrawCap; }
 
     Tally* watched_ = nullptr;
+    CastTally* casts_ = nullptr;
     int rounds_ = 0;
+    std::uint64_t seed_ = 0;
+    std::uint64_t drawsBefore_ = 0;
     Outcome decided_ = Outcome::Tie;
     Int winner_ = 0;
 };
@@ -276,11 +301,16 @@ struct Plan {
 struct Results {
     std::vector<Tally> tallies;  // [level index * pairings + pairing]
     std::vector<CareerTally> careers;
+    CastTally casts;
     explicit Results(const Plan& plan)
         : tallies(plan.settings.levels.size() * plan.pairings()), careers(plan.classes) {}
     Results& operator+=(const Results& more) {
         for (std::size_t i = 0; i < tallies.size(); ++i) tallies[i] += more.tallies[i];
         for (std::size_t i = 0; i < careers.size(); ++i) careers[i] += more.careers[i];
+        for (const auto& [key, count] : more.casts) {
+            casts[key].casts += count.casts;
+            casts[key].gaveUp += count.gaveUp;
+        }
         return *this;
     }
 };
@@ -324,7 +354,9 @@ void followCareer(BattleGround& ground, const Plan& plan, long long unit, Result
 
 void playUnits(BattleGround& ground, const Plan& plan, long long from, long long to, Results& results) {
     for (long long unit = from; unit < to; ++unit) {
-        if (unit < plan.tableUnits()) {
+        const bool table = unit < plan.tableUnits();
+        ground.countCastsInto(table ? &results.casts : nullptr);
+        if (table) {
             playTableBattle(ground, plan, unit, results);
         } else {
             followCareer(ground, plan, unit - plan.tableUnits(), results);
@@ -393,7 +425,10 @@ Report simulate(const GameState& tables, const Settings& settings, const std::fu
     Report report;
     report.settings = settings;
     const auto classes = static_cast<std::size_t>(std::clamp<int>(tables.classCount, 0, kMaxClasses));
-    for (std::size_t c = 1; c <= classes; ++c) report.classNames.push_back(tables.classes[c].className.trimmed());
+    for (std::size_t c = 1; c <= classes; ++c) {
+        report.classNames.push_back(tables.classes[c].className.trimmed());
+        report.highestLevels.push_back(highestReachableLevel(tables.classes[c].firstExpNext));
+    }
     const Plan plan{settings, classes};
     Results results = playAll(tables, plan, settings.threads, progress);
     for (std::size_t l = 0; l < settings.levels.size(); ++l) {
@@ -404,6 +439,7 @@ Report simulate(const GameState& tables, const Settings& settings, const std::fu
         report.levels.push_back(std::move(table));
     }
     if (settings.mode == Mode::OnePlayer) report.careers = results.careers;
+    report.casts = std::move(results.casts);
     return report;
 }
 

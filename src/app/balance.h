@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/records/state.h"
@@ -47,6 +49,11 @@ struct Settings {
 // A battle still going after this many rounds is a tie: the game itself has
 // no draw, but nothing in its rules makes a battle end.
 inline constexpr int kRoundCap = 500;
+// A battle that has drawn more dice than this is a tie too: the round cap
+// alone does not bound a battle's work, since a data file's weapons may give
+// every attack action thousands of swings that never harm (the shipped
+// file's battles draw at most some 20,000).
+inline constexpr std::uint64_t kDrawCap = 200'000;
 // A new player not at level 2 after this many battles is counted as never.
 inline constexpr int kCareerCap = 50;
 
@@ -64,7 +71,7 @@ struct Tally {
     // more and fells the other): the game gives these to the fighter whose
     // turn it was; here they count for neither.
     long long doubleKnockOuts = 0;
-    long long ties = 0;  // past kRoundCap rounds
+    long long ties = 0;  // past kRoundCap rounds or kDrawCap draws
     long long rounds = 0;
     // Per side (0 the first class, 1 the second): the actions chosen, and the
     // spells chosen by catalogue entry ("Exit" last: a cast given up).
@@ -90,6 +97,19 @@ struct CareerTally {
     CareerTally& operator+=(const CareerTally& more);
 };
 
+// The casts of one class at one level of the caster, and how many of them
+// ended in giving up ("Exit": a computer that finds no spell its choice can
+// pick runs a thousand tries and loses its spell points).
+struct CastCount {
+    long long casts = 0;
+    long long gaveUp = 0;
+};
+// By class (from 1) and the caster's own level.
+using CastTally = std::map<std::pair<int, int>, CastCount>;
+
+// Above this share of given-up casts a class's level is warned of.
+inline constexpr double kMostGivenUp = 0.25;
+
 struct LevelTable {
     Int level = 0;
     std::vector<Tally> pairings;  // first class's row by row: [(first - 1) * classes + second - 1]
@@ -98,8 +118,11 @@ struct LevelTable {
 struct Report {
     Settings settings;
     std::vector<std::string> classNames;
+    // The highest level a player of each class can reach (highestReachableLevel).
+    std::vector<int> highestLevels;
     std::vector<LevelTable> levels;
     std::vector<CareerTally> careers;  // one-player mode: per class
+    CastTally casts;                   // over the tables' battles
 
     const Tally& pairing(std::size_t levelIndex, int first, int second) const;
 };

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <numeric>
 #include <string>
 
 #include "app/balance.h"
+#include "data/levels.h"
 
 namespace zem::balance {
 
@@ -155,6 +157,59 @@ void addCareers(std::string& out, const Report& report) {
     }
 }
 
+std::string shareOf(const CastCount& count) {
+    return count.casts == 0 ? std::string("-") : percent(count.gaveUp, count.casts);
+}
+
+bool tooManyGivenUp(const CastCount& count) {
+    return static_cast<double>(count.gaveUp) > kMostGivenUp * static_cast<double>(count.casts);
+}
+
+// The share of casts given up by each class at each level its casters had,
+// and a warning for each above one in four. A computer of level 0 (one
+// below a new player) knows no spell at all: no data file changes that, so
+// it is shown and not warned of.
+void addGiveUps(std::string& out, const Report& report) {
+    const std::size_t w = nameWidth(report);
+    std::map<int, std::vector<CastCount>> byLevel;
+    for (const auto& [key, count] : report.casts) {
+        const auto classIndex = static_cast<std::size_t>(key.first - 1);
+        if (classIndex >= report.classNames.size()) continue;
+        std::vector<CastCount>& row = byLevel[key.second];
+        row.resize(report.classNames.size());
+        row[classIndex] = count;
+    }
+    out += "Casts given up (the computer's choice found no spell to pick), by the caster's level\n";
+    out += "  level";
+    for (const std::string& name : report.classNames) out += " " + rightAligned(name, w);
+    out += "\n";
+    std::string warnings;
+    for (const auto& [level, row] : byLevel) {
+        out += "  " + rightAligned(std::to_string(level), 5);
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            out += " " + rightAligned(shareOf(row[c]), w);
+            if (level >= 1 && tooManyGivenUp(row[c])) {
+                warnings += "warning: the " + report.classNames[c] + " of level " + std::to_string(level) +
+                            " gives up " + shareOf(row[c]) + " of its casts (" + std::to_string(row[c].gaveUp) +
+                            " of " + std::to_string(row[c].casts) + "), more than one in four\n";
+            }
+        }
+        out += level == 0 ? "   (a computer of level 0 knows no spell)\n" : "\n";
+    }
+    out += warnings;
+}
+
+// Experience is 16-bit, so each class has a last level a player reaches.
+std::string highestLevelsLine(const Report& report) {
+    std::string line = "Highest level a player reaches (experience holds at most 32767):";
+    for (std::size_t c = 0; c < report.classNames.size() && c < report.highestLevels.size(); ++c) {
+        const int level = report.highestLevels[c];
+        line += (c == 0 ? " " : ", ") + report.classNames[c] + " " +
+                (level == kNoHighestLevel ? std::string("any") : std::to_string(level));
+    }
+    return line + "\n";
+}
+
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\n") == std::string::npos) return text;
     std::string quoted = "\"";
@@ -174,9 +229,9 @@ std::string spellColumn(std::string_view name) {
 }  // namespace
 
 std::string textReport(const Report& report) {
-    std::string out;
+    std::string out = highestLevelsLine(report);
     for (std::size_t l = 0; l < report.levels.size(); ++l) {
-        if (l > 0) out += "\n";
+        out += "\n";
         out += levelHeading(report, report.levels[l]);
         addPairings(out, report, l);
         out += "\n";
@@ -185,6 +240,10 @@ std::string textReport(const Report& report) {
     if (!report.careers.empty()) {
         out += "\n";
         addCareers(out, report);
+    }
+    if (!report.casts.empty()) {
+        out += "\n";
+        addGiveUps(out, report);
     }
     return out;
 }

@@ -135,6 +135,7 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string_view>& argument
         if (option.starts_with("--") && equals != std::string_view::npos) {
             value = option.substr(equals + 1);
             option = option.substr(0, equals);
+            if (option == "--one-player" || option == "--help") return refuse(std::string(option) + " takes no value");
             if (!takesValue(option)) return refuse("unknown option " + quoted(option));
         } else if (takesValue(option)) {
             if (i + 1 == arguments.size()) return refuse(std::string(option) + " needs a value");

@@ -113,7 +113,11 @@ bool wantsHelp(const std::vector<std::string_view>& args) {
 // Written as the game writes its slots: a temporary file of its own, made
 // exclusively and never through a link, renamed over the output, so a
 // failed write leaves no half file and a planted link is never followed.
-bool writeFile(const std::string& path, const std::string& contents) { return !zem::writeFileWhole(path, contents); }
+// Empty when written, else the system's reason.
+std::string writeFile(const std::string& path, const std::string& contents) {
+    const std::error_code error = zem::writeFileWhole(path, contents);
+    return error ? error.message() : std::string();
+}
 
 // The file whole, or the reason it cannot be had (no FIFO, device or huge
 // file is ever read).
@@ -131,11 +135,8 @@ int pack(const std::string& source, const std::string& output) {
     if (!text) return refuse(reason);
     const zem::PackResult packed = zem::packItems(*text);
     if (packed.error) return refuse(source + ": " + *packed.error);
-    errno = 0;
-    if (!writeFile(output, packed.output)) {
-        const int error = errno;  // the system's reason, such as a folder that is not there
-        return refuse("cannot write " + output + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
-    }
+    if (const std::string failure = writeFile(output, packed.output); !failure.empty())
+        return refuse("cannot write " + output + ": " + failure);
     return kSound;
 }
 

@@ -2,18 +2,22 @@
 // game's own rules and the computer's tactics on both sides, and prints who
 // wins how often, how long battles last and what each class chooses.
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "app/balance.h"
 #include "app/folders.h"
 #include "app/sim_options.h"
+#include "console/escaped.h"
 #include "core/records/game.h"
 #include "data/items.h"
 #include "data/loader.h"
@@ -71,14 +75,49 @@ bool loadTables(zem::GameState& tables, const std::string& file) {
     }
 }
 
-bool writeCsv(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    out.close();
-    if (out) return true;
-    std::cerr << "zem-sim: cannot write " << file << '\n';
-    return false;
-}
+// The CSV file, opened before a battle is played, so that a file that cannot
+// be written is said at once and not after the whole run. A FIFO that no one
+// reads is refused then too, instead of waiting for a reader after the tables.
+class CsvFile {
+public:
+    // False, with the complaint on standard error, when it cannot be opened.
+    bool open(const std::string& file) {
+        file_ = file;
+        fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd_ < 0) return complain(errno == ENXIO ? "no one reads the FIFO" : std::strerror(errno));
+        // Writes wait for a slow reader, as they would on any file.
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        return true;
+    }
+    ~CsvFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    CsvFile() = default;
+    CsvFile(const CsvFile&) = delete;
+    CsvFile& operator=(const CsvFile&) = delete;
+
+    bool write(std::string_view text) {
+        while (!text.empty()) {
+            const ssize_t n = ::write(fd_, text.data(), text.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return complain(std::strerror(n < 0 ? errno : EIO));
+            text.remove_prefix(static_cast<std::size_t>(n));
+        }
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR) return complain(std::strerror(errno));
+        return true;
+    }
+
+private:
+    bool complain(const std::string& reason) const {
+        std::cerr << "zem-sim: cannot write " << zem::escapedText(file_) << ": " << reason << '\n';
+        return false;
+    }
+
+    std::string file_;
+    int fd_ = -1;
+};
 
 }  // namespace
 
@@ -96,12 +135,14 @@ int main(int argc, char* argv[]) {
     }
     auto tables = std::make_unique<zem::GameState>();
     if (!loadTables(*tables, commandLine.dataFile.value_or(gamesDataFile()))) return kRefused;
+    CsvFile csv;
+    if (commandLine.csvFile && !csv.open(*commandLine.csvFile)) return 1;
     zem::balance::Report report;
     {
         ProgressBar bar;
         report = zem::balance::simulate(*tables, commandLine.settings, std::ref(bar));
     }
     std::cout << zem::balance::textReport(report) << std::flush;
-    if (commandLine.csvFile && !writeCsv(*commandLine.csvFile, zem::balance::csvReport(report))) return 1;
+    if (commandLine.csvFile && !csv.write(zem::balance::csvReport(report))) return 1;
     return std::cout ? 0 : 1;
 }

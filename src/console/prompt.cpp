@@ -281,6 +281,13 @@ void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     if (keepLineOpen) text.remove_suffix(1);
     split(game, hotList);
     Screen& screen = game.screen;
+    // Unseen, the lit letters make no difference: the text moves the cursor
+    // as the stretches would, and the colour ends light grey as they leave it.
+    if (!screen.watched()) {
+        printIn(screen, Screen::kLightGrey, text);
+        if (!keepLineOpen) screen.newLine();
+        return;
+    }
     std::size_t unlit = 0;  // the first character not printed yet
     for (const std::string& item : splitPieces(game.state)) {
         const double hot = numberValue(item);
@@ -314,6 +321,15 @@ bool isFreeKey(std::string_view usedKeys, std::string_view keyText) {
     return true;
 }
 
+// A single key is free when no used key holds it in either case; the
+// used keys are searched for each case of it.
+bool isFreeLetter(std::string_view usedKeys, char ch) {
+    const char upper = capital(ch);
+    const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
+    const auto holds = [&](char wanted) { return usedKeys.find(wanted) != std::string_view::npos; };
+    return !holds(upper) && (lower == upper || !holds(lower));
+}
+
 }  // namespace
 
 HotKey freeHotKey(std::string_view usedKeys, std::string_view name) {
@@ -321,7 +337,7 @@ HotKey freeHotKey(std::string_view usedKeys, std::string_view name) {
     for (std::size_t i = 1; i <= length; ++i) {
         if (name[i - 1] == ' ') ++i;  // the letter after a blank is taken instead
         if (i > length) break;
-        if (isFreeKey(usedKeys, name.substr(i - 1, 1))) return {i, 1};
+        if (isFreeLetter(usedKeys, name[i - 1])) return {i, 1};
     }
     for (std::size_t i = 1; i < length; ++i) {
         if (name[i - 1] == ' ' || name[i] == ' ') ++i;

@@ -60,6 +60,7 @@ void Screen::newLine() {
 
 void Screen::scrollRegion() {
     ++scrolls_;
+    if (!watched_) return;
     const std::size_t from = at(top_ + 1, 1);
     const std::size_t to = at(bottom_ + 1, 1);
     const std::size_t into = at(top_, 1);
@@ -70,6 +71,7 @@ void Screen::scrollRegion() {
 
 // Row by row: a fill of a row's known length is a few wide stores.
 void Screen::blankRows(int top, int bottom) {
+    if (!watched_) return;
     for (int row = top; row <= bottom; ++row) {
         std::fill_n(&chars_[at(row, 1)], kColumns, ' ');
         std::fill_n(&colours_[at(row, 1)], kColumns, std::uint8_t{kLightGrey});
@@ -85,6 +87,12 @@ void Screen::clearRegion() {
     blankRows(top_, bottom_);
     row_ = top_;
     column_ = 1;
+}
+
+void Screen::setWatched(bool watched) {
+    watched_ = true;
+    blankRows(1, kRows);
+    watched_ = watched;
 }
 
 void Screen::setPalette15(Rgb rgb) {

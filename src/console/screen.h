@@ -108,6 +108,15 @@ public:
     void setPalette15(Rgb rgb);
     Rgb palette15() const { return palette15_; }
 
+    // A screen no one watches (a battle played only to be counted) keeps
+    // everything the game reads back or moves by, exactly as a watched one
+    // would: the cursor, the region, the colour, the palette, the count of
+    // scrolls. Only its cells are not kept: they stay blank, so writing,
+    // blanking and scrolling cost nothing but the cursor's arithmetic. A
+    // screen is watched until told otherwise; telling it either way blanks it.
+    void setWatched(bool watched);
+    bool watched() const { return watched_; }
+
     Cell cell(int row, int column) const;
     std::array<Cell, kColumns> rowCells(int row) const;  // the 80 cells of a row
     std::string rowText(int row) const;                  // the 80 characters of a row
@@ -119,6 +128,7 @@ private:
     // the row (1 to 30), in the current colour; returns how many it put.
     std::size_t putInRow(int row, int column, std::string_view text) {
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
+        if (!watched_) return n;
         const std::size_t first = at(row, column);
         std::copy_n(text.data(), n, &chars_[first]);
         std::fill_n(&colours_[first], n, colour_);
@@ -146,6 +156,7 @@ private:
     int bottom_ = kRows;
     std::uint8_t colour_ = kLightGrey;
     Rgb palette15_{};
+    bool watched_ = true;
 };
 
 }  // namespace zem

@@ -27,8 +27,21 @@ public:
     // 53 random bits give every double in [0, 1) on an even grid; never 1.
     static constexpr double kStep = 0x1.0p-53;
 
+    // The draws made since the generator was seeded with `seed`: the state
+    // moves on by the same odd step at every draw, so it tells them without
+    // a counter of its own.
+    std::uint64_t drawsSince(std::uint64_t seed) const { return (state_ - seed) * kStepsPerIncrement; }
+
 private:
     static constexpr std::uint64_t kIncrement = 0xa0761d6478bd642fULL;
+    // The inverse of the step modulo 2^64 (Newton's iteration, each round
+    // doubling the bits that are right).
+    static constexpr std::uint64_t kStepsPerIncrement = [] {
+        std::uint64_t inverse = kIncrement;
+        for (int i = 0; i < 5; ++i) inverse *= 2 - kIncrement * inverse;
+        return inverse;
+    }();
+    static_assert(kIncrement * kStepsPerIncrement == 1);
     std::uint64_t state_;
 };
 

@@ -147,6 +147,11 @@ int centredColumn(int centre, std::size_t length) {
 // written, so that long names show whole at every turn start.
 void drawStatus(Game& game, Int statusCode) {
     Screen& screen = game.screen;
+    // Unseen, the panel leaves nothing but the region it hands back.
+    if (!screen.watched()) {
+        screen.setRegion(kMessageTop, kMessageBottom);
+        return;
+    }
     screen.setRegion(kPanelTop, kPanelBottom);
     if (statusCode == status::kFull) screen.clearRegion();
     eraseMarkers(screen, statusCode);

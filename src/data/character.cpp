@@ -176,6 +176,11 @@ void createCharacter(Game& game, int slot) {
 }
 
 void buildComputerOpponent(Game& game) {
+    drawComputerOpponent(game);
+    learnOpponentSpells(game);
+}
+
+void drawComputerOpponent(Game& game) {
     GameState& s = game.state;
     Combatant& c = game.fighter(2);
     c.hp = 0;
@@ -193,7 +198,11 @@ void buildComputerOpponent(Game& game) {
         c.hp = toInt(c.hp + randomBelow(game, k.hpPerLevel) + 1);
         c.sp = toInt(c.sp + randomBelow(game, k.spPerLevel));
     }
-    c.spells = spellsUpToLevel(s, c.classId, c.level);
+}
+
+void learnOpponentSpells(Game& game) {
+    Combatant& c = game.fighter(2);
+    c.spells = spellsUpToLevel(game.state, c.classId, c.level);
 }
 
 }  // namespace zem

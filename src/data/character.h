@@ -15,4 +15,10 @@ void createCharacter(Game& game, int slot);
 // Fills combatant 2 with a fresh computer opponent named "Computer".
 void buildComputerOpponent(Game& game);
 
+// The same opponent, every draw made, but its spell text left as it was: for
+// one who draws opponents until one suits and learns only that one's spells
+// (learnOpponentSpells), which draw nothing.
+void drawComputerOpponent(Game& game);
+void learnOpponentSpells(Game& game);
+
 }  // namespace zem

@@ -10,6 +10,7 @@
 
 #include "console/prompt.h"
 #include "core/records/state.h"
+#include "data/levels.h"
 #include "data/scramble.h"
 
 namespace zem {
@@ -150,6 +151,7 @@ private:
         checkEntries(c);
         checkSpells(c);
         checkValues(c);
+        checkReachableLevels(c);
         checkSeparator(c);
     }
 
@@ -246,6 +248,31 @@ private:
                 known.clear();  // said once
             }
         }
+    }
+
+    // Experience is 16-bit: past some level no player of the class rises, and
+    // spells listed from that level on are never learned.
+    void checkReachableLevels(std::size_t c) {
+        const ClassBlock& block = file_.classes[c];
+        if (block.valueCount <= kFirstExpNextNumber) return;
+        const DataItem& item = block.values[kFirstExpNextNumber];
+        const long long first = readNumber(item.text);
+        if (!fitsInt(first) || first < 1) return;
+        const int unreached = highestReachableLevel(first) + 1;
+        const std::string label = classLabel(c);
+        bool anyLost = false;
+        for (std::size_t level = static_cast<std::size_t>(unreached); level <= block.spells.size(); ++level) {
+            const DataItem& spells = block.spells[level - 1];
+            if (trimBlanks(spells.text).empty()) continue;
+            anyLost = true;
+            warn(spells.line, label + ", level " + std::to_string(level) + ": " + quoted(trimBlanks(spells.text)) +
+                                  " is learned by no player: experience never reaches level " +
+                                  std::to_string(unreached));
+        }
+        if (!anyLost) return;
+        warn(item.line, label + ": level " + std::to_string(unreached) + " is never reached: it takes more than " +
+                            std::to_string(experienceToLeave(first, unreached - 1)) +
+                            " experience, and experience holds at most 32767");
     }
 
     // A stretch of a level's spell text that no catalogue name covers, and

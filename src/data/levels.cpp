@@ -17,4 +17,20 @@ std::string spellsUpToLevel(const GameState& state, Int classId, Int level) {
     return text;
 }
 
+int highestReachableLevel(long long firstExpNext) {
+    constexpr long long kMostExperience = 32767;
+    if (firstExpNext < 1) return kNoHighestLevel;
+    int level = 1;
+    for (long long threshold = firstExpNext; threshold < kMostExperience; ++level) {
+        threshold = std::min(2 * threshold, kMostExperience);
+    }
+    return level;
+}
+
+long long experienceToLeave(long long firstExpNext, int level) {
+    long long threshold = firstExpNext;
+    for (int l = 1; l < level && threshold < (1LL << 40); ++l) threshold *= 2;
+    return threshold;
+}
+
 }  // namespace zem
