@@ -11,6 +11,8 @@ Game::Game(Services services, Operations operations)
       keys(services.keys),
       clock(services.clock),
       random(services.random),
-      ownRandom_(dynamic_cast<SeededRandom*>(&services.random)) {}
+      ownRandom_(dynamic_cast<SeededRandom*>(&services.random)) {
+    log.listenTo(screen);
+}
 
 }  // namespace zem

@@ -14,6 +14,8 @@
 #include "console/screen.h"
 #include "console/seeded_random.h"
 #include "core/records/battle_events.h"
+#include "core/records/message_log.h"
+#include "core/records/narration.h"
 #include "core/records/state.h"
 
 namespace zem {
@@ -55,9 +57,15 @@ public:
     // throws: enough for a game that only prints and asks.
     explicit Game(Services services);
     Game(Services services, Operations operations);
+    // The log hears this game's screen and the narration tells of it.
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     GameState state;
     Screen screen;
+    // Every line the message area showed, and the narration's lines beside
+    // them, since the game started.
+    MessageLog log;
     Operations ops;
     // The folder the game keeps its slot files in, and reads its data file
     // from unless `dataFolder` names another (an installed game reads the
@@ -81,15 +89,16 @@ public:
     // null for any other source, such as a test's script.
     SeededRandom* ownRandom() const { return ownRandom_; }
 
-    // Who is told what happens in a battle: nobody, unless someone watches.
+    // Who is told what happens in a battle: the narration of the message
+    // log, unless someone else watches instead.
     BattleObserver& events() { return *observer_; }
     void watch(BattleObserver& observer) { observer_ = &observer; }
-    void unwatch() { observer_ = &nobody_; }
+    void unwatch() { observer_ = &narration_; }
 
 private:
     SeededRandom* ownRandom_;
-    BattleObserver nobody_;
-    BattleObserver* observer_ = &nobody_;
+    Narration narration_{*this, log};
+    BattleObserver* observer_ = &narration_;
 };
 
 // Leaving the program on purpose (the exit option), with its exit status.
