@@ -18,6 +18,7 @@
 #include "app/wiring.h"
 #include "console/escaped.h"
 #include "console/game_clock.h"
+#include "console/log_window.h"
 #include "console/system.h"
 #include "console/terminal/ncurses_terminal.h"
 #include "console/terminal/terminal_guard.h"
@@ -47,7 +48,7 @@ struct SessionKeys {
     std::optional<zem::RecordingKeys> recorder;
     std::optional<zem::WatchedKeys> watcher;
 
-    zem::KeySource& over(zem::NcursesTerminal& terminal, zem::Clock& clock, const Session& session) {
+    zem::KeySource& over(zem::KeySource& terminal, zem::Clock& clock, const Session& session) {
         if (session.recordInto) return recorder.emplace(terminal, clock, session.recordInto);
         if (session.watched) return watcher.emplace(session.watched->keys, clock, terminal);
         return terminal;
@@ -70,12 +71,15 @@ int play(const Session& session, const zem::GameFolders& folders) {
     SessionKeys keys;
     try {
         terminal.emplace(clock, guard.events());
-        clock.follow(*terminal);
+        // Ctrl-P shows the message log over the terminal.
+        zem::LogWindow window{*terminal, *terminal, clock};
+        clock.follow(window);
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
         zem::CommandLine played;
         played.fadeTitle = session.fadeTitle;
-        zem::Game game{zem::Services{*terminal, keys.over(*terminal, clock, session), clock, random},
+        zem::Game game{zem::Services{window, keys.over(window, clock, session), clock, random},
                        zem::operationsFor(played)};
+        window.show(game.log);
         game.folder = folders.slots;
         game.dataFolder = folders.data;
         const int status = zem::runGame(game);
@@ -141,11 +145,12 @@ std::optional<zem::Recording> recordingToReplay(const zem::CommandLine& commandL
     return std::nullopt;
 }
 
-// A replay without a terminal: the final screen on standard output.
-int replayHeadless(const zem::Recording& recording, const zem::GameFolders& folders) {
+// A replay without a terminal: the final screen, or the message log, on
+// standard output.
+int replayHeadless(const zem::Recording& recording, const zem::GameFolders& folders, bool log) {
     const zem::ReplayResult result = zem::replayHeadless(recording, folders.slots, folders.data);
     zem::CommandLine answer;
-    answer.text = result.screen;
+    answer.text = log ? result.log : result.screen;
     answer.exitStatus = result.status;
     if (!result.problem.empty()) tellError("zem: " + zem::escapedText(result.problem) + '\n');
     return printAnswer(answer);
@@ -176,7 +181,7 @@ int main(int argc, char* argv[]) {
     if (commandLine.replay) {
         replayed = recordingToReplay(commandLine, folders);
         if (!replayed) return zem::kReplayRefused;
-        if (headless) return replayHeadless(*replayed, folders);
+        if (headless) return replayHeadless(*replayed, folders, commandLine.log);
         session.seed = replayed->seed;
         session.fadeTitle = replayed->fadeTitle;
         session.watched = &*replayed;

@@ -80,6 +80,7 @@ std::optional<CommandLine> readPathOption(const PathOption& option, const std::v
 // title, and is not recorded again.
 std::optional<CommandLine> refuseClashes(const CommandLine& result) {
     if (result.watch && !result.replay) return refuse("--watch goes with --replay FILE");
+    if (result.log && (!result.replay || result.watch)) return refuse("--log goes with --replay FILE, without --watch");
     if (!result.replay) return std::nullopt;
     if (result.record) return refuse("--record and --replay go one at a time");
     if (result.seed) return refuse("--replay plays the recorded seed; --seed goes without it");
@@ -93,7 +94,7 @@ std::string usageText() {
     return "zem - a turn-based duel game for the text console\n"
            "\n"
            "Usage: zem [--seed N] [--no-fade] [--dir DIR] [--record FILE]\n"
-           "       zem --replay FILE [--watch] [--dir DIR]\n"
+           "       zem --replay FILE [--watch | --log] [--dir DIR]\n"
            "       zem --help | --version\n"
            "\n"
            "Options:\n"
@@ -113,6 +114,8 @@ std::string usageText() {
            "                      data file, or a damaged recording)\n"
            "  --watch             with --replay: show the game in the terminal at the\n"
            "                      recorded speed; any key stops it\n"
+           "  --log               with --replay: print the game's message log instead of\n"
+           "                      its final screen\n"
            "  -h, --help          show this help and leave\n"
            "  --version           show the version and leave\n"
            "\n"
@@ -120,7 +123,11 @@ std::string usageText() {
            "folder given with --dir; without it, in the current folder when that holds\n"
            "plyr.dat; otherwise in the player's own folder, $XDG_DATA_HOME/zem (or\n"
            "~/.local/share/zem), with the installed plyr.dat, and the first start there\n"
-           "makes three empty slot files.\n";
+           "makes three empty slot files.\n"
+           "\n"
+           "Ctrl-P, whenever the game waits for a key, shows the message log: every line\n"
+           "the battle screens showed, and the spells, damage, criticals and lasting\n"
+           "effects named. Arrows, PgUp, PgDn, Home and End move it; other keys return.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
@@ -141,6 +148,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         }
         if (argument == "--watch") {
             result.watch = true;
+            continue;
+        }
+        if (argument == "--log") {
+            result.log = true;
             continue;
         }
         if (const PathOption* option = pathOptionOf(argument)) {

@@ -26,6 +26,7 @@ struct CommandLine {
     std::optional<std::string> record;  // --record: the file the game is recorded into
     std::optional<std::string> replay;  // --replay: the recording played back
     bool watch = false;                 // --watch: the replay in the terminal, at its speed
+    bool log = false;                   // --log: the replay's message log instead of its screen
     std::string text;
     int exitStatus = 0;  // for every action but Play
 };

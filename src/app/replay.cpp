@@ -7,6 +7,7 @@
 
 #include "app/folders.h"
 #include "app/options.h"
+#include "console/escaped.h"
 #include "core/flow.h"
 #include "core/records/game.h"
 #include "data/items.h"
@@ -81,6 +82,16 @@ std::string screenText(const Screen& screen) {
     return text;
 }
 
+std::string logText(MessageLog& log) {
+    log.takeOpenRows();
+    std::string text;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log.line(i).kind == LineKind::Narrated) text += MessageLog::kNarratedMark;
+        text += escapedText(log.line(i).text) + '\n';
+    }
+    return text;
+}
+
 ReplayResult replayHeadless(const Recording& recording, const std::filesystem::path& slots,
                             const std::filesystem::path& data) {
     JumpingClock clock;
@@ -104,6 +115,7 @@ ReplayResult replayHeadless(const Recording& recording, const std::filesystem::p
         result.status = 1;
     }
     result.screen = screenText(game.screen);
+    result.log = logText(game.log);
     return result;
 }
 

@@ -124,6 +124,7 @@ private:
     KeyDecoder decoder_;
     Micros heldSince_{0};  // when the held start of a sequence arrived
     Micros lastInput_{0};
+    unsigned long inputReads_ = 0;  // reads that brought bytes
 };
 
 }  // namespace zem

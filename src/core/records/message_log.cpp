@@ -2,6 +2,8 @@
 // the narration.
 #include "core/records/message_log.h"
 
+#include <algorithm>
+
 namespace zem {
 
 namespace {
@@ -32,6 +34,7 @@ void MessageLog::takeOpenRows() {
 const LogLine& MessageLog::line(std::size_t index) const { return lines_[slotOf(index)]; }
 
 void MessageLog::append(LineKind kind, std::string_view text) {
+    ++appended_;
     if (lines_.size() < kCapacity) {
         lines_.push_back({kind, std::string(text)});
         ++count_;
@@ -44,52 +47,51 @@ void MessageLog::append(LineKind kind, std::string_view text) {
     first_ = (first_ + 1) % kCapacity;
 }
 
+LogLine* MessageLog::lineNumbered(unsigned long long number) {
+    const unsigned long long oldest = appended_ - count_ + 1;
+    if (number == 0 || number < oldest || number > appended_) return nullptr;
+    return &lines_[slotOf(static_cast<std::size_t>(number - oldest))];
+}
+
 void MessageLog::narrate(std::string_view text) {
     if (screen_ != nullptr && screen_->rowOpen(screen_->row())) {
         waiting_.emplace_back(text);
         return;
     }
     append(LineKind::Narrated, text);
-    ++shownSince_;
 }
 
 void MessageLog::releaseWaiting() {
-    for (const std::string& text : waiting_) {
-        append(LineKind::Narrated, text);
-        ++shownSince_;
-    }
+    for (const std::string& text : waiting_) append(LineKind::Narrated, text);
     waiting_.clear();
 }
 
 void MessageLog::rowFinished(int row, std::string_view text) {
     text = withoutKeyWait(text);
-    if (!text.empty()) {
-        const bool extends = row == lastRow_ && shownSince_ < count_;
-        if (extends) {
-            LogLine& last = lines_[slotOf(count_ - 1 - shownSince_)];
-            if (text.starts_with(last.text)) {
-                last.text.assign(text);
-                releaseWaiting();
-                return;
-            }
+    if (!text.empty() && row >= 1 && row <= Screen::kMessageRows) {
+        auto& told = rowLine_[static_cast<std::size_t>(row)];
+        LogLine* before = lineNumbered(told);
+        if (before != nullptr && text.starts_with(before->text)) {
+            before->text.assign(text);
+        } else {
+            append(LineKind::Shown, text);
+            told = appended_;
         }
-        append(LineKind::Shown, text);
-        lastRow_ = row;
-        shownSince_ = 0;
     }
     releaseWaiting();
 }
 
 void MessageLog::rowsScrolled(int top, int bottom) {
-    if (lastRow_ == top) {
-        lastRow_ = 0;
-    } else if (lastRow_ > top && lastRow_ <= bottom) {
-        --lastRow_;
-    }
+    const auto first = static_cast<std::size_t>(std::max(top, 1));
+    const auto last = static_cast<std::size_t>(std::min(bottom, Screen::kMessageRows));
+    for (std::size_t row = first; row < last; ++row) rowLine_[row] = rowLine_[row + 1];
+    if (last >= first) rowLine_[last] = 0;
 }
 
 void MessageLog::rowsBlanked(int top, int bottom) {
-    if (lastRow_ >= top && lastRow_ <= bottom) lastRow_ = 0;
+    for (int row = std::max(top, 1); row <= std::min(bottom, Screen::kMessageRows); ++row) {
+        rowLine_[static_cast<std::size_t>(row)] = 0;
+    }
 }
 
 std::string MessageLog::text() const {

@@ -4,6 +4,7 @@
 // spells named, the damage and criticals, the lasting effects, how a battle
 // ended). A bounded ring: the oldest lines drop once it is full.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -66,11 +67,13 @@ private:
     std::size_t count_ = 0;
     std::vector<std::string> waiting_;
     Screen* screen_ = nullptr;
-    // The latest shown line and the row it came from (0: none to extend), so
-    // that a row written on after it was told (a note added at its end, an
-    // answer after its question) replaces it instead of repeating it.
-    int lastRow_ = 0;
-    std::size_t shownSince_ = 0;  // lines appended since the latest shown line
+    // The line each row of the screen was last told as (by its number among
+    // all lines appended, from 1; 0 for none), so that a row told again with
+    // the same words, or with more after them (an answer after its question,
+    // a note at its end, a screen drawn again), keeps one line.
+    std::array<unsigned long long, Screen::kMessageRows + 1> rowLine_{};
+    unsigned long long appended_ = 0;
+    LogLine* lineNumbered(unsigned long long number);
 };
 
 }  // namespace zem
