@@ -119,8 +119,9 @@ struct Machine final : Display, KeySource {
     }
 
     void present(const Screen& screen) override { shown.push_back(screen); }
+    // Only a key that arrives during the sleep ends it early.
     void sleepInSight(Clock& clock, Micros deadline) override {
-        if (!arrivals.empty() && arrivals.front().moment < deadline) {
+        if (!arrivals.empty() && arrivals.front().moment > clock.now() && arrivals.front().moment < deadline) {
             clock.waitUntil(arrivals.front().moment);
             return;
         }
@@ -221,6 +222,16 @@ TEST(LogWindow, CtrlPInAPauseOpensTheLogAndThePauseGoesOn) {
     w.machine.at(16s, "z");
     EXPECT_EQ(w.window.readKey(std::nullopt), "t");
     EXPECT_EQ(w.window.readKey(std::nullopt), "z");
+}
+
+// Typed with the answer that starts the pause: the log opens at its start.
+TEST(LogWindow, CtrlPTypedBeforeAPauseOpensTheLogInIt) {
+    Window w;
+    w.window.present(w.screen);
+    w.machine.at(0s, "\x10").at(3s, "q");
+    w.clock.waitUntil(666ms);
+    EXPECT_EQ(w.real.now(), 3s + 666ms);
+    EXPECT_EQ(rowOf(w.machine.shown[1], 30).substr(0, 9), "Log lines");
 }
 
 // A Ctrl-P typed while the game was busy (and its keys thrown away by the

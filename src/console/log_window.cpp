@@ -17,7 +17,10 @@ void LogWindow::present(const Screen& screen) {
 // log with the game's time standing still.
 bool LogWindow::inSight() { return !asked_ && display_.inSight(); }
 
+// The keys already typed are looked at first: the sleep ends early only for
+// keys that come during it.
 void LogWindow::sleepInSight(Clock& clock, Micros deadline) {
+    pickUpTyped();
     if (asked_) return;
     display_.sleepInSight(clock, deadline);
     pickUpTyped();
