@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "app/wiring.h"
 #include "combat/action_menu.h"
 #include "combat/tactics.h"
 #include "core/flow.h"
@@ -70,15 +69,21 @@ struct Arena {
     JumpingClock clock;
     TacticsKeys keys;
     RandomT random;
-    Game game{zem::Services{display, keys, clock, random}, zem::standardOperations()};
+    Game game{zem::Services{display, keys, clock, random}};
     zem::Combatant player = fighterOfLevel1(24, 11, 12);
     zem::Combatant computer = fighterOfLevel1(22, 10, 10);
 
-    explicit Arena(unsigned long long seed = 42) : random{seed} {
-        game.ops.actionMenu = [this](Game& g) {
-            if (g.state.turnPlayer == 1) keys.choice = zem::chooseActionFor(g, 1);
+    // Player 1's keys are the computer's choices.
+    struct TacticsSteps : zem::ProgramSteps {
+        TacticsKeys* keys = nullptr;
+        bool actionMenu(Game& g) override {
+            if (g.state.turnPlayer == 1) keys->choice = zem::chooseActionFor(g, 1);
             return zem::actionMenu(g);
-        };
+        }
+    } steps;
+
+    explicit Arena(unsigned long long seed = 42) : random{seed} {
+        steps.keys = &keys;
         stockTables(game.state);
         game.state.turnPlayer = 1;
         game.state.playerCount = 1;
@@ -91,8 +96,8 @@ struct Arena {
         game.fighter(2) = computer;
         game.nameOf(1) = "Conan";
         game.nameOf(2) = "Computer";
-        zem::setUpBattle(game);
-        zem::playBattle(game);
+        zem::setUpBattle(game, steps);
+        zem::playBattle(game, steps);
     }
 };
 
@@ -108,16 +113,18 @@ struct SpellArena {
     JumpingClock clock;
     TacticsKeys keys;
     RandomT random;
-    Game game{zem::Services{display, keys, clock, random}, zem::standardOperations()};
+    Game game{zem::Services{display, keys, clock, random}};
     std::array<std::array<zem::Combatant, 2>, kPairs> pairs{};
     int next = 0;
-    long long casts = 0;
+    // Every Cast action, Exit from the menu too.
+    struct CastCounter : zem::BattleObserver {
+        long long casts = 0;
+        void spellChosen(zem::Int, zem::Spell) override { ++casts; }
+    } counter;
+    long long& casts = counter.casts;
 
     explicit SpellArena(unsigned long long seed = 42) : random{seed} {
-        game.ops.castSpell = [this, cast = game.ops.castSpell](Game& g) {
-            ++casts;
-            cast(g);
-        };
+        game.watch(counter);
         game.folder = ZEM_ARENA_DATA_DIR;
         zem::loadGameData(game);
         game.state.playerCount = 1;

@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "app/wiring.h"
 #include "console/system.h"
 #include "core/flow.h"
 #include "core/records/game.h"
@@ -50,9 +49,7 @@ void SpellCastingTurnsOfTheComputer(benchmark::State& state) {
     AnyKey keys;
     JumpingClock clock;
     zem::SeededRandom random(7);
-    zem::Operations ops;
-    ops.endBattle = [](zem::Game& g) { g.state.battleOver = 1; };
-    zem::Game game(zem::Services{display, keys, clock, random}, ops);
+    zem::Game game(zem::Services{display, keys, clock, random});
     game.nameOf(1) = "Ann";
     game.nameOf(2) = "Computer";
     game.state.playerCount = 1;
@@ -95,9 +92,11 @@ void WholeBattlesWithSpellsOnBothSides(benchmark::State& state) {
     RandomKeys keys;
     JumpingClock clock;
     zem::SeededRandom random(5);
-    zem::Operations ops = zem::standardOperations();
-    ops.showStatistics = [](zem::Game&) {};
-    zem::Game game(zem::Services{display, keys, clock, random}, ops);
+    // The statistics between battles are not what is measured.
+    struct NoStatistics : zem::ProgramSteps {
+        void showStatistics(zem::Game&) override {}
+    } steps;
+    zem::Game game(zem::Services{display, keys, clock, random});
     zem::GameState& s = game.state;
     s.classCount = 1;
     s.itemCount[1] = 2;
@@ -127,8 +126,8 @@ void WholeBattlesWithSpellsOnBothSides(benchmark::State& state) {
             c.spells = kAllSpells;
         }
         s.effects = {};
-        zem::setUpBattle(game);
-        zem::playBattle(game);
+        zem::setUpBattle(game, steps);
+        zem::playBattle(game, steps);
         ++battles;
     }
     state.SetItemsProcessed(battles);

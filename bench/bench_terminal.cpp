@@ -182,10 +182,12 @@ void BattlesOnTerminal(benchmark::State& state) {
         TerminalArena arena;
         arena.display.terminal = &curses;
         arena.display.recording = recording;
-        arena.game.ops.actionMenu = [&turns, menu = arena.game.ops.actionMenu](zem::Game& game) {
-            ++turns;
-            return menu(game);
-        };
+        struct TurnCounter : zem::BattleObserver {
+            long long& turns;
+            explicit TurnCounter(long long& t) : turns(t) {}
+            void actionChosen(zem::Int, zem::Action) override { ++turns; }
+        } counter{turns};
+        arena.game.watch(counter);
         for (auto _ : state) {
             const double before = arena.display.seconds;
             arena.playOneBattle();
@@ -231,7 +233,7 @@ ScreenRecord firstScreenOfTheGame(const fs::path& folder) {
     zem::test::JumpingClock clock;
     zem::arenas::TacticsKeys keys;
     zem::SeededRandom random(1);
-    zem::Game game{zem::Services{display, keys, clock, random}, zem::standardOperations()};
+    zem::Game game{zem::Services{display, keys, clock, random}};
     game.folder = folder;
     try {
         zem::runGame(game);

@@ -74,7 +74,8 @@ lay top/game.h
 lay top/lower.h middle/rules.h top/game.h
 lay middle/rules.h top/lower.h
 expect "the longest prefix decides a file's layer" 1 \
-    "$tree/top/lower.h:2: includes \"top/game.h\": layer middle includes layer top, which stands above it"
+    "$tree/top/lower.h:2: includes \"top/game.h\": layer middle includes layer top, which stands above it
+$tree/top/lower.h:1: includes \"middle/rules.h\", which leads back to it: a circle of includes"
 
 new_case
 lay top/game.h top/lower.h
@@ -88,6 +89,14 @@ lay middle/rules.h stray.h
 expect "a file or an include in no layer is a fault" 1 \
     "$tree/elsewhere/tool.cpp: in no layer of $work/layers.txt
 $tree/middle/rules.h:1: includes \"stray.h\", which is in no layer of $work/layers.txt"
+
+new_case
+lay middle/rules.h middle/tactics.h
+lay middle/tactics.h middle/spells.h
+lay middle/spells.h middle/rules.h
+lay middle/rules.cpp middle/rules.h
+expect "files that include each other in a circle, also inside one layer, are a fault" 1 \
+    "$tree/middle/spells.h:1: includes \"middle/rules.h\", which leads back to it: a circle of includes"
 
 echo "$((cases - failures)) of $cases cases hold"
 [[ $failures -eq 0 ]]

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,23 +30,40 @@ struct Draw {
     int value, low, high;
 };
 
+// Counts the ends of battles with a winner, as the game tells of them.
+struct EndCounter : BattleObserver {
+    int ends = 0;
+    void battleEnded(const BattleEnd& end) override {
+        if (end.how != BattleEnding::EndGame) ++ends;
+    }
+};
+
+// The battle loop with the game's own effects, upkeep and end of battle; the
+// turn order is the one a test sets, and the action is the test's own (by
+// default the player ends the game, where a test lets it come to that).
+struct DecidedSteps : ProgramSteps {
+    std::function<bool(Game&)> onAction = [](Game&) { return true; };
+    int actions = 0;
+    void rollInitiative(Game&) override {}
+    bool actionMenu(Game& g) override {
+        ++actions;
+        return onAction(g);
+    }
+};
+
 // Ann and Bob with the game's own end of battle, counted; in a one-player
 // game Bob plays the computer's part.
 struct DecidedGame : test::MagicGame {
     explicit DecidedGame(Int players) {
         game.state.playerCount = players;
-        game.ops.endBattle = [this](Game& g) {
-            ++ends;
-            endBattle(g);
-        };
-        game.ops.actionMenu = [this](Game&) {
-            ++actions;
-            return true;  // ends the game, where a test lets it come to that
-        };
+        game.watch(endings);
         for (int who = 1; who <= 2; ++who) game.fighter(who).expNext = 1000;  // no level up
     }
-    int ends = 0;
-    int actions = 0;
+    EndCounter endings;
+    DecidedSteps steps;
+    int ends() const { return endings.ends; }
+    int actions() const { return steps.actions; }
+    void play() { playBattle(game, steps); }
 
     // Nothing below the result of the end of battle, down to the key wait.
     bool nothingFollowsTheResult() const {
@@ -108,7 +126,7 @@ TEST(SpellEndingTheBattle, BacklashThatFellsTheCasterEndsTheSpell) {
 
         EXPECT_NO_THROW(castSpell(h.game));
 
-        EXPECT_EQ(h.ends, 1);
+        EXPECT_EQ(h.ends(), 1);
         EXPECT_EQ(h.row(1), "Player " + std::to_string(c.winner) + " Wins");
         EXPECT_TRUE(h.nothingFollowsTheResult()) << h.row(4) << " / " << h.row(5);
         EXPECT_EQ(h.text(28, 32, 16), "Press any key...");
@@ -137,7 +155,7 @@ TEST(SpellEndingTheBattle, AReflectedSpellThatDecidesTheBattleLeavesTheTurnWithT
         h.d20(15).roll(6, 1, 8).random.then(0.5);
         h.keys.press("B").press(" ").press(" ");
         EXPECT_NO_THROW(castSpell(h.game));
-        EXPECT_EQ(h.ends, 1);
+        EXPECT_EQ(h.ends(), 1);
         EXPECT_EQ(h.row(1), "Player 2 Wins");
         EXPECT_EQ(h.game.state.turnPlayer, 2);
         EXPECT_EQ(h.annFx().reflectCharge, 0);
@@ -186,7 +204,7 @@ TEST(SpellEndingTheBattle, ALethalChangeIsTheLastThingTheSpellDoes) {
 
         EXPECT_NO_THROW(castSpell(h.game));
 
-        EXPECT_EQ(h.ends, 1);
+        EXPECT_EQ(h.ends(), 1);
         for (int who = 1; who <= 2; ++who) {
             EXPECT_EQ(h.game.fighter(who).hp, 0) << who;
             EXPECT_EQ(h.game.fighter(who).sp, 0) << who;
@@ -223,10 +241,10 @@ TEST(TurnEndingTheBattle, ToHitAndToSaveGoBackToTheirBaseValues) {
             h.keys.press(" ");
         }
 
-        EXPECT_NO_THROW(playBattle(h.game));
+        EXPECT_NO_THROW(h.play());
 
-        EXPECT_EQ(h.ends, c.ends);
-        EXPECT_EQ(h.actions, c.actions);
+        EXPECT_EQ(h.ends(), c.ends);
+        EXPECT_EQ(h.actions(), c.actions);
         EXPECT_EQ(h.ann().toHit, 16);
         EXPECT_EQ(h.ann().toSave, 12);
         EXPECT_EQ(h.bob().toHit, 11);
@@ -253,7 +271,7 @@ TEST(TurnEndingTheBattle, ABattleDecidedInTheActionEndsOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DecidedGame h(2);
-        h.game.ops.actionMenu = [&](Game& g) {
+        h.steps.onAction = [&](Game& g) {
             Int blow = 40;
             changeHp(g, blow, c.falls);
             return false;
@@ -261,9 +279,9 @@ TEST(TurnEndingTheBattle, ABattleDecidedInTheActionEndsOnce) {
         h.random.then(0.5);  // the experience
         h.keys.press(" ");
 
-        EXPECT_NO_THROW(playBattle(h.game));
+        EXPECT_NO_THROW(h.play());
 
-        EXPECT_EQ(h.ends, 1);
+        EXPECT_EQ(h.ends(), 1);
         EXPECT_EQ(h.row(1), c.result);
         EXPECT_EQ(h.game.state.battleOver, 0) << "cleared on the way back to the menu";
         EXPECT_EQ(h.ann().hp, 0);
@@ -297,10 +315,10 @@ TEST(TurnEndingTheBattle, TheStopCheckAfterTheStartOfTurnEffectsIsTheWinners) {
         h.roll(4, 1, 6).random.then(0.5);  // the flares, the experience
         h.keys.press(" ");
 
-        EXPECT_NO_THROW(playBattle(h.game));
+        EXPECT_NO_THROW(h.play());
 
-        EXPECT_EQ(h.ends, 1);
-        EXPECT_EQ(h.actions, 0);
+        EXPECT_EQ(h.ends(), 1);
+        EXPECT_EQ(h.actions(), 0);
         EXPECT_EQ(h.annFx().stopRounds, c.annStopRounds);
         EXPECT_EQ(h.bobFx().stopRounds, c.bobStopRounds);
         EXPECT_EQ(h.bobFx().diffuseRounds, c.bobDiffuseRounds);

@@ -10,14 +10,34 @@ namespace {
 
 using test::CombatRig;
 
+// The spells chosen, as "who spell", and the actions chosen, in the order
+// the game tells of them.
+struct SpellLog : BattleObserver {
+    std::vector<std::string> chosen;
+    std::vector<std::pair<Int, Action>> actions;
+    void spellChosen(Int who, Spell spell) override {
+        chosen.push_back(std::to_string(who) + " " + std::to_string(static_cast<int>(spell)));
+    }
+    void actionChosen(Int who, Action action) override { actions.emplace_back(who, action); }
+};
+
+std::string chosenBy(Int who, Spell spell) { return std::to_string(who) + " " + std::to_string(static_cast<int>(spell)); }
+
+// Whether row r of some screen shown read exactly `text`.
+bool everShown(const CombatRig& rig, int r, const std::string& text) {
+    for (const auto& shot : rig.display.shown) {
+        if (shot[static_cast<std::size_t>(r)] == text) return true;
+    }
+    return false;
+}
+
 struct ActionMenuTest : ::testing::Test {
     CombatRig rig;
-    std::vector<std::string> log;
+    SpellLog spells;
 
     void SetUp() override {
         test::giveTwoFighters(rig.game);
-        rig.game.ops.castSpell = [this](Game& g) { log.push_back("castSpell " + std::to_string(g.state.turnPlayer)); };
-        rig.game.ops.showStatistics = [this](Game&) { log.push_back("showStatistics"); };
+        rig.game.watch(spells);
         rig.game.screen.locate(1, 1);
     }
     // The colour of every character of a row from column 1 on: '#' white, '.' grey.
@@ -68,11 +88,12 @@ TEST_F(ActionMenuTest, KeysOutsideTheListAreIgnored) {
         Int range, sp;
         std::string keys, shown;
         Int rangeAfter;
+        bool casts;  // the spell menu follows, left at once with E
     };
     const Case cases[] = {
-        {2, 0, "BcxA", "Conan? Advance", 1},   // apart: no Back Off; no Cast without points
-        {1, 0, "aAb", "Conan? Back Off", 2},   // close: no Advance
-        {2, 4, "b1c", "Conan? Cast", 2},       // Cast with points
+        {2, 0, "BcxA", "Conan? Advance", 1, false},  // apart: no Back Off; no Cast without points
+        {1, 0, "aAb", "Conan? Back Off", 2, false},  // close: no Advance
+        {2, 4, "b1cE", "Conan? Cast", 2, true},      // Cast with points
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -80,13 +101,54 @@ TEST_F(ActionMenuTest, KeysOutsideTheListAreIgnored) {
         test::giveTwoFighters(fresh.game);
         fresh.game.state.range = c.range;
         fresh.game.fighter(1).sp = c.sp;
-        fresh.game.ops.castSpell = [](Game&) {};
         fresh.keys.pressEach(c.keys);
         EXPECT_FALSE(actionMenu(fresh.game));
-        EXPECT_EQ(fresh.row(5), c.shown);
+        // The spell menu clears the action's line once it has been shown.
+        if (!c.casts) {
+            EXPECT_EQ(fresh.row(5), c.shown);
+        }
+        EXPECT_TRUE(everShown(fresh, 5, c.shown));
         EXPECT_EQ(fresh.game.state.range, c.rangeAfter);
         EXPECT_EQ(fresh.keys.remaining(), 0u);
     }
+}
+
+// Every choice is told as the action it is, the attack by the distance;
+// a Tab and the keys that are ignored are not choices.
+TEST_F(ActionMenuTest, TheChosenActionIsToldBeforeItIsCarriedOut) {
+    struct Case {
+        Int range, sp;
+        std::string keys;
+        Action action;
+    };
+    const Case cases[] = {
+        {2, 0, "mx", Action::MissileAttack}, {1, 0, "Mx", Action::MeleeAttack}, {2, 0, "\tba", Action::Advance},
+        {1, 0, "b", Action::BackOff},        {2, 3, "cE", Action::Cast},        {2, 0, "p", Action::Pass},
+        {2, 0, "o4", Action::Options},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        CombatRig fresh;
+        SpellLog told;
+        test::giveTwoFighters(fresh.game);
+        fresh.game.watch(told);
+        fresh.game.state.range = c.range;
+        fresh.game.fighter(1).sp = c.sp;
+        fresh.game.state.equipped[1][2] = EquippedWeapon{0, 0, 0, 0, 0, 0, 0};
+        fresh.random.thenEach({0.5, 0.5});  // an attack's to-hit roll and damage
+        fresh.keys.pressEach(c.keys);
+        actionMenu(fresh.game);
+        EXPECT_EQ(told.actions, (std::vector<std::pair<Int, Action>>{{1, c.action}}));
+        EXPECT_EQ(fresh.keys.remaining(), 0u);
+    }
+
+    // The computer's choice is told as well, under its own number.
+    GameState& s = rig.game.state;
+    s.playerCount = 1;
+    s.turnPlayer = 2;
+    rig.game.fighter(1).hp = 10;
+    actionMenu(rig.game);
+    EXPECT_EQ(spells.actions, (std::vector<std::pair<Int, Action>>{{2, Action::Advance}}));
 }
 
 TEST_F(ActionMenuTest, TabChangesThePanelAndThePromptGoesOn) {
@@ -131,12 +193,19 @@ TEST_F(ActionMenuTest, TheMeleeTextKeepsItsTrailingBlank) {
     EXPECT_TRUE(seen);
 }
 
+// The acting fighter's spell menu follows the action's line; leaving it with
+// E gives the same turn back.
 TEST_F(ActionMenuTest, CastGoesToTheSpells) {
     rig.game.fighter(1).sp = 2;
-    rig.keys.press("c");
+    rig.game.fighter(1).spells = "Bolt";
+    rig.keys.press("c").press("E");
     EXPECT_FALSE(actionMenu(rig.game));
-    EXPECT_EQ(rig.row(5), "Conan? Cast");
-    EXPECT_EQ(log, std::vector<std::string>{"castSpell 1"});
+    EXPECT_TRUE(everShown(rig, 5, "Conan? Cast"));
+    ASSERT_EQ(rig.watch.atKeyWait.size(), 2u);
+    EXPECT_EQ(rig.watch.atKeyWait[1][1], "Player 1") << "the spell menu is the caster's";
+    EXPECT_EQ(spells.chosen, std::vector<std::string>{chosenBy(1, Spell::Exit)});
+    EXPECT_EQ(rig.game.state.redoAction, 1);
+    EXPECT_EQ(rig.game.fighter(1).sp, 2) << "leaving the menu costs nothing";
 }
 
 TEST_F(ActionMenuTest, TheComputerChoosesWithoutAKeyUnderItsOwnName) {
@@ -178,7 +247,7 @@ TEST_F(ActionMenuTest, OptionsScreen) {
     for (int r = 3; r <= 6; ++r) EXPECT_EQ(colours(r, 3), "#..") << r;
     EXPECT_EQ(rig.row(8), "Selection: 4");
     EXPECT_EQ(rig.game.state.redoAction, 1);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(spells.chosen.empty());
     bool sawOptions = false;
     for (const auto& shot : rig.display.shown) sawOptions |= shot[5] == "Conan? Options";
     EXPECT_TRUE(sawOptions);
@@ -190,10 +259,14 @@ TEST_F(ActionMenuTest, OptionsEndGame) {
     EXPECT_EQ(rig.game.state.redoAction, 0);
 }
 
+// View Stats shows both fighters' screens, a key after each.
 TEST_F(ActionMenuTest, OptionsViewStats) {
-    rig.keys.press("o").press("2");
+    rig.keys.press("o").press("2").press(" ").press(" ");
     EXPECT_FALSE(actionMenu(rig.game));
-    EXPECT_EQ(log, std::vector<std::string>{"showStatistics"});
+    ASSERT_EQ(rig.watch.atKeyWait.size(), 4u);
+    EXPECT_EQ(rig.watch.atKeyWait[2][1], "Conan");
+    EXPECT_EQ(rig.watch.atKeyWait[3][1], "Thog");
+    EXPECT_EQ(rig.keys.remaining(), 0u);
     EXPECT_EQ(rig.game.state.redoAction, 1);
 }
 

@@ -14,10 +14,8 @@ using test::rolls;
 
 struct AttackTest : ::testing::Test {
     CombatRig rig;
-    int battleEnds = 0;
 
     void SetUp() override {
-        rig.game.ops.endBattle = [this](Game&) { ++battleEnds; };
         test::giveTwoFighters(rig.game);
         rig.keys.press("x");  // the attack's closing "Press any key..."
     }
@@ -135,13 +133,12 @@ TEST_F(AttackTest, DefenderAtExactlyZeroFightsOn) {
     rig.random.thenEach({rolls(12, 0, 20), 0.5});
     resolveAttack(rig.game);
     EXPECT_EQ(rig.game.fighter(2).hp, 0);
-    EXPECT_EQ(battleEnds, 0);
+    EXPECT_EQ(rig.endings.count(), 0u);
 }
 
 // From 3 to -1 the battle ends inside the attack: the result and its key
 // wait come first, then the attack's own "Press any key...".
 TEST_F(AttackTest, DefenderBelowZeroEndsTheBattleBeforeTheAttacksKeyWait) {
-    rig.game.ops.endBattle = endBattle;
     rig.game.fighter(2).hp = 3;
     arm(2, EquippedWeapon{3, 4, 0, 0, 0, 0, 1});
     rig.random.thenEach({rolls(12, 0, 20), 0.5, 0.5});  // the hit, then the experience draw
@@ -155,6 +152,8 @@ TEST_F(AttackTest, DefenderBelowZeroEndsTheBattleBeforeTheAttacksKeyWait) {
     EXPECT_EQ(rig.watch.atKeyWait[1][28].substr(31), "Press any key...");
     EXPECT_EQ(rig.game.state.battleOver, 1);
     EXPECT_EQ(rig.keys.remaining(), 0u);
+    ASSERT_EQ(rig.endings.count(), 1u);
+    EXPECT_EQ(rig.endings.ends[0].hp2, -1);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-// Whole battles with the game's own operations, from the set-up to the
-// winner and back to the main menu; only the main menu is a fixture.
+// Whole battles with the game's own steps, from the set-up to the winner and
+// back to the main menu; only the main menu is a fixture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "app/wiring.h"
+#include <functional>
 #include "core/flow.h"
 #include "test_combat_rig.h"
 
@@ -50,23 +50,30 @@ void initiative(test::ScriptedRandom& random, int first, int second) {
     random.thenEach({test::below(first - 1, 10), test::below(second - 1, 10)});
 }
 
+// The game's own steps, but for a main menu of the test's own; the menu
+// stocks the tables the data file would.
+struct OwnMenu : ProgramSteps {
+    std::function<void(Game&)> menu;
+    void loadGameData(Game&) override {}
+    void mainMenu(Game& game) override { menu(game); }
+};
+
 // The main menu: the first visit sets up the battle, the second leaves.
 struct BattleTest : ::testing::Test {
     int menuVisits = 0;
     Int players = 1;
+    OwnMenu steps;
     std::unique_ptr<CombatRig> rig;
 
     void SetUp() override {
-        Operations ops = standardOperations();
-        ops.loadGameData = [](Game&) {};  // the menu below stocks the tables
-        ops.mainMenu = [this](Game& game) {
+        steps.menu = [this](Game& game) {
             if (++menuVisits > 1) throw ProgramExit{0};
             stockTables(game.state);
             game.state.playerCount = players;
             enlist(game, 1, "Conan", 15);
             enlist(game, 2, players == 1 ? "Computer" : "Thog", 12);
         };
-        rig = std::make_unique<CombatRig>(ops);
+        rig = std::make_unique<CombatRig>();
         rig->keys.press("t");           // the title's key
         rig->keys.press("s").press("s");  // the statistics of both fighters
     }
@@ -88,7 +95,7 @@ TEST_F(BattleTest, AgainstTheComputerToPlayerOneWins) {
     initiative(dice, 5, 4);
     dice.thenEach({rolls(19, 0, 20), 0.5});  // Conan's sword: 10, the computer at -2
     dice.then(test::below(7, 25));           // the experience: 30 + 1 + 7
-    EXPECT_EQ(runGame(rig->game), 0);
+    EXPECT_EQ(runGame(rig->game, steps), 0);
     EXPECT_EQ(menuVisits, 2) << "back to the main menu, which leaves";
     EXPECT_EQ(rig->keys.remaining(), 0u);
 
@@ -165,7 +172,7 @@ TEST_F(BattleTest, BetweenTwoPlayersToPlayerTwoWins) {
     rig->keys.press("a").press("m").press("2").press("3");
     initiative(dice, 2, 1);
     dice.thenEach({rolls(12, 0, 20), 0.5, 0.5});
-    EXPECT_EQ(runGame(rig->game), 0);
+    EXPECT_EQ(runGame(rig->game, steps), 0);
     EXPECT_EQ(rig->keys.remaining(), 0u);
 
     ASSERT_EQ(waits().size(), 14u);
@@ -222,9 +229,10 @@ bool hasRow(const test::Snapshot& shot, const std::string& text) {
 // A new player from the title through the main menu, the creation and the
 // battle against the computer, to "Player 1 Wins" and back to the menu.
 TEST(WholeGame, ANewPlayerBeatsTheComputerAndTheMenuOffersTheNextBattle) {
-    Operations ops = standardOperations();
-    ops.loadGameData = loadFighterData;
-    CombatRig rig(ops);
+    struct DataOfTheTest : ProgramSteps {
+        void loadGameData(Game& game) override { loadFighterData(game); }
+    } steps;
+    CombatRig rig;
     rig.keys.press("t");                                              // the title
     rig.keys.press("3").press("1").pressEach("Tess").press("\r");    // a new game of one player
     rig.keys.press("f").press("l").press("s");                      // Fighter, sword and bow
@@ -255,7 +263,7 @@ TEST(WholeGame, ANewPlayerBeatsTheComputerAndTheMenuOffersTheNextBattle) {
     dice.thenEach({rolls(16, 0, 20), 0.5, test::below(4, 25)});
     rig.keys.press("0");                                // and leaves from the menu
 
-    EXPECT_EQ(runGame(rig.game), 0);
+    EXPECT_EQ(runGame(rig.game, steps), 0);
     EXPECT_EQ(rig.keys.remaining(), 0u);
     EXPECT_EQ(dice.draws, 32u);
 
@@ -323,12 +331,16 @@ TEST(WholeGame, SeededBattlesAlwaysEndWithOneWinner) {
     test::FakeClock clock;
     SeededRandom random(2026);
     TacticsPlayer keys;
-    Operations ops = standardOperations();
-    ops.actionMenu = [&keys](Game& game) {
-        if (game.state.turnPlayer == 1) keys.choice = chooseActionFor(game, 1);
-        return actionMenu(game);
-    };
-    Game g(Services{display, keys, clock, random}, ops);
+    // Player 1's key is the one the computer's rules would choose.
+    struct TacticsForPlayerOne : ProgramSteps {
+        explicit TacticsForPlayerOne(TacticsPlayer& k) : keys(k) {}
+        bool actionMenu(Game& game) override {
+            if (game.state.turnPlayer == 1) keys.choice = chooseActionFor(game, 1);
+            return ProgramSteps::actionMenu(game);
+        }
+        TacticsPlayer& keys;
+    } steps(keys);
+    Game g(Services{display, keys, clock, random});
     keys.screen = &g.screen;
     stockTables(g.state);
     g.state.playerCount = 1;
@@ -339,8 +351,8 @@ TEST(WholeGame, SeededBattlesAlwaysEndWithOneWinner) {
         enlist(g, 1, "Conan", 18);
         enlist(g, 2, "Computer", 18);
         g.fighter(1).exp = 50;
-        setUpBattle(g);
-        playBattle(g);
+        setUpBattle(g, steps);
+        playBattle(g, steps);
         ASSERT_EQ(keys.winners.size(), static_cast<std::size_t>(battle)) << "one result screen a battle";
         const bool won = keys.winners.back() == "Player 1 Wins";
         playerWins += won ? 1 : 0;

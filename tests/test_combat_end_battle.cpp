@@ -15,7 +15,6 @@ using test::CombatRig;
 // Conan, a level 1 fighter-mage of class 1, against the computer.
 struct EndBattleTest : ::testing::Test {
     CombatRig rig;
-    std::vector<std::string> upkeeps;
 
     void SetUp() override {
         Game& g = rig.game;
@@ -34,7 +33,9 @@ struct EndBattleTest : ::testing::Test {
         p.spells = "Bolt";
         p.expNext = 100;
         g.fighter(2).level = 2;
-        g.ops.effectUpkeep = [this](Game& game) { upkeeps.push_back(std::to_string(game.state.turnPlayer)); };
+        // A counter on each side that only the winner's upkeeps run down.
+        for (int who = 1; who <= 2; ++who) g.effectsOf(who) = CombatEffects{};
+        for (int who = 1; who <= 2; ++who) g.effectsOf(who).diffuseRounds = 40;
         rig.keys.press("k");
     }
     Combatant& player() { return rig.game.fighter(1); }
@@ -56,11 +57,18 @@ TEST_F(EndBattleTest, PlayerOneWinsAndEarnsExperience) {
     EXPECT_EQ(rig.row(28), "") << "the closing wait prints nothing";
     EXPECT_EQ(player().exp, 71);
     EXPECT_EQ(player().level, 1);
+    EXPECT_EQ(rig.endings.experience, std::vector<Int>{41});
+    EXPECT_TRUE(rig.endings.levels.empty());
+    ASSERT_EQ(rig.endings.count(), 1u);
+    EXPECT_EQ(rig.endings.ends[0].winner, 1);
+    EXPECT_EQ(rig.endings.ends[0].hp1, 7) << "the points as the battle was decided, before the restore";
+    EXPECT_EQ(rig.endings.ends[0].hp2, -4);
     const GameState& s = rig.game.state;
     EXPECT_EQ(s.turnPlayer, 1);
     EXPECT_EQ(s.battleOver, 1);
     EXPECT_EQ(s.loadedCount, 1);
-    EXPECT_EQ(upkeeps, std::vector<std::string>(30, "1")) << "the winner's counters run out";
+    EXPECT_EQ(rig.game.effectsOf(1).diffuseRounds, 10) << "the winner's counters run 30 upkeeps down";
+    EXPECT_EQ(rig.game.effectsOf(2).diffuseRounds, 40);
     EXPECT_EQ(player().hp, 20);
     EXPECT_EQ(player().sp, 5);
     EXPECT_EQ(computer().hp, 20);
@@ -95,7 +103,6 @@ TEST_F(EndBattleTest, TheComputerWinsAndThePlayerLosesHalfTheExperience) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         SetUp();
-        upkeeps.clear();
         rig.game.state.loadedCount = 0;
         computer().level = c.winnerLevel;
         player().level = c.loserLevel;
@@ -106,9 +113,12 @@ TEST_F(EndBattleTest, TheComputerWinsAndThePlayerLosesHalfTheExperience) {
         EXPECT_EQ(rig.row(1), "Player 2 Wins");
         EXPECT_EQ(rig.row(3), c.line);
         EXPECT_EQ(player().exp, c.expAfter);
+        ASSERT_FALSE(rig.endings.experience.empty());
+        EXPECT_EQ(-rig.endings.experience.back(), std::stoi(c.line.substr(10))) << "the loss as the line shows it";
         EXPECT_EQ(rig.game.state.turnPlayer, 2);
         EXPECT_EQ(rig.game.state.loadedCount, 0) << "a lost battle leaves the count alone";
-        EXPECT_EQ(upkeeps, std::vector<std::string>(30, "2"));
+        EXPECT_EQ(rig.game.effectsOf(2).diffuseRounds, 10);
+        EXPECT_EQ(rig.game.effectsOf(1).diffuseRounds, 40);
         EXPECT_EQ(player().hp, 20);
         EXPECT_EQ(rig.random.draws, 1u) << "the draw is made even with a loser of level 0";
         rig.random.draws = 0;
@@ -146,6 +156,8 @@ TEST_F(EndBattleTest, SeveralLevelsAtOnce) {
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rig.row(static_cast<int>(i) + 1), expected[i]) << i + 1;
     EXPECT_EQ(rig.text(11, 1, 16), "Spells gained:  ") << "an empty level still prints the label";
     EXPECT_EQ(player().level, 4);
+    EXPECT_EQ(rig.endings.experience, std::vector<Int>{99});
+    EXPECT_EQ(rig.endings.levels, (std::vector<Int>{2, 3, 4}));
     EXPECT_EQ(player().expNext, 160);
     EXPECT_EQ(player().exp, 99);
     EXPECT_EQ(player().maxHp, 36);
@@ -235,6 +247,7 @@ TEST_F(EndBattleTest, TwoPlayerGameUnloadsBoth) {
     endBattle(rig.game);
     EXPECT_EQ(rig.row(1), "Player 1 Wins");
     EXPECT_EQ(rig.row(3), "2P game - no Exp earned");
+    EXPECT_TRUE(rig.endings.experience.empty()) << "nobody's experience changes";
     EXPECT_EQ(rig.random.draws, 1u) << "the experience draw is made all the same";
     EXPECT_EQ(player().exp, 5);
     EXPECT_EQ(s.loadedCount, 0);
@@ -243,7 +256,7 @@ TEST_F(EndBattleTest, TwoPlayerGameUnloadsBoth) {
         EXPECT_EQ(rig.game.fighter(who).hp, 0) << who;
         EXPECT_EQ(rig.game.fighter(who).sp, 0) << who;
     }
-    EXPECT_EQ(upkeeps.size(), 30u);
+    EXPECT_EQ(rig.game.effectsOf(1).diffuseRounds, 10);
     EXPECT_EQ(s.battleOver, 1);
 }
 

@@ -14,10 +14,8 @@ constexpr int kHp1 = 3, kSp1 = 23, kHp2 = 50, kSp2 = 70;
 
 struct PointsTest : ::testing::Test {
     CombatRig rig;
-    int battleEnds = 0;
 
     void SetUp() override {
-        rig.game.ops.endBattle = [this](Game&) { ++battleEnds; };
         test::giveTwoFighters(rig.game);
         for (int who = 1; who <= 2; ++who) rig.game.fighter(who).sp = rig.game.fighter(who).maxSp = 9;
     }
@@ -30,6 +28,13 @@ struct PointsTest : ::testing::Test {
         rig.game.screen.locate(5, 9);
     }
     std::string marker(int column) const { return rig.text(29, column, 4); }
+    // What the game's own end of battle takes: the experience draw and the
+    // key that dismisses the result.
+    void letTheBattleEnd() {
+        rig.random.then(0.5);
+        rig.keys.press(" ");
+    }
+    std::size_t battleEnds() const { return rig.endings.count(); }
 };
 
 TEST_F(PointsTest, MarkerTexts) {
@@ -159,31 +164,41 @@ TEST_F(PointsTest, TheComputersHiddenSpellPointsChangeWithoutAMarker) {
 }
 
 TEST_F(PointsTest, OnlyHitPointsBelowZeroEndTheBattle) {
+    letTheBattleEnd();
     rig.game.fighter(2).hp = 3;
     Int toZero = 3;
     changeHp(rig.game, toZero, 2);
     EXPECT_EQ(rig.game.fighter(2).hp, 0);
-    EXPECT_EQ(battleEnds, 0) << "exactly 0 waits for the end of that combatant's own turn";
+    EXPECT_EQ(battleEnds(), 0u) << "exactly 0 waits for the end of that combatant's own turn";
     Int below = 1;
     changeHp(rig.game, below, 2);
-    EXPECT_EQ(rig.game.fighter(2).hp, -1);
-    EXPECT_EQ(battleEnds, 1);
+    ASSERT_EQ(battleEnds(), 1u);
+    EXPECT_EQ(rig.endings.ends[0].hp2, -1) << "the change is made before the battle ends";
+    EXPECT_EQ(rig.endings.ends[0].winner, 1);
+    EXPECT_EQ(rig.endings.ends[0].how, BattleEnding::FellBelowZero);
+    EXPECT_EQ(rig.game.state.battleOver, 1);
     changeSp(rig.game, 50, 1);
-    EXPECT_EQ(battleEnds, 1) << "spell points never end it";
+    EXPECT_EQ(battleEnds(), 1u) << "spell points never end it";
+    EXPECT_EQ(rig.keys.remaining(), 0u);
 }
 
 TEST_F(PointsTest, EitherCombatantBelowZeroEndsTheBattleOnAnyChange) {
+    letTheBattleEnd();
     rig.game.fighter(1).hp = -2;
     Int gain = -1;
     changeHp(rig.game, gain, 2);
-    EXPECT_EQ(battleEnds, 1);
+    ASSERT_EQ(battleEnds(), 1u);
+    EXPECT_EQ(rig.endings.ends[0].hp1, -2);
+    EXPECT_EQ(rig.endings.ends[0].winner, 2);
 }
 
 TEST_F(PointsTest, HugeLossesSaturateInsteadOfWrapping) {
+    letTheBattleEnd();
     rig.game.fighter(2).hp = -30000;
     Int loss = 30000;
     changeHp(rig.game, loss, 2);
-    EXPECT_EQ(rig.game.fighter(2).hp, -32768);
+    ASSERT_EQ(battleEnds(), 1u);
+    EXPECT_EQ(rig.endings.ends[0].hp2, -32768);
 }
 
 }  // namespace

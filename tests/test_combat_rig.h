@@ -46,9 +46,23 @@ private:
     const Screen& screen_;
 };
 
+// Every end of a battle the game tells of, and what it gave player 1.
+struct BattleEnds : BattleObserver {
+    std::vector<BattleEnd> ends;
+    std::vector<Int> experience;  // each change, positive a gain
+    std::vector<Int> levels;      // each level reached
+    void battleEnded(const BattleEnd& end) override { ends.push_back(end); }
+    void experienceChanged(Int who, Int amount) override {
+        if (who == 1) experience.push_back(amount);
+    }
+    void levelGained(Int who, Int level) override {
+        if (who == 1) levels.push_back(level);
+    }
+    std::size_t count() const { return ends.size(); }
+};
+
 struct CombatRig {
-    explicit CombatRig(Operations operations = quietOperations())
-        : game(Services{display, watch, clock, random}, std::move(operations)) {}
+    CombatRig() : game(Services{display, watch, clock, random}) { game.watch(endings); }
 
     FakeClock clock;
     ScriptedKeys keys{clock};
@@ -56,6 +70,7 @@ struct CombatRig {
     WatchingDisplay display;
     Game game;
     WatchingKeys watch{keys, game.screen};
+    BattleEnds endings;
 
     std::string row(int r) const { return snapshotOf(game.screen)[static_cast<std::size_t>(r)]; }
     std::string text(int r, int column, int length) const {

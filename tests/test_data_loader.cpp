@@ -10,7 +10,6 @@
 #include <functional>
 #include <random>
 
-#include "app/wiring.h"
 #include "core/flow.h"
 #include "core/records/game.h"
 #include "data/loader.h"
@@ -104,7 +103,7 @@ TEST(DataLoader, TheFixtureIsTheExampleScrambledWithPlainSeparators) {
 
 TEST(DataLoader, AMissingFileEndsTheProgramBeforeTheTitle) {
     test::ScratchFolder folder("missing");
-    test::HeadlessGame h(standardOperations());
+    test::HeadlessGame h;
     h.game.folder = folder.path();
     try {
         runGame(h.game);
@@ -382,7 +381,7 @@ TEST(DataLoader, ARefusedFileStopsTheProgramWithItsMessage) {
         std::ofstream file(folder / kDataFileName, std::ios::binary);
         file << packed(withLine(exampleLines(), 19, "Knife~1"));
     }
-    test::HeadlessGame h(standardOperations());
+    test::HeadlessGame h;
     h.game.folder = folder.path();
     try {
         runGame(h.game);

@@ -2,7 +2,6 @@
 // effects and upkeep, the end of the game.
 #include <gtest/gtest.h>
 
-#include "app/wiring.h"
 #include "console/status.h"
 #include "core/flow.h"
 #include "harness/headless.h"
@@ -12,9 +11,9 @@ namespace {
 
 using test::HeadlessGame;
 
-// Runs the program with every outside step replaced by a recorder, so the
-// order of the main program's steps can be read from a log.
-struct Recorder {
+// Runs the program with every one of its steps replaced by a recorder, so
+// the order of the main program's steps can be read from a log.
+struct Recorder : ProgramSteps {
     std::vector<std::string> log;
     int menuVisits = 0;
     int battlesToPlay = 1;
@@ -25,35 +24,39 @@ struct Recorder {
 
     static std::string who(Game& g) { return std::to_string(g.state.turnPlayer); }
 
-    Operations operations() {
-        Operations ops;
-        ops.loadGameData = [this](Game&) { log.push_back("loadGameData"); };
-        ops.showTitle = [this](Game& g) {
-            log.push_back("showTitle turnPlayer=" + who(g) + " shown=" + std::to_string(g.fighter(1).statusShown) +
-                          std::to_string(g.fighter(2).statusShown));
-        };
-        ops.mainMenu = [this](Game& g) {
-            log.push_back("mainMenu");
-            if (menuVisits++ == battlesToPlay) throw ProgramExit{7};
-            prepareBattle(g);
-        };
-        ops.showStatistics = [this](Game&) { log.push_back("showStatistics"); };
-        ops.rollInitiative = [this](Game&) { log.push_back("rollInitiative"); };
-        ops.applyEffects = [this](Game& g) {
-            log.push_back("applyEffects " + who(g));
-            onEffects(g);
-        };
-        ops.effectUpkeep = [this](Game& g) { log.push_back("effectUpkeep " + who(g)); };
-        ops.actionMenu = [this](Game& g) {
-            log.push_back("actionMenu " + who(g));
-            return onAction(g, ++actions);
-        };
-        ops.endBattle = [this](Game& g) {
-            log.push_back("endBattle");
-            g.state.battleOver = 1;
-        };
-        return ops;
+    void loadGameData(Game&) override { log.push_back("loadGameData"); }
+    void showTitle(Game& g) override {
+        log.push_back("showTitle turnPlayer=" + who(g) + " shown=" + std::to_string(g.fighter(1).statusShown) +
+                      std::to_string(g.fighter(2).statusShown));
     }
+    void mainMenu(Game& g) override {
+        log.push_back("mainMenu");
+        if (menuVisits++ == battlesToPlay) throw ProgramExit{7};
+        prepareBattle(g);
+    }
+    void showStatistics(Game&) override { log.push_back("showStatistics"); }
+    void rollInitiative(Game&) override { log.push_back("rollInitiative"); }
+    void applyEffects(Game& g) override {
+        log.push_back("applyEffects " + who(g));
+        onEffects(g);
+    }
+    void effectUpkeep(Game& g) override { log.push_back("effectUpkeep " + who(g)); }
+    bool actionMenu(Game& g) override {
+        log.push_back("actionMenu " + who(g));
+        return onAction(g, ++actions);
+    }
+    void endBattle(Game& g) override {
+        log.push_back("endBattle");
+        g.state.battleOver = 1;
+    }
+};
+
+// Keeps every end of a battle the game tells of, and counts the rounds.
+struct Endings : BattleObserver {
+    std::vector<BattleEnd> ends;
+    int rounds = 0;
+    void roundBegins() override { ++rounds; }
+    void battleEnded(const BattleEnd& end) override { ends.push_back(end); }
 };
 
 void giveFighters(Game& g) {
@@ -74,8 +77,8 @@ struct FlowTest : ::testing::Test {
 
     void SetUp() override { recorder.prepareBattle = giveFighters; }
     int run() {
-        h = std::make_unique<HeadlessGame>(recorder.operations());
-        return runGame(h->game);
+        h = std::make_unique<HeadlessGame>();
+        return runGame(h->game, recorder);
     }
     // Whether the battle's log begins with these steps.
     ::testing::AssertionResult battleBeginsWith(const std::vector<std::string>& expected) const {
@@ -102,6 +105,11 @@ TEST_F(FlowTest, StartsUpInOrderAndEndsThroughTheMenu) {
 }
 
 TEST_F(FlowTest, TurnsAlternateWithinRoundsUntilAFighterFalls) {
+    Endings told;
+    recorder.prepareBattle = [&](Game& g) {
+        giveFighters(g);
+        g.watch(told);
+    };
     recorder.onAction = [](Game& g, int action) {
         if (action == 3) {
             g.fighter(other(g.state)).hp = -1;  // as a killing blow does
@@ -116,6 +124,7 @@ TEST_F(FlowTest, TurnsAlternateWithinRoundsUntilAFighterFalls) {
                                "rollInitiative", "applyEffects 1", "actionMenu 1", "effectUpkeep 1"}));
     EXPECT_EQ(h->game.state.battleOver, 0) << "cleared on the way back to the menu";
     EXPECT_EQ(recorder.menuVisits, 2);
+    EXPECT_EQ(told.rounds, 2) << "each round is told as it begins, before its initiative";
 }
 
 TEST_F(FlowTest, SetUpCopiesBasesAndShowsStatisticsBetweenFullRedraws) {
@@ -151,8 +160,8 @@ TEST_F(FlowTest, SecondCombatantShowsEverythingUnlessAComputerWithSpellPoints) {
             g.state.playerCount = c.players;
             g.fighter(2).sp = c.sp;
         };
-        HeadlessGame game(r.operations());
-        runGame(game.game);
+        HeadlessGame game;
+        runGame(game.game, r);
         EXPECT_EQ(game.game.fighter(2).statusShown, c.shown) << c.players << " players, sp " << c.sp;
     }
 }
@@ -236,9 +245,15 @@ TEST_F(FlowTest, AWithdrawnActionClearsTheScreenAndAsksAgainWithinTheTurn) {
 }
 
 TEST_F(FlowTest, EndingTheGameRunsThirtyUpkeepsAndRestoresBoth) {
-    recorder.prepareBattle = [](Game& g) {
+    // The game's own upkeep runs 30 times for the acting fighter only: its
+    // counter of 40 rounds keeps 10, the other's stays whole.
+    Endings endings;
+    recorder.prepareBattle = [&](Game& g) {
         giveFighters(g);
         g.state.playerCount = 2;
+        g.effectsOf(1).diffuseRounds = 40;
+        g.effectsOf(2).diffuseRounds = 40;
+        g.watch(endings);
     };
     recorder.onAction = [](Game& g, int) {
         g.fighter(1).hp = 3;
@@ -246,9 +261,14 @@ TEST_F(FlowTest, EndingTheGameRunsThirtyUpkeepsAndRestoresBoth) {
         return true;
     };
     run();
-    const auto log = battleLog();
-    ASSERT_EQ(log.size(), 3u + 30u);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "effectUpkeep 1"), 30);
+    EXPECT_EQ(battleLog(), (std::vector<std::string>{"rollInitiative", "applyEffects 1", "actionMenu 1"}))
+        << "no step of the turn's end, and no end of a battle with a winner";
+    EXPECT_EQ(h->game.effectsOf(1).diffuseRounds, 10);
+    EXPECT_EQ(h->game.effectsOf(2).diffuseRounds, 40);
+    ASSERT_EQ(endings.ends.size(), 1u);
+    EXPECT_EQ(endings.ends[0].winner, 0);
+    EXPECT_EQ(endings.ends[0].how, BattleEnding::EndGame);
+    EXPECT_EQ(endings.ends[0].hp1, 3) << "the points as the game was ended, before the restore";
     EXPECT_EQ(h->game.fighter(1).hp, 20);
     EXPECT_EQ(h->game.fighter(2).sp, 6);
     EXPECT_EQ(h->game.nameOf(2), "Computer") << "the characters stay loaded";
@@ -319,8 +339,8 @@ TEST(EquipWeapons, CopiesTheNamedWeaponsAndKeepsUnmatchedSlots) {
     EXPECT_EQ(s.equipped[2][2], EquippedWeapon{});
 }
 
-TEST(StandardOperations, TheProgramShowsItsTitleThenTheMainMenuAndLeavesFromIt) {
-    test::HeadlessGame h(standardOperations());
+TEST(TheGamesOwnSteps, TheProgramShowsItsTitleThenTheMainMenuAndLeavesFromIt) {
+    test::HeadlessGame h;
     h.game.folder = ZEM_SHIPPED_DIR;  // the game's own data file
     h.keys.press(" ").press("0");
     EXPECT_EQ(runGame(h.game), 0);

@@ -16,8 +16,6 @@ using test::MagicGame;
 // Magic Flares at the start of his turn. Ann acts first in every round.
 TEST(MagicBattle, BothSidesCastLingeringSpellsUntilOneFalls) {
     MagicGame h;
-    h.game.ops.actionMenu = actionMenu;
-    h.game.ops.endBattle = endBattle;
     h.ann().spells = "Magic Flares Leech";
     h.ann().hp = h.ann().maxHp = 12;
     h.ann().sp = h.ann().maxSp = 30;
@@ -46,7 +44,7 @@ TEST(MagicBattle, BothSidesCastLingeringSpellsUntilOneFalls) {
     h.roll(3, 1, 6).random.then(0.5);
     h.keys.press(" ");
 
-    playBattle(h.game);
+    h.play();
 
     EXPECT_EQ(h.row(1), "Player 1 Wins");
     EXPECT_EQ(h.row(3), "2P game - no Exp earned");

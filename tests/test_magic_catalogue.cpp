@@ -32,12 +32,12 @@ TEST(SpellCatalogue, HoldsTheSpellsInMenuOrderWithTheirShownCosts) {
     ASSERT_EQ(kSpellCatalogue.size(), 25u);
     EXPECT_EQ(kSpellCatalogue.front().name, "Regeneration");
     EXPECT_EQ(kSpellCatalogue[3].name, "Leech");
-    EXPECT_EQ(kSpellCatalogue[3].cost, "6");  // shown 6, the cast charges 7
+    EXPECT_EQ(kSpellCatalogue[3].costText, "6");  // shown 6, the cast charges 7
     EXPECT_EQ(kSpellCatalogue[20].name, "Sacrifice");
-    EXPECT_EQ(kSpellCatalogue[20].cost, "3");
-    EXPECT_EQ(kSpellCatalogue[21].cost, "3-12");
+    EXPECT_EQ(kSpellCatalogue[20].costText, "3");
+    EXPECT_EQ(kSpellCatalogue[21].costText, "3-12");
     EXPECT_EQ(kSpellCatalogue.back().name, "Exit");
-    EXPECT_EQ(kSpellCatalogue.back().cost, " ");
+    EXPECT_EQ(kSpellCatalogue.back().costText, " ");
 }
 
 TEST(SpellCatalogue, CostValueIsTheLeadingNumber) {
@@ -58,7 +58,7 @@ struct SpellMenu : ::testing::Test {
 
 TEST_F(SpellMenu, ACasterWhoKnowsEverySpellSeesEightFullRowsAndExitBelow) {
     h.keys.press("x");
-    EXPECT_EQ(chooseSpell(h.game), "Exit");
+    EXPECT_EQ(spellName(chooseSpell(h.game)), "Exit");
 
     EXPECT_EQ(h.row(1), "Player 1");
     EXPECT_EQ(h.row(2), "");
@@ -102,25 +102,25 @@ TEST_F(SpellMenu, EveryKeyOfTheFullMenuChoosesItsSpell) {
         const std::string key = c.key;
         g.keys.press(key.substr(0, 1));
         if (key.size() == 2) g.keys.pressAfter(200ms, key.substr(1));
-        EXPECT_EQ(chooseSpell(g.game), c.spell) << "key " << key;
+        EXPECT_EQ(spellName(chooseSpell(g.game)), c.spell) << "key " << key;
     }
 }
 
 TEST_F(SpellMenu, SAloneIsSlowAndSThenTWithinHalfASecondIsStop) {
     h.keys.press("S").pressAfter(200ms, "t");
-    EXPECT_EQ(chooseSpell(h.game), "Stop");
+    EXPECT_EQ(spellName(chooseSpell(h.game)), "Stop");
 
     MagicGame late;
     late.ann().spells = kAllSpells;
     late.ann().sp = 10;
     late.keys.press("S").pressAfter(600ms, "t");  // too late to join: S alone, then t is left over
-    EXPECT_EQ(chooseSpell(late.game), "Slow");
+    EXPECT_EQ(spellName(chooseSpell(late.game)), "Slow");
     EXPECT_EQ(late.keys.remaining(), 1u);
 }
 
 TEST_F(SpellMenu, AKeyNoSpellHoldsIsIgnored) {
     h.keys.press("Q").press("Z").press("n");
-    EXPECT_EQ(chooseSpell(h.game), "Immune");
+    EXPECT_EQ(spellName(chooseSpell(h.game)), "Immune");
 }
 
 TEST(SpellMenuListing, WithNothingAffordableOnlyExitIsShown) {
@@ -128,7 +128,7 @@ TEST(SpellMenuListing, WithNothingAffordableOnlyExitIsShown) {
     h.ann().spells = "Bolt Leech Stop";
     h.ann().sp = 1;
     h.keys.press("B").press("E");  // B is not on offer
-    EXPECT_EQ(chooseSpell(h.game), "Exit");
+    EXPECT_EQ(spellName(chooseSpell(h.game)), "Exit");
     EXPECT_EQ(h.row(3), "Exit");
     EXPECT_EQ(h.colourAt(3, 1), Screen::kWhite);
     EXPECT_EQ(h.colourAt(3, 2), Screen::kLightGrey);
@@ -141,7 +141,7 @@ TEST(SpellMenuListing, ASpellIsListedFromItsShownCostAndByAnyOccurrenceOfItsName
     h.ann().spells = "Spell Drain Bolt Leech Sacrifice";
     h.ann().sp = 6;  // Spell Drain (8) is out of reach; Drain comes with its name
     h.keys.press("E");
-    EXPECT_EQ(chooseSpell(h.game), "Exit");
+    EXPECT_EQ(spellName(chooseSpell(h.game)), "Exit");
     EXPECT_EQ(h.row(3), "Drain (6)                Leech (6)                Bolt (2)");
     EXPECT_EQ(h.row(4), "Sacrifice (3)            Exit");
     EXPECT_EQ(whiteLetters(h, 3), "DLB");
@@ -152,7 +152,7 @@ TEST(SpellMenuListing, ASpellWithTheSameLetterAsExitTakesTheEKey) {
     MagicGame h;
     h.ann().spells = "Evade";
     h.keys.press("E");
-    EXPECT_EQ(chooseSpell(h.game), "Evade");
+    EXPECT_EQ(spellName(chooseSpell(h.game)), "Evade");
     EXPECT_EQ(h.row(3), "Evade (2-8)              Exit");
     EXPECT_EQ(whiteLetters(h, 3), "Ex");
 }
@@ -163,7 +163,7 @@ TEST(SpellMenuListing, TheComputerChoosesAfterItsPauseWithoutAKey) {
     h.game.state.turnPlayer = 2;
     h.bob().spells = "Bolt Transmute";
     h.bob().sp = 3;  // with Transmute known, 3 spell points go into a Bolt at once
-    EXPECT_EQ(chooseSpell(h.game), "Bolt");
+    EXPECT_EQ(spellName(chooseSpell(h.game)), "Bolt");
     EXPECT_EQ(h.row(1), "Player 2");
     EXPECT_EQ(h.row(3), "Bolt (2)                 Transmute (1)            Exit");
     EXPECT_EQ(h.row(5), "Bob?");
@@ -178,7 +178,7 @@ TEST(SpellMenuListing, PlayerTwoOfATwoPlayerGameChoosesByKey) {
     h.game.state.turnPlayer = 2;
     h.bob().spells = "Bolt";
     h.keys.press("b");
-    EXPECT_EQ(chooseSpell(h.game), "Bolt");
+    EXPECT_EQ(spellName(chooseSpell(h.game)), "Bolt");
     EXPECT_EQ(h.row(5), "Bob?");
 }
 
@@ -222,7 +222,7 @@ TEST(SpellMenuListing, ListsWhatTheSpellTextNamesAndThePointsPayFor) {
         h.ann().spells = c.spells;
         h.ann().sp = c.sp;
         h.keys.press(c.key);
-        EXPECT_EQ(chooseSpell(h.game), c.chosen);
+        EXPECT_EQ(spellName(chooseSpell(h.game)), c.chosen);
         EXPECT_EQ(h.row(3), c.row3);
         EXPECT_EQ(h.row(4), c.row4);
         EXPECT_EQ(whiteLetters(h, 3), c.lit3);

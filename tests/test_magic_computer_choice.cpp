@@ -158,7 +158,7 @@ TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
         c.setUp(s);
         for (const auto& [value, n] : c.draws) h.random.then((value - 0.5) / n);
         const Int spBefore = h.bob().sp;
-        EXPECT_EQ(chooseComputerSpell(h.game), c.result);
+        EXPECT_EQ(spellName(chooseComputerSpell(h.game)), c.result);
         EXPECT_EQ(h.random.draws, c.drawsMade);
         EXPECT_EQ(h.bob().sp, c.cSpAfter < 0 ? spBefore : c.cSpAfter);
     }
@@ -172,12 +172,12 @@ TEST(ComputerSpellChoice, EachChoiceWorksOutItsDrawsAfresh) {
     h.bob().spells = "Ball Of Fire Drain";
     h.bob().sp = 8;
     for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {1, 5}}) h.random.then((value - 0.5) / n);
-    EXPECT_EQ(chooseComputerSpell(h.game), "Ball Of Fire");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Ball Of Fire");
     h.bob().sp = 7;  // too few for Ball Of Fire: the same draws abandon the try
     for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {1, 5}, {1, 4}, {1, 6}, {5, 5}}) {
         h.random.then((value - 0.5) / n);
     }
-    EXPECT_EQ(chooseComputerSpell(h.game), "Drain");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Drain");
     EXPECT_EQ(h.random.draws, 9u);
 }
 
@@ -191,11 +191,11 @@ TEST(ComputerSpellChoice, ASpellTextChangedBetweenChoicesIsLookedUpAnew) {
     };
     h.bob().spells = "Drain";
     drawDrain();
-    EXPECT_EQ(chooseComputerSpell(h.game), "Drain");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Drain");
     h.bob().spells = "Lightning Strike";  // Drain forgotten: the same draws find nothing
     drawDrain();
     for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {3, 5}}) h.random.then((value - 0.5) / n);
-    EXPECT_EQ(chooseComputerSpell(h.game), "Lightning Strike");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Lightning Strike");
     EXPECT_EQ(h.random.draws, 9u);
 }
 
@@ -215,7 +215,7 @@ struct FruitlessTries : ::testing::Test {
 
 TEST_F(FruitlessTries, AThousandOfThemGiveUpCastingWithTheSpellPoints) {
     drawTries(1000);
-    EXPECT_EQ(chooseComputerSpell(h.game), "Exit");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Exit");
     EXPECT_EQ(h.random.draws, 3000u);
     EXPECT_EQ(h.bob().sp, 0);
 }
@@ -224,14 +224,14 @@ TEST_F(FruitlessTries, AfterTwoHundredAndFiftyBoltIsOfferedToAWeakComputer) {
     h.bob().spells = "Bolt";
     h.bob().hp = 14;
     drawTries(250);
-    EXPECT_EQ(chooseComputerSpell(h.game), "Bolt");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Bolt");
     EXPECT_EQ(h.random.draws, 750u);
 }
 
 TEST_F(FruitlessTries, AfterTwoHundredAndFiftyTransmuteIsOfferedToAStrongOne) {
     h.bob().spells = "Transmute";
     drawTries(250);
-    EXPECT_EQ(chooseComputerSpell(h.game), "Transmute");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Transmute");
     EXPECT_EQ(h.random.draws, 750u);
     EXPECT_EQ(h.bob().sp, 5);
 }
@@ -247,7 +247,7 @@ TEST_F(FruitlessTries, ManyUnluckyTriesStillLeaveALuckyOneItsSpell) {
         for (const auto& [value, n] : {std::pair{4, 4}, {1, 6}, {1, 3}}) h.random.then((value - 0.5) / n);
     }
     for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {5, 5}}) h.random.then((value - 0.5) / n);
-    EXPECT_EQ(chooseComputerSpell(h.game), "Drain");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Drain");
     EXPECT_EQ(h.random.draws, 3u * unlucky + 3u);
 }
 
@@ -256,7 +256,7 @@ TEST_F(FruitlessTries, ManyUnluckyTriesStillLeaveALuckyOneItsSpell) {
 TEST_F(FruitlessTries, AgainstAnOpponentWithoutSpellPointsEveryTryDrawsFour) {
     h.game.fighter(1).sp = 0;
     for (int i = 0; i < 4 * 1000; ++i) h.random.then(0.0);
-    EXPECT_EQ(chooseComputerSpell(h.game), "Exit");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Exit");
     EXPECT_EQ(h.random.draws, 4000u);
     EXPECT_EQ(h.bob().sp, 0);
 }
@@ -274,7 +274,7 @@ TEST_F(FruitlessTries, UnderALastingEffectEveryControlTryDrawsOneMore) {
         for (int k = 0; k < more; ++k) h.random.then(0.0);
         scripted += 1 + static_cast<std::size_t>(more);
     }
-    EXPECT_EQ(chooseComputerSpell(h.game), "Exit");
+    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Exit");
     EXPECT_EQ(h.random.draws, scripted);
     EXPECT_EQ(h.bob().sp, 0);
 }

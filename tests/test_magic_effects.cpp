@@ -317,7 +317,7 @@ struct Duel {
     std::function<void(MagicGame&, std::size_t)> act = [](MagicGame&, std::size_t) {};
 
     void play(std::size_t actions) {
-        h.game.ops.actionMenu = [this, actions](Game& g) {
+        h.steps.onAction = [this, actions](Game& g) {
             const Combatant& c = g.fighter(g.state.turnPlayer);
             turns.push_back({g.state.turnPlayer, c.toHit, c.toSave, c.hp, c.sp, g.effectsOf(g.state.turnPlayer),
                              g.fighter(1).hp});
@@ -325,7 +325,7 @@ struct Duel {
             if (turns.size() == actions) g.state.battleOver = 1;
             return false;
         };
-        playBattle(h.game);
+        h.play();
     }
     std::vector<Int> values(Int who, Int Turn::*field) const {
         std::vector<Int> result;
@@ -505,7 +505,7 @@ TEST(EffectDurations, TheWinnersCountersRunDownAndTheOthersCarryIntoTheNextBattl
     MagicGame h;
     int visits = 0;
     std::vector<Int> bobSpAtTurns;
-    h.game.ops.mainMenu = [&](Game& g) {
+    h.steps.onMenu = [&](Game& g) {
         if (visits++ == 2) throw ProgramExit{0};
         if (visits == 1) {
             g.state.playerCount = 2;
@@ -525,14 +525,14 @@ TEST(EffectDurations, TheWinnersCountersRunDownAndTheOthersCarryIntoTheNextBattl
         }
     };
     int actions = 0;
-    h.game.ops.actionMenu = [&](Game& g) {
+    h.steps.onAction = [&](Game& g) {
         ++actions;
         if (g.state.turnPlayer == 2) bobSpAtTurns.push_back(g.fighter(2).sp);
         if (actions == 1) return true;  // Ann ends the game at her first turn
         if (actions == 3) g.state.battleOver = 1;
         return false;
     };
-    runGame(h.game);
+    h.run();
     EXPECT_EQ(h.annFx().slowRounds, 0);
     EXPECT_EQ(h.annFx().slowStrength, 0);
     EXPECT_EQ(h.annFx().regenRounds, 0);

@@ -3,28 +3,36 @@
 // that force the dice: `roll(v, lo, hi)` makes the next draw of a range lo to
 // hi give v.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
+#include "core/flow.h"
 #include "harness/headless.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
 
 namespace zem::test {
 
-// The operations of a battle with the magic room's own steps; the end of a
-// battle only marks it over.
-inline Operations magicOperations() {
-    Operations ops = quietOperations();
-    ops.applyEffects = applyEffects;
-    ops.effectUpkeep = effectUpkeep;
-    ops.castSpell = castSpell;
-    ops.endBattle = [](Game& g) { g.state.battleOver = 1; };
-    return ops;
-}
+// The battle loop with the game's own effects, upkeep, actions and end of
+// battle; the turn order is the one a test sets (Ann first in every round),
+// and the title, the statistics and the data file are left out. The main
+// menu and the action are a test's own where it gives them; the menu leaves
+// the program by default.
+struct MagicSteps : ProgramSteps {
+    std::function<void(Game&)> onMenu = [](Game&) { throw ProgramExit{0}; };
+    std::function<bool(Game&)> onAction;
+
+    void loadGameData(Game&) override {}
+    void showTitle(Game&) override {}
+    void showStatistics(Game&) override {}
+    void rollInitiative(Game&) override {}
+    void mainMenu(Game& game) override { onMenu(game); }
+    bool actionMenu(Game& game) override { return onAction ? onAction(game) : ProgramSteps::actionMenu(game); }
+};
 
 struct MagicGame : HeadlessGame {
-    MagicGame() : HeadlessGame(magicOperations()) {
+    MagicGame() {
         GameState& s = game.state;
         s.turnPlayer = 1;
         s.playerCount = 2;
@@ -42,6 +50,10 @@ struct MagicGame : HeadlessGame {
             c.statusShown = 3;
         }
     }
+
+    MagicSteps steps;
+    void play() { playBattle(game, steps); }
+    int run() { return runGame(game, steps); }
 
     Combatant& ann() { return game.fighter(1); }
     Combatant& bob() { return game.fighter(2); }

@@ -1,9 +1,9 @@
 // Seeded battles with every spell, each to its end, the turns kept in order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
-#include "app/wiring.h"
 #include "combat/action_menu.h"
 #include "combat/points.h"
 #include "console/system.h"
@@ -26,6 +26,20 @@ struct JumpClock : Clock {
 };
 struct NoDisplay : Display {
     void present(const Screen&) override {}
+};
+// The game's own steps, but for the action, which is the test's; the turn
+// order is the one the test sets, or the game's own initiative.
+struct TestsAction : ProgramSteps {
+    explicit TestsAction(bool ownInitiative) : ownInitiative_(ownInitiative) {}
+    std::function<bool(Game&)> act;
+    void showStatistics(Game&) override {}
+    void rollInitiative(Game& game) override {
+        if (ownInitiative_) ProgramSteps::rollInitiative(game);
+    }
+    bool actionMenu(Game& game) override { return act(game); }
+
+private:
+    bool ownInitiative_;
 };
 // A player hammering keys: any letter of the spell menu, a digit, a blank;
 // now and then a second key inside the two-key window.
@@ -57,13 +71,10 @@ TEST(MagicSoak, SeededBattlesOfEverySpellEndAndKeepTheTurnsInOrder) {
         if (++problems <= 5) ADD_FAILURE() << "battle " << battles << ": " << what;
     };
 
-    Operations ops = test::quietOperations();
-    ops.applyEffects = applyEffects;
-    ops.effectUpkeep = effectUpkeep;
-    ops.castSpell = castSpell;
-    ops.endBattle = [](Game& g) { g.state.battleOver = 1; };
+    // The game's own effects, upkeep, casting and end of battle.
+    TestsAction steps(false);
     int turns = 0;
-    ops.actionMenu = [&](Game& g) {
+    steps.act = [&](Game& g) {
         if (++turns > 2000) {
             problem("no end after 2000 actions");
             g.state.battleOver = 1;
@@ -76,7 +87,7 @@ TEST(MagicSoak, SeededBattlesOfEverySpellEndAndKeepTheTurnsInOrder) {
             return false;
         }
         ++casts;
-        g.ops.castSpell(g);
+        castSpell(g);
         if (g.state.battleOver == 0 && g.state.turnPlayer != acting) problem("the turn was not handed back");
         for (int who = 1; who <= 2; ++who) {
             const CombatEffects& e = g.effectsOf(who);
@@ -87,7 +98,7 @@ TEST(MagicSoak, SeededBattlesOfEverySpellEndAndKeepTheTurnsInOrder) {
         }
         return false;
     };
-    Game game(Services{display, keys, clock, random}, ops);
+    Game game(Services{display, keys, clock, random});
     game.nameOf(1) = "Ann";
     game.nameOf(2) = "Computer";
     game.state.playerCount = 1;
@@ -106,7 +117,7 @@ TEST(MagicSoak, SeededBattlesOfEverySpellEndAndKeepTheTurnsInOrder) {
         }
         game.state.range = static_cast<Int>(1 + battles % 2);
         game.state.turnPlayer = static_cast<Int>(1 + battles % 2);
-        playBattle(game);
+        playBattle(game, steps);
         game.state.battleOver = 0;
     }
     EXPECT_EQ(problems, 0);
@@ -121,14 +132,13 @@ TEST(MagicSoak, OnePlayerBattlesWithSpellsOnBothSidesEnd) {
     RandomKeys keys("MABCPRDLSaiehTvtfMunWkxE1234 ");  // no O: the Options would ask for a name
     JumpClock clock;
     SeededRandom random(99);
-    Operations ops = standardOperations();
-    ops.showStatistics = [](Game&) {};
+    TestsAction steps(true);
     int actions = 0;
-    ops.actionMenu = [&](Game& g) {
+    steps.act = [&](Game& g) {
         if (++actions > 3000) throw std::runtime_error("a battle that does not end");
         return actionMenu(g);
     };
-    Game game(Services{display, keys, clock, random}, ops);
+    Game game(Services{display, keys, clock, random});
     GameState& s = game.state;
     s.classCount = 1;
     s.itemCount[1] = 2;
@@ -158,8 +168,8 @@ TEST(MagicSoak, OnePlayerBattlesWithSpellsOnBothSidesEnd) {
             c.expNext = 30000;
             c.spells = kAllSpells;
         }
-        setUpBattle(game);
-        ASSERT_NO_THROW(playBattle(game)) << "battle " << battle;
+        setUpBattle(game, steps);
+        ASSERT_NO_THROW(playBattle(game, steps)) << "battle " << battle;
         ++wins[s.turnPlayer];
         for (int who = 1; who <= 2; ++who) EXPECT_GE(game.effectsOf(who).reflectCharge, 0) << "battle " << battle;
     }

@@ -31,13 +31,18 @@ void castAlone(MagicGame& h, const char* spell, const char* key, const char* rou
     castSpell(h.game);
 }
 
-TEST(SpellDispatch, EverySpellOfTheCatalogueHasExactlyOneEffect) {
-    for (const SpellEntry& entry : kSpellCatalogue) {
-        if (entry.name == "Exit") continue;
-        int found = 0;
-        for (const NamedEffect& e : kImmediateSpells) found += e.name == entry.name;
-        for (const NamedEffect& e : kLingeringSpells) found += e.name == entry.name;
-        EXPECT_EQ(found, 1) << entry.name;
+// Seventeen spells set counters; the other seven act at once, and Exit is
+// no spell.
+TEST(SpellDispatch, TheSpellsThatSetCountersAreTheLastingOnes) {
+    const std::vector<Spell> lasting = {
+        Spell::Slow,     Spell::Evade,   Spell::MagicFlares, Spell::Diffuse,  Spell::Immune,       Spell::Backlash,
+        Spell::Depress,  Spell::Shield,  Spell::Stop,        Spell::Reflect,  Spell::Wind,         Spell::FireWall,
+        Spell::Leech,    Spell::Regeneration, Spell::Protection, Spell::SpellDrain, Spell::Smoke,
+    };
+    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
+        const Spell spell = static_cast<Spell>(i);
+        const bool isLasting = std::find(lasting.begin(), lasting.end(), spell) != lasting.end();
+        EXPECT_EQ(lingeringEffectOf(spell) != nullptr, isLasting) << spellName(spell);
     }
 }
 
@@ -274,16 +279,19 @@ TEST(Reflection, AReflectedReflectLeavesNoChargeOnItsCasterAndStillHandsTheTurnB
 
 TEST(Reflection, ABattleDecidedDuringTheSpellLeavesTheTurnWithItsWinner) {
     MagicGame h;
-    h.game.ops.endBattle = [](Game& g) {
-        g.state.turnPlayer = g.fighter(1).hp < 0 ? 2 : 1;
-        g.state.battleOver = 1;
-    };
     h.ann().hp = 2;
     h.annFx().backlashRounds = 1;
-    force(h, {{15, 1, 20}, {4, 1, 6}, {3, 1, 8}});
-    castAlone(h, "Bolt", "B");
+    // The cast roll, the Backlash that fells Ann, the end of battle's
+    // experience; the keys: the spell, the result, the cast's own wait.
+    force(h, {{15, 1, 20}, {4, 1, 6}});
+    h.random.then(0.5);
+    h.ann().spells = "Bolt";
+    h.keys.press("B").press(" ").press(" ");
+    castSpell(h.game);
     EXPECT_EQ(h.game.state.battleOver, 1);
     EXPECT_EQ(h.game.state.turnPlayer, 2);
+    EXPECT_EQ(h.row(1), "Player 2 Wins");
+    EXPECT_EQ(h.keys.remaining(), 0u);
 }
 
 struct LingeringCase {

@@ -37,7 +37,7 @@ struct MenuGame {
     test::ScriptedKeys keys{clock};
     test::ScriptedRandom random;
     RecordingDisplay display;
-    Game game{Services{display, keys, clock, random}, test::quietOperations()};
+    Game game{Services{display, keys, clock, random}};
     GameState& s = game.state;
 
     MenuGame() {

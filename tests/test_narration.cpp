@@ -51,17 +51,16 @@ TEST(Narration, EachKindOfEventIsOneLine) {
          [](BattleObserver& o) { o.swung({1, 1, 20, 12, 36, true}); },
          "* Ann's Battle Axe hits Computer for 36, a critical"},
         {"a swing of the missile weapon",
-         [](BattleObserver& o) { o.swung({1, 2, 14, 12, 3, false}); },
-         "* Ann's Sling hits Computer for 3"},
+         [](BattleObserver& o) { o.swung({1, 2, 20, 12, 3, true}); },
+         "* Ann's Sling hits Computer for 3, a critical"},
+        {"a hit without a critical is on the screen", [](BattleObserver& o) { o.swung({1, 1, 14, 12, 5, false}); },
+         "(nothing)"},
         {"a miss says nothing the screen does not", [](BattleObserver& o) { o.swung({2, 1, 3, 12, 0, false}); },
          "(nothing)"},
-        {"a perfect cast", [](BattleObserver& o) { o.spellCast(2, Spell::Wind, CastResult::Perfect); },
-         "* Computer casts Wind, a perfect cast"},
-        {"a cast", [](BattleObserver& o) { o.spellCast(2, Spell::Stop, CastResult::Cast); }, "* Computer casts Stop"},
-        {"a saved cast", [](BattleObserver& o) { o.spellCast(1, Spell::BallOfFire, CastResult::Saved); },
-         "* Ann casts Ball Of Fire, saved against"},
-        {"a failed cast", [](BattleObserver& o) { o.spellCast(1, Spell::Slow, CastResult::Failed); },
-         "* Ann's Slow fails"},
+        {"a spell chosen", [](BattleObserver& o) { o.spellChosen(2, Spell::Wind); }, "* Computer chooses Wind"},
+        {"the menu left is on the screen", [](BattleObserver& o) { o.spellChosen(1, Spell::Exit); }, "(nothing)"},
+        {"the roll's outcome is on the screen",
+         [](BattleObserver& o) { o.spellCast(1, Spell::BallOfFire, CastResult::Saved); }, "(nothing)"},
         {"a reflection", [](BattleObserver& o) { o.spellReflected(1, Spell::Stop); },
          "* Ann turns Stop back on Computer"},
         {"the rounds paid", [](BattleObserver& o) { o.roundsPaid(1, Spell::Evade, 3); },
@@ -86,6 +85,12 @@ TEST(Narration, EachKindOfEventIsOneLine) {
              o.pointsChanged({2, Points::Hit, 12, 10, PointCause::ofSpell(Spell::BallOfFire)});
          },
          "* Computer loses 12 HP to Ann's Ball Of Fire (now 10)"},
+        {"a spell's damage, its caster known from the cast",
+         [](BattleObserver& o) {
+             o.spellCast(2, Spell::Bolt, CastResult::Perfect);
+             o.pointsChanged({1, Points::Hit, 10, 5, PointCause::ofSpell(Spell::Bolt)});
+         },
+         "* Ann loses 10 HP to Computer's Bolt (now 5)"},
         {"a spell's gain for its caster",
          [](BattleObserver& o) {
              o.spellChosen(1, Spell::Drain);
@@ -146,8 +151,8 @@ TEST(Narration, NamesAndWeaponsItCannotFindReadPlainly) {
     HeadlessGame h;
     h.game.fighter(1).classId = 1;
     h.game.fighter(1).meleeWeapon = 300;
-    h.game.events().swung({1, 1, 19, 12, 6, false});
-    EXPECT_EQ(lastLine(h.game), "* Player 1's melee weapon hits Player 2 for 6");
+    h.game.events().swung({1, 1, 20, 12, 6, true});
+    EXPECT_EQ(lastLine(h.game), "* Player 1's melee weapon hits Player 2 for 6, a critical");
 }
 
 // Someone else watching takes the narration's place; unwatching gives it back.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "core/flow.h"
 #include "core/records/game.h"
 #include "harness/headless.h"
 
@@ -60,9 +61,10 @@ TEST(Options, NoFadeTakesOnlyTheFadesWaitOutOfTheTitle) {
     };
     for (const FadeCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        test::HeadlessGame h{operationsFor(parseCommandLine(c.arguments))};
+        test::HeadlessGame h;
+        h.game.fadeTitle = parseCommandLine(c.arguments).fadeTitle;
         h.keys.press("x");
-        h.game.ops.showTitle(h.game);
+        ProgramSteps().showTitle(h.game);
         EXPECT_EQ(h.clock.now(), c.untilThePrompt);
         EXPECT_EQ(h.row(1), "ZEM V3.0");
         EXPECT_EQ(h.game.screen.palette15(), (Rgb{63, 63, 63}));

@@ -11,7 +11,6 @@
 
 #include "app/recording.h"
 #include "app/replay.h"
-#include "app/wiring.h"
 #include "core/flow.h"
 #include "data/loader.h"
 #include "harness/headless.h"
@@ -193,7 +192,8 @@ TEST(RecordedGame, ReplaysToTheScreenTheLiveGameEndedOn) {
     RecordingKeys recorder(keys, clock, file);
     SeededRandom random(head.seed);
     test::NoDisplay display;
-    Game game{Services{display, recorder, clock, random}, standardOperations()};
+    Game game{Services{display, recorder, clock, random}};
+    game.fadeTitle = head.fadeTitle;
     game.folder = live.path();
     const int status = runGame(game);
     ASSERT_TRUE(recorder.finish());

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "app/wiring.h"
 #include "console/status.h"
 #include "console/terminal/key_decoder.h"
 #include "core/flow.h"
@@ -473,27 +472,33 @@ void soakOneSeed(std::uint64_t seed, long long keys, SoakTotals& totals) {
     std::vector<std::string> problems;
     bool inBattle = false;
 
-    Operations ops = standardOperations();
-    ops.mainMenu = [&, menu = ops.mainMenu](Game& g) {
-        if (inBattle) {
-            for (auto& p : afterBattleProblems(g)) problems.push_back(p);
+    // The game's own steps, watched: each visit of the main menu checks the
+    // battle before it, and each spell menu counts as a cast.
+    struct SoakSteps : ProgramSteps, BattleObserver {
+        SoakSteps(bool& battling, std::vector<std::string>& found, SoakTotals& counts)
+            : inBattle(battling), problems(found), totals(counts) {}
+        void mainMenu(Game& g) override {
+            if (inBattle) {
+                for (auto& p : afterBattleProblems(g)) problems.push_back(p);
+            }
+            inBattle = false;
+            ProgramSteps::mainMenu(g);
+            ++totals.battles;
         }
-        inBattle = false;
-        menu(g);
-        ++totals.battles;
-    };
-    ops.rollInitiative = [&, roll = ops.rollInitiative](Game& g) {
-        inBattle = true;
-        roll(g);
-    };
-    ops.castSpell = [&, cast = ops.castSpell](Game& g) {
-        ++totals.casts;
-        cast(g);
-    };
+        void rollInitiative(Game& g) override {
+            inBattle = true;
+            ProgramSteps::rollInitiative(g);
+        }
+        void spellChosen(Int, Spell) override { ++totals.casts; }
+        bool& inBattle;
+        std::vector<std::string>& problems;
+        SoakTotals& totals;
+    } soakSteps(inBattle, problems, totals);
 
     bool done = false;
     while (!done && problems.size() < 5) {
-        Game game(Services{display, randomKeys, clock, random}, ops);
+        Game game(Services{display, randomKeys, clock, random});
+        game.watch(soakSteps);
         game.folder = folder;
         inBattle = false;
         Int loadedBefore = 0;
@@ -517,7 +522,7 @@ void soakOneSeed(std::uint64_t seed, long long keys, SoakTotals& totals) {
         };
         ++totals.starts;
         try {
-            runGame(game);
+            runGame(game, soakSteps);
         } catch (const SeedDone&) {
             done = true;
         }

@@ -12,7 +12,6 @@
 #include <optional>
 #include <thread>
 
-#include "app/wiring.h"
 #include "combat/end_battle.h"
 #include "core/flow.h"
 #include "core/records/game.h"
@@ -105,23 +104,20 @@ std::uint64_t battleSeed(std::uint64_t seed, Mode mode, Int level, std::size_t p
     return mixed(h ^ static_cast<std::uint64_t>(battle));
 }
 
-std::size_t actionIndex(std::string_view letter) {
-    if (letter == "M") return 0;
-    if (letter == "A") return 1;
-    if (letter == "C") return 2;
-    return kActionNames.size();
-}
-
-std::size_t catalogueIndex(std::string_view name) {
-    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
-        if (kSpellCatalogue[i].name == name) return i;
+// The attacks of either distance count as one.
+std::size_t actionIndex(Action action) {
+    switch (action) {
+        case Action::MeleeAttack:
+        case Action::MissileAttack: return 0;
+        case Action::Advance: return 1;
+        case Action::Cast: return 2;
+        default: return kActionNames.size();
     }
-    return kSpellCatalogue.size();
 }
 
-// One thread's game: the loaded tables, the game's own operations, and
-// watchers on the round, the choices and the end of battle.
-class BattleGround {
+// One thread's game: the loaded tables, the game's own rules, and what it
+// is told of the rounds, the choices and the end of each battle.
+class BattleGround final : public BattleObserver {
     // The machine the game runs on, made before the game that refers to it.
     QuietDisplay display_;
     NeverWaitingClock clock_;
@@ -129,33 +125,33 @@ class BattleGround {
     SeededRandom random_{0};
 
 public:
-    Game game{Services{display_, keys_, clock_, random_}, standardOperations()};
+    Game game{Services{display_, keys_, clock_, random_}};
 
     explicit BattleGround(const GameState& tables) {
         game.state = tables;
         game.state.playerCount = 1;
         game.state.computerPlaysBoth = true;
-        game.ops.rollInitiative = [this, roll = game.ops.rollInitiative](Game& g) {
-            if (++rounds_ > kRoundCap) throw RoundCapReached{};
-            roll(g);
-        };
-        game.ops.actionChosen = [this](Game& g, std::string_view letter) {
-            const std::size_t a = actionIndex(letter);
-            if (a < kActionNames.size()) ++watched_->actions[side(g)][a];
-        };
-        game.ops.spellChosen = [this](Game& g, std::string_view name) {
-            const std::size_t e = catalogueIndex(name);
-            if (e < kSpellCatalogue.size()) ++watched_->spells[side(g)][e];
-        };
-        game.ops.endBattle = [this, end = game.ops.endBattle](Game& g) {
-            const bool firstDown = g.fighter(1).hp <= 0;
-            const bool secondDown = g.fighter(2).hp <= 0;
-            decided_ = firstDown && secondDown ? Outcome::DoubleKnockOut
-                       : firstDown             ? Outcome::SecondWins
-                                               : Outcome::FirstWins;
-            end(g);
-            winner_ = g.state.turnPlayer;
-        };
+        game.watch(*this);
+    }
+
+    // A battle past the round cap is stopped where it stands: a tie.
+    void roundBegins() override {
+        if (++rounds_ > kRoundCap) throw RoundCapReached{};
+    }
+    void actionChosen(Int who, Action action) override {
+        const std::size_t a = actionIndex(action);
+        if (a < kActionNames.size()) ++watched_->actions[side(who)][a];
+    }
+    void spellChosen(Int who, Spell spell) override { ++watched_->spells[side(who)][numberOf(spell)]; }
+    // Who fell is noted as the battle is decided, before the game settles it.
+    void battleEnded(const BattleEnd& end) override {
+        if (end.how == BattleEnding::EndGame) return;
+        const bool firstDown = end.hp1 <= 0;
+        const bool secondDown = end.hp2 <= 0;
+        decided_ = firstDown && secondDown ? Outcome::DoubleKnockOut
+                   : firstDown             ? Outcome::SecondWins
+                                           : Outcome::FirstWins;
+        winner_ = end.winner;
     }
 
     void reseed(std::uint64_t seed) { random_ = SeededRandom{seed}; }
@@ -255,7 +251,7 @@ public:
     }
 
 private:
-    std::size_t side(Game& g) const { return g.state.turnPlayer == 1 ? 0 : 1; }
+    static std::size_t side(Int who) { return who == 1 ? 0 : 1; }
 
     Tally* watched_ = nullptr;
     int rounds_ = 0;

@@ -127,7 +127,7 @@ void addChoices(std::string& out, const Report& report, std::size_t levelIndex) 
             std::any_of(choices.begin(), choices.end(), [e](const Choices& c) { return c.spells[e] > 0; });
         if (!chosen) continue;
         const std::string name(kSpellCatalogue[e].name);
-        out += "  " + padded(name == "Exit" ? "Exit (gave up)" : name, 18);
+        out += "  " + padded(static_cast<Spell>(e) == Spell::Exit ? "Exit (gave up)" : name, 18);
         for (const Choices& c : choices) {
             const long long all = std::accumulate(c.spells.begin(), c.spells.end(), 0LL);
             out += " " + rightAligned(c.spells[e] == 0 ? std::string("-") : percent(c.spells[e], all), w);

@@ -15,7 +15,6 @@
 #include "app/options.h"
 #include "app/recording.h"
 #include "app/replay.h"
-#include "app/wiring.h"
 #include "console/escaped.h"
 #include "console/game_clock.h"
 #include "console/log_window.h"
@@ -75,10 +74,8 @@ int play(const Session& session, const zem::GameFolders& folders) {
         zem::LogWindow window{*terminal, *terminal, clock};
         clock.follow(window);
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
-        zem::CommandLine played;
-        played.fadeTitle = session.fadeTitle;
-        zem::Game game{zem::Services{window, keys.over(window, clock, session), clock, random},
-                       zem::operationsFor(played)};
+        zem::Game game{zem::Services{window, keys.over(window, clock, session), clock, random}};
+        game.fadeTitle = session.fadeTitle;
         window.show(game.log);
         game.folder = folders.slots;
         game.dataFolder = folders.data;

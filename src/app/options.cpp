@@ -4,7 +4,6 @@
 
 #include <charconv>
 
-#include "app/wiring.h"
 #include "console/escaped.h"
 #include "core/records/game.h"
 #include "core/title.h"
@@ -181,12 +180,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     return parseCommandLine(arguments);
-}
-
-Operations operationsFor(const CommandLine& commandLine) {
-    Operations operations = standardOperations();
-    if (!commandLine.fadeTitle) operations.showTitle = showTitleAtOnce;
-    return operations;
 }
 
 }  // namespace zem

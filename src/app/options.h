@@ -10,8 +10,6 @@
 
 namespace zem {
 
-struct Operations;
-
 struct CommandLine {
     enum class Action {
         Play,         // start the game
@@ -37,8 +35,5 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 std::string usageText();
-
-// The game's operations as the command line asks for them.
-Operations operationsFor(const CommandLine& commandLine);
 
 }  // namespace zem

@@ -29,12 +29,6 @@ struct NoDisplay final : Display {
     void present(const Screen&) override {}
 };
 
-Operations operationsOf(const Recording& recording) {
-    CommandLine played;
-    played.fadeTitle = recording.fadeTitle;
-    return operationsFor(played);
-}
-
 }  // namespace
 
 std::string dataFileChecksum(const GameFolders& folders) {
@@ -98,7 +92,8 @@ ReplayResult replayHeadless(const Recording& recording, const std::filesystem::p
     ReplayKeys keys(recording.keys, clock);
     SeededRandom random(recording.seed);
     NoDisplay display;
-    Game game{Services{display, keys, clock, random}, operationsOf(recording)};
+    Game game{Services{display, keys, clock, random}};
+    game.fadeTitle = recording.fadeTitle;
     game.folder = slots;
     game.dataFolder = data;
     ReplayResult result;

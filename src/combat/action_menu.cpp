@@ -9,8 +9,10 @@
 #include "combat/tactics.h"
 #include "console/messages.h"
 #include "console/prompt.h"
+#include "console/statistics.h"
 #include "console/status.h"
 #include "core/records/game.h"
+#include "magic/cast_spell.h"
 
 namespace zem {
 
@@ -35,6 +37,19 @@ std::string printActionLine(Game& game) {
     menuLine(game, "Pass, Options", "1~7");
     keyList += "P~O";
     return keyList;
+}
+
+// The action a letter chooses at the distance the fighters stand at.
+Action actionOf(std::string_view letter, Int range) {
+    switch (letter.size() == 1 ? letter[0] : '\0') {
+        case 'M': return range == 2 ? Action::MissileAttack : Action::MeleeAttack;
+        case 'A': return Action::Advance;
+        case 'B': return Action::BackOff;
+        case 'C': return Action::Cast;
+        case 'P': return Action::Pass;
+        case 'O': return Action::Options;
+        default: return Action::None;
+    }
 }
 
 std::string chooseAction(Game& game, std::string_view keyList) {
@@ -72,7 +87,7 @@ bool optionsMenu(Game& game) {
     const std::string choice = prompt(game, "prnt!pauz!1~2~3~4");
     if (choice == "3") return true;
     if (choice == "1") changeName(game);
-    if (choice == "2") game.ops.showStatistics(game);
+    if (choice == "2") showStatistics(game);
     game.state.redoAction = 1;
     return false;
 }
@@ -90,7 +105,7 @@ bool actionMenu(Game& game) {
 
     // Every action answers to one letter; anything else does nothing.
     const std::string letter = chooseAction(game, keyList);
-    if (game.ops.actionChosen) game.ops.actionChosen(game, letter);
+    game.events().actionChosen(s.turnPlayer, actionOf(letter, s.range));
     switch (letter.size() == 1 ? letter[0] : '\0') {
         case 'P':
             announce(game, "Pass");
@@ -114,7 +129,7 @@ bool actionMenu(Game& game) {
         case 'C':
             announce(game, "Cast");
             pause(game, 2);
-            game.ops.castSpell(game);
+            castSpell(game);
             break;
         case 'O':
             announce(game, "Options");

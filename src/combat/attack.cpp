@@ -16,7 +16,7 @@ constexpr Int kNatural20 = 20;
 
 // One swing: the to-hit roll, then the damage of a hit, then on a natural 20
 // the critical, which replaces the damage (drawn all the same).
-Int swing(Game& game, const EquippedWeapon& weapon) {
+Swing swing(Game& game, const EquippedWeapon& weapon, Int slot) {
     const Int attacker = game.state.turnPlayer;
     const Combatant& c = game.fighter(attacker);
     printRollTarget(game.screen, game.nameOf(attacker), " ToHit", c.toHit);
@@ -26,11 +26,12 @@ Int swing(Game& game, const EquippedWeapon& weapon) {
     game.screen.newLine();
 
     Int damage = 0;
-    if (roll >= c.toHit || roll == kNatural20) {
+    const bool critical = roll == kNatural20;
+    if (roll >= c.toHit || critical) {
         damage = rollBetween(game, weapon.damageLow, weapon.damageHigh);
-        if (roll == kNatural20) {
-            const Int critical = rollBetween(game, weapon.critLow, weapon.critHigh);
-            damage = toInt(static_cast<long long>(weapon.critMultiplier) * critical);
+        if (critical) {
+            const Int multiplied = rollBetween(game, weapon.critLow, weapon.critHigh);
+            damage = toInt(static_cast<long long>(weapon.critMultiplier) * multiplied);
         }
         game.screen.print("Hits -");
         pause(game, 1);
@@ -41,7 +42,9 @@ Int swing(Game& game, const EquippedWeapon& weapon) {
         game.screen.newLine();
     }
     game.screen.newLine();
-    return damage;
+    const Swing done{attacker, slot, roll, c.toHit, damage, critical};
+    game.events().swung(done);
+    return done;
 }
 
 }  // namespace
@@ -52,12 +55,19 @@ void resolveAttack(Game& game) {
     printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
-    const EquippedWeapon& weapon = s.equipped[s.turnPlayer][s.range == 1 ? 1 : 2];
+    const Int slot = s.range == 1 ? 1 : 2;
+    const EquippedWeapon& weapon = s.equipped[s.turnPlayer][static_cast<std::size_t>(slot)];
     Int total = 0;
-    for (int n = 1; n <= weapon.attacks; ++n) total = toInt(static_cast<long long>(total) + swing(game, weapon));
+    PointCause cause{Cause::Weapon, Spell::Exit, slot};
+    for (int n = 1; n <= weapon.attacks; ++n) {
+        const Swing done = swing(game, weapon, slot);
+        total = toInt(static_cast<long long>(total) + done.damage);
+        cause.roll = done.roll;
+        cause.critical = cause.critical || done.critical;
+    }
 
     // Protection halves the whole action's damage, not each hit.
-    changeHp(game, total, other(s));
+    changeHp(game, total, other(s), cause);
     pressAnyKey(game);
 }
 

@@ -7,6 +7,7 @@
 #include "core/records/game.h"
 #include "core/records/numtext.h"
 #include "data/levels.h"
+#include "magic/effects.h"
 
 namespace zem {
 
@@ -79,16 +80,20 @@ void settleExperience(Game& game, Int winner) {
     }
     if (winner == 2) {
         xp = toInt(halfToEven(xp));
+        game.events().experienceChanged(1, toInt(-static_cast<long long>(xp)));
         printValueLine(game, "Exp lost:", xp);
         player.exp = toInt(static_cast<long long>(player.exp) - xp);
         if (player.exp < 0) player.exp = 0;
         return;
     }
+    game.events().experienceChanged(1, xp);
     printValueLine(game, "Exp earned:", xp);
     player.exp = toInt(static_cast<long long>(player.exp) + xp);
     // Equal experience is not yet enough for the next level.
     while (player.exp > player.expNext) {
-        if (!levelUp(game, player)) break;
+        const bool rose = levelUp(game, player);
+        game.events().levelGained(1, player.level);
+        if (!rose) break;
     }
 }
 
@@ -118,9 +123,12 @@ void waitForKey(Game& game) {
 
 }  // namespace
 
-void endBattle(Game& game) {
+void endBattle(Game& game, BattleEnding how) {
     GameState& s = game.state;
+    const Int hp1 = game.fighter(1).hp;
+    const Int hp2 = game.fighter(2).hp;
     const Int winner = decideWinner(game);
+    game.events().battleEnded({winner, how, hp1, hp2});
     const Int loser = winner == 1 ? 2 : 1;
 
     clearMessages(game);
@@ -130,7 +138,7 @@ void endBattle(Game& game) {
     settleExperience(game, winner);
     s.battleOver = 1;
     settleLoadedPlayers(game);
-    for (int i = 0; i < kUpkeepsAfterBattle; ++i) game.ops.effectUpkeep(game);
+    for (int i = 0; i < kUpkeepsAfterBattle; ++i) effectUpkeep(game);
     if (s.playerCount == 1) {
         restorePoints(game.fighter(winner));
         restorePoints(game.fighter(loser));

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "combat/end_battle.h"
 #include "console/status.h"
 #include "core/records/game.h"
 #include "core/records/numtext.h"
@@ -32,7 +33,7 @@ std::string changeMarker(Int amount) {
     return (amount > 0 ? "-" : "+") + std::to_string(magnitude);
 }
 
-void changeHp(Game& game, Int& amount, Int who) {
+void changeHp(Game& game, Int& amount, Int who, const PointCause& cause) {
     GameState& s = game.state;
     const Screen::Cursor cursor = game.screen.cursor();
     if (game.effectsOf(who).protectionRounds > 0) amount = toInt(halfToEven(amount));
@@ -44,10 +45,11 @@ void changeHp(Game& game, Int& amount, Int who) {
     drawStatus(game, code);
     writeMarker(game, kHpMarkerColumn[who], amount);
     game.screen.setCursor(cursor);
-    if (game.fighter(1).hp < 0 || game.fighter(2).hp < 0) game.ops.endBattle(game);
+    if (amount != 0) game.events().pointsChanged({who, Points::Hit, amount, c.hp, cause});
+    if (game.fighter(1).hp < 0 || game.fighter(2).hp < 0) endBattle(game);
 }
 
-void changeSp(Game& game, Int amount, Int who) {
+void changeSp(Game& game, Int amount, Int who, const PointCause& cause) {
     GameState& s = game.state;
     const Screen::Cursor cursor = game.screen.cursor();
     Combatant& c = game.fighter(who);
@@ -59,6 +61,7 @@ void changeSp(Game& game, Int amount, Int who) {
     drawStatus(game, code);
     if (c.statusShown == 2 || c.statusShown == 3) writeMarker(game, kSpMarkerColumn[who], amount);
     game.screen.setCursor(cursor);
+    if (amount != 0) game.events().pointsChanged({who, Points::Spell, amount, c.sp, cause});
 }
 
 }  // namespace zem

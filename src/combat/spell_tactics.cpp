@@ -6,7 +6,7 @@
 
 #include "combat/tactics.h"
 #include "core/records/game.h"
-#include "core/records/spell_names.h"
+#include "core/records/spell_table.h"
 
 namespace zem {
 
@@ -235,8 +235,8 @@ private:
 
 }  // namespace
 
-std::string_view chooseSpellFor(Game& game, Int self) { return spellName(SpellChoice(game, self).choose()); }
+Spell chooseSpellFor(Game& game, Int self) { return SpellChoice(game, self).choose(); }
 
-std::string_view chooseComputerSpell(Game& game) { return chooseSpellFor(game, 2); }
+Spell chooseComputerSpell(Game& game) { return chooseSpellFor(game, 2); }
 
 }  // namespace zem

@@ -4,7 +4,7 @@
 #include "combat/tactics.h"
 
 #include "core/records/game.h"
-#include "core/records/spell_names.h"
+#include "core/records/spell_table.h"
 
 namespace zem {
 

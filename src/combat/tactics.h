@@ -19,10 +19,9 @@ std::string chooseComputerAction(Game& game);
 // combatant 1 as well.
 std::string chooseActionFor(Game& game, Int self);
 
-// A spell name the computer knows, or "Exit" (a catalogue name, which lasts
-// as long as the game); may give up its spell points.
-std::string_view chooseComputerSpell(Game& game);
+// A spell the computer knows, or Exit; may give up its spell points.
+Spell chooseComputerSpell(Game& game);
 // The same rules choosing for either combatant (self 1 or 2).
-std::string_view chooseSpellFor(Game& game, Int self);
+Spell chooseSpellFor(Game& game, Int self);
 
 }  // namespace zem

@@ -3,26 +3,25 @@
 #include "core/flow.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
+#include "combat/action_menu.h"
+#include "combat/end_battle.h"
 #include "console/messages.h"
+#include "console/statistics.h"
 #include "console/status.h"
+#include "core/initiative.h"
 #include "core/records/game.h"
+#include "core/title.h"
+#include "data/loader.h"
+#include "magic/effects.h"
+#include "menu/main_menu.h"
 
 namespace zem {
 
 namespace {
 
 enum class TurnEnd { NextTurn, BackToMenu };
-
-// Names are padded to their full length and weapon names mostly differ early
-// on, so their first letters settle most comparisons.
-bool sameName(const Name150& a, const Name150& b) {
-    static_assert(Name150::size() >= 8);
-    if (std::memcmp(a.full().data(), b.full().data(), 8) != 0) return false;
-    return a == b;
-}
 
 // Looks a chosen class item up by name; the last weapon of that name wins, so
 // the table is searched from its end, and a slot without a match keeps what
@@ -34,7 +33,7 @@ void equipSlot(Game& game, int who, int slot, Int itemPosition) {
     const Name150& itemName = s.classItems[classId][itemPosition].itemName;
     for (int w = std::min<int>(s.weaponCount, kMaxWeapons); w >= 1; --w) {
         const WeaponRecord& weapon = s.weapons[w];
-        if (sameName(weapon.weaponName, itemName)) {
+        if (weapon.weaponName == itemName) {
             s.equipped[who][slot] = static_cast<const EquippedWeapon&>(weapon);
             return;
         }
@@ -55,35 +54,38 @@ void resetBothToBase(Game& game) {
 }
 
 // Returns false when the acting combatant loses this turn to Stop.
-bool startTurn(Game& game) {
+bool startTurn(Game& game, ProgramSteps& steps) {
     const Int acting = game.state.turnPlayer;
     const Int opponent = other(game.state);
+    game.events().turnBegins(acting);
     const CombatEffects& theirs = game.effectsOf(opponent);
     if (theirs.stopRounds > 0) {
         Combatant& o = game.fighter(opponent);
         o.toSave = toInt(o.toSave + static_cast<long long>(theirs.stopStrength));
+        game.events().effectActed({opponent, Spell::Stop, Value::ToSave, o.toSave});
     }
     clearMessages(game);
     CombatEffects& mine = game.effectsOf(acting);
     if (mine.depressRounds != 0) {
-        --mine.depressRounds;
+        if (--mine.depressRounds == 0) game.events().effectEnded(acting, Spell::Depress);
     } else if (mine.immuneRounds == 0) {
-        game.ops.applyEffects(game);
+        steps.applyEffects(game);
     }
     // The effects may have ended the battle and made the winner turnPlayer:
     // the Stop asked about is that of the combatant whose turn it now is.
-    CombatEffects& now = game.effectsOf(game.state.turnPlayer);
-    if (now.stopRounds > 0) {
-        --now.stopRounds;
+    const Int now = game.state.turnPlayer;
+    CombatEffects& nows = game.effectsOf(now);
+    if (nows.stopRounds > 0) {
+        game.events().turnLost(now);
+        if (--nows.stopRounds == 0) game.events().effectEnded(now, Spell::Stop);
         return false;
     }
     return true;
 }
 
-
 enum class ActionEnd { TurnDone, BattleDecided, GameEnded };
 
-ActionEnd actionPhase(Game& game) {
+ActionEnd actionPhase(Game& game, ProgramSteps& steps) {
     GameState& s = game.state;
     for (;;) {
         if (s.battleOver == 1) {
@@ -91,21 +93,23 @@ ActionEnd actionPhase(Game& game) {
             return ActionEnd::BattleDecided;
         }
         s.redoAction = 0;
-        if (game.ops.actionMenu(game)) return ActionEnd::GameEnded;
+        if (steps.actionMenu(game)) return ActionEnd::GameEnded;
         if (s.redoAction != 1) return ActionEnd::TurnDone;
         clearMessages(game);
     }
 }
 
-TurnEnd endTurn(Game& game) {
+TurnEnd endTurn(Game& game, ProgramSteps& steps) {
     GameState& s = game.state;
     const Int acting = s.turnPlayer;
-    if (game.effectsOf(acting).depressRounds == 0) game.ops.effectUpkeep(game);
+    if (game.effectsOf(acting).depressRounds == 0) steps.effectUpkeep(game);
     resetBothToBase(game);
     // A battle decided during this turn is over already: after two players
     // the winner stands unloaded at 0 and must not win a second time.
     if (s.battleOver == 0 && game.fighter(acting).hp == 0) {
-        game.ops.endBattle(game);
+        steps.endBattle(game);
+        // The winner's upkeeps after the battle may have moved its values.
+        resetBothToBase(game);
         s.battleOver = 0;
         return TurnEnd::BackToMenu;
     }
@@ -117,15 +121,15 @@ TurnEnd endTurn(Game& game) {
     return TurnEnd::NextTurn;
 }
 
-TurnEnd playTurn(Game& game) {
-    if (startTurn(game)) {
-        switch (actionPhase(game)) {
+TurnEnd playTurn(Game& game, ProgramSteps& steps) {
+    if (startTurn(game, steps)) {
+        switch (actionPhase(game, steps)) {
             case ActionEnd::BattleDecided: resetBothToBase(game); return TurnEnd::BackToMenu;
             case ActionEnd::GameEnded: abandonBattle(game); return TurnEnd::BackToMenu;
             case ActionEnd::TurnDone: break;
         }
     }
-    return endTurn(game);
+    return endTurn(game, steps);
 }
 
 // Builds the state afresh where it stands: a temporary of it would take
@@ -138,13 +142,34 @@ void renewState(GameState& state) noexcept {
 
 }  // namespace
 
+void ProgramSteps::loadGameData(Game& game) { zem::loadGameData(game); }
+void ProgramSteps::showTitle(Game& game) {
+    if (game.fadeTitle) {
+        zem::showTitle(game);
+    } else {
+        showTitleAtOnce(game);
+    }
+}
+void ProgramSteps::mainMenu(Game& game) { zem::mainMenu(game); }
+void ProgramSteps::showStatistics(Game& game) { zem::showStatistics(game); }
+void ProgramSteps::rollInitiative(Game& game) { zem::rollInitiative(game); }
+void ProgramSteps::applyEffects(Game& game) { zem::applyEffects(game); }
+void ProgramSteps::effectUpkeep(Game& game) { zem::effectUpkeep(game); }
+bool ProgramSteps::actionMenu(Game& game) { return zem::actionMenu(game); }
+void ProgramSteps::endBattle(Game& game) { zem::endBattle(game, BattleEnding::EndedTurnAtZero); }
+
 void startUp(Game& game) {
+    ProgramSteps own;
+    startUp(game, own);
+}
+
+void startUp(Game& game, ProgramSteps& steps) {
     renewState(game.state);
-    game.ops.loadGameData(game);
+    steps.loadGameData(game);
     game.state.turnPlayer = 1;
     game.fighter(1).statusShown = 3;
     game.fighter(2).statusShown = 3;
-    game.ops.showTitle(game);
+    steps.showTitle(game);
 }
 
 void equipWeapons(Game& game) {
@@ -155,6 +180,11 @@ void equipWeapons(Game& game) {
 }
 
 void setUpBattle(Game& game) {
+    ProgramSteps own;
+    setUpBattle(game, own);
+}
+
+void setUpBattle(Game& game, ProgramSteps& steps) {
     clearMessages(game);
     equipWeapons(game);
     drawStatus(game, status::kFull);
@@ -165,7 +195,7 @@ void setUpBattle(Game& game) {
         c.maxHp = c.hp;
         c.maxSp = c.sp;
     }
-    game.ops.showStatistics(game);
+    steps.showStatistics(game);
     game.state.range = 2;
     game.fighter(1).statusShown = 3;
     // The computer's spell points stay hidden.
@@ -175,28 +205,40 @@ void setUpBattle(Game& game) {
 
 // Ending the game from the Options menu: no winner, no experience.
 void abandonBattle(Game& game) {
-    for (int i = 0; i < 30; ++i) game.ops.effectUpkeep(game);
+    game.events().battleEnded({0, BattleEnding::EndGame, game.fighter(1).hp, game.fighter(2).hp});
+    for (int i = 0; i < 30; ++i) effectUpkeep(game);
     restorePoints(game.fighter(game.state.turnPlayer));
     restorePoints(game.fighter(other(game.state)));
     resetBothToBase(game);
 }
 
 void playBattle(Game& game) {
+    ProgramSteps own;
+    playBattle(game, own);
+}
+
+void playBattle(Game& game, ProgramSteps& steps) {
     for (;;) {
-        game.ops.rollInitiative(game);
+        game.events().roundBegins();
+        steps.rollInitiative(game);
         for (int turn = 1; turn <= 2; ++turn) {
-            if (playTurn(game) == TurnEnd::BackToMenu) return;
+            if (playTurn(game, steps) == TurnEnd::BackToMenu) return;
         }
     }
 }
 
 int runGame(Game& game) {
+    ProgramSteps own;
+    return runGame(game, own);
+}
+
+int runGame(Game& game, ProgramSteps& steps) {
     try {
-        startUp(game);
+        startUp(game, steps);
         for (;;) {
-            game.ops.mainMenu(game);
-            setUpBattle(game);
-            playBattle(game);
+            steps.mainMenu(game);
+            setUpBattle(game, steps);
+            playBattle(game, steps);
         }
     } catch (const ProgramExit& exit) {
         return exit.status;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records/spell_names.h"
+#include "core/records/spell_table.h"
 #include "data/data_file.h"
 
 namespace zem {

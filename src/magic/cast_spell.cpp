@@ -1,5 +1,5 @@
-// The Cast action: the chosen spell's effect, found by its name, and the turn
-// handed back after a reflection.
+// The Cast action: the chosen spell's effect, and the turn handed back after
+// a reflection; the spells whose whole effect happens at once.
 #include "magic/cast_spell.h"
 
 #include "combat/points.h"
@@ -24,28 +24,30 @@ bool takesEffect(CastResult result) { return result == CastResult::Perfect || re
 // end of battle has restored or unloaded both fighters.
 bool battleDecided(const Game& game) { return game.state.battleOver == 1; }
 
+Int roll(Game& game, Dice dice) { return rollFromTo(game, dice.low, dice.high); }
+
 // "Hits - 12", then the target loses the damage; returns what it lost.
-Int hitTarget(Game& game, Int damage) {
+Int hitTarget(Game& game, Int damage, Spell spell) {
     game.screen.print("Hits -");
     pause(game, 2);
     printNumber(game, damage);
     game.screen.newLine();
-    changeHp(game, damage, target(game));
+    changeHp(game, damage, target(game), PointCause::ofSpell(spell));
     return damage;
 }
 
-void bolt(Game& game) {
-    const CastResult result = castRoll(game, true, 2, false);
+void bolt(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int damage = rollFromTo(game, 1, 8);
+    Int damage = roll(game, rowOf(spell).onCast.first);
     if (result == CastResult::Perfect) damage = toInt(damage * 2LL);
-    hitTarget(game, damage);
+    hitTarget(game, damage, spell);
 }
 
-void ballOfFire(Game& game) {
-    const CastResult result = castRoll(game, false, 7, false);
+void ballOfFire(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (result == CastResult::Failed) return;
-    Int damage = rollFromTo(game, 1, 20);
+    Int damage = roll(game, rowOf(spell).onCast.first);
     if (result == CastResult::Perfect) damage = toInt(damage * 2LL);
     if (result == CastResult::Saved) {
         damage = toInt(halfToEven(damage));
@@ -53,85 +55,87 @@ void ballOfFire(Game& game) {
         game.screen.locate(game.screen.row() - 1, 12);
         printLine(game, " - 1/2 damage");
     }
-    hitTarget(game, damage);
+    hitTarget(game, damage, spell);
 }
 
-void lightningStrike(Game& game) {
-    const CastResult result = castRoll(game, false, 7, false);
+void lightningStrike(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int damage = rollFromTo(game, 6, 20);
-    if (result == CastResult::Perfect) damage = rollFromTo(game, 11, 20);
-    hitTarget(game, damage);
+    Int damage = roll(game, rowOf(spell).onCast.first);
+    if (result == CastResult::Perfect) damage = roll(game, rowOf(spell).onPerfect.first);
+    hitTarget(game, damage, spell);
 }
 
-void chainLightning(Game& game) {
-    const CastResult result = castRoll(game, false, 7, false);
+void chainLightning(Game& game, Spell spell) {
+    const SpellRow& row = rowOf(spell);
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int damage = rollFromTo(game, 4, 13);
-    Int charge = rollFromTo(game, 2, 8);
+    Int damage = roll(game, row.onCast.first);
+    Int charge = roll(game, row.onCast.second);
     if (result == CastResult::Perfect) {
         damage = toInt(damage + 2LL);
-        charge = rollFromTo(game, 5, 8);
+        charge = roll(game, row.onPerfect.second);
     }
     game.effectsOf(target(game)).chainCharge = charge;
-    hitTarget(game, damage);
+    game.events().effectSet({target(game), spell, charge, 0});
+    hitTarget(game, damage, spell);
 }
 
 // The caster heals by what the target actually lost.
-void drain(Game& game) {
-    const CastResult result = castRoll(game, false, 6, false);
+void drain(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int damage = rollFromTo(game, 4, 9);
-    if (result == CastResult::Perfect) damage = rollFromTo(game, 5, 15);
-    Int healing = toInt(-static_cast<long long>(hitTarget(game, damage)));
+    Int damage = roll(game, rowOf(spell).onCast.first);
+    if (result == CastResult::Perfect) damage = roll(game, rowOf(spell).onPerfect.first);
+    Int healing = toInt(-static_cast<long long>(hitTarget(game, damage, spell)));
     if (battleDecided(game)) return;
-    changeHp(game, healing, caster(game));
+    changeHp(game, healing, caster(game), PointCause::ofSpell(spell));
 }
 
 // The caster gives up hit points (keeping at least 1) and the target loses
 // what the caster actually lost.
-void sacrifice(Game& game) {
-    const CastResult result = castRoll(game, true, 4, false);
+void sacrifice(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int amount = rollFromTo(game, 6, 10);
+    Int amount = roll(game, rowOf(spell).onCast.first);
     const Int casterHp = game.fighter(caster(game)).hp;
     if (casterHp - amount <= 0) amount = toInt(casterHp - 1LL);
-    changeHp(game, amount, caster(game));
-    changeHp(game, amount, target(game));
+    changeHp(game, amount, caster(game), PointCause::ofSpell(spell));
+    changeHp(game, amount, target(game), PointCause::ofSpell(spell));
 }
 
 // Hit points into spell points.
-void transmute(Game& game) {
-    const CastResult result = castRoll(game, true, 1, false);
+void transmute(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    const Int n = rollFromTo(game, 2, 10);
+    const Int n = roll(game, rowOf(spell).onCast.first);
     game.screen.print("Transmutes -");
     pause(game, 2);
     printNumber(game, n);
     game.screen.newLine();
     const bool perfect = result == CastResult::Perfect;
     Int lost = perfect ? toInt(halfToEven(n)) : n;
-    changeHp(game, lost, caster(game));
+    changeHp(game, lost, caster(game), PointCause::ofSpell(spell));
     if (battleDecided(game)) return;
     // A perfect cast gives twice n whatever was lost; a normal one what was.
     const long long gained = perfect ? 2LL * n : lost;
-    changeSp(game, toInt(-gained), caster(game));
+    changeSp(game, toInt(-gained), caster(game), PointCause::ofSpell(spell));
 }
 
-// Many spell names share a length: the first letter tells them apart
-// before any comparison of the whole name.
-bool isNamed(const NamedEffect& spell, std::string_view name) {
-    return spell.name.size() == name.size() && !name.empty() && spell.name[0] == name[0] && spell.name == name;
-}
-
-void (*effectOf(std::string_view name))(Game&) {
-    for (const NamedEffect& spell : kImmediateSpells) {
-        if (isNamed(spell, name)) return spell.effect;
+// Each spell's effect: those that act at once here, those that set counters
+// with the lasting spells.
+SpellEffect effectOf(Spell spell) {
+    switch (spell) {
+        case Spell::Bolt: return bolt;
+        case Spell::BallOfFire: return ballOfFire;
+        case Spell::LightningStrike: return lightningStrike;
+        case Spell::ChainLightning: return chainLightning;
+        case Spell::Drain: return drain;
+        case Spell::Sacrifice: return sacrifice;
+        case Spell::Transmute: return transmute;
+        case Spell::Exit: return nullptr;
+        default: return lingeringEffectOf(spell);
     }
-    for (const NamedEffect& spell : kLingeringSpells) {
-        if (isNamed(spell, name)) return spell.effect;
-    }
-    return nullptr;
 }
 
 // The end of a reflection: the spell's caster gets the turn back and loses
@@ -149,28 +153,18 @@ void endReflection(Game& game, Int spellCaster) {
 
 }  // namespace
 
-const std::array<NamedEffect, 7> kImmediateSpells{{
-    {"Bolt", bolt},
-    {"Ball Of Fire", ballOfFire},
-    {"Lightning Strike", lightningStrike},
-    {"Chain Lightning", chainLightning},
-    {"Drain", drain},
-    {"Sacrifice", sacrifice},
-    {"Transmute", transmute},
-}};
-
 void castSpell(Game& game) {
     GameState& s = game.state;
     const Int spellCaster = s.turnPlayer;
-    const std::string_view name = chooseSpell(game);
-    if (game.ops.spellChosen) game.ops.spellChosen(game, name);
-    if (name == "Exit") {
+    const Spell spell = chooseSpell(game);
+    game.events().spellChosen(spellCaster, spell);
+    if (spell == Spell::Exit) {
         s.redoAction = 1;  // the action menu comes back in the same turn
-        printLine(game, name);
+        printLine(game, spellName(spell));
         pause(game, 2);
         return;
     }
-    if (auto effect = effectOf(name)) effect(game);
+    effectOf(spell)(game, spell);
     pressAnyKey(game);
 
     endReflection(game, spellCaster);

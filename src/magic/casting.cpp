@@ -32,8 +32,7 @@ void printPlayerHeader(Game& game, std::string_view after) {
 }
 
 // "Ann ToCast 12 - 15": the value to reach, then the roll after a pause.
-// Inline, so that the fixed word is put in place without a copy call.
-[[gnu::always_inline]] inline Int rollAgainst(Game& game, Int who, std::string_view what, Int value) {
+Int rollAgainst(Game& game, Int who, std::string_view what, Int value) {
     printRollTarget(game.screen, game.nameOf(who), what, value);
     const Int roll = rollFromTo(game, 1, 20);
     pause(game, 2);
@@ -43,16 +42,15 @@ void printPlayerHeader(Game& game, std::string_view after) {
 }
 
 // Turns the spell back: the combatant it was aimed at casts it on its caster.
-void reflectSpell(Game& game) {
+void reflectSpell(Game& game, Spell spell) {
     GameState& s = game.state;
     game.effectsOf(s.turnPlayer).reflectCharge = -1;
     s.turnPlayer = other(s);
     printLine(game, "Spell Reflected");
+    game.events().spellReflected(s.turnPlayer, spell);
 }
 
-}  // namespace
-
-CastResult castRoll(Game& game, bool noSave, Int cost, bool timed) {
+CastResult rollTheCast(Game& game, bool noSave, Int cost, bool timed, Spell spell) {
     GameState& s = game.state;
     clearMessages(game);
     printPlayerHeader(game, "");
@@ -72,13 +70,14 @@ CastResult castRoll(Game& game, bool noSave, Int cost, bool timed) {
         printLine(game, "Not Enough SP");
         return CastResult::Failed;
     }
-    if (!timed) changeSp(game, cost, caster);
+    const PointCause paid = PointCause::ofSpell(spell);
+    if (!timed) changeSp(game, cost, caster, paid);
 
     CombatEffects& mine = game.effectsOf(caster);
     if (mine.spellDrainRounds > 0) {
         printLine(game, "Spell Drained");
-        if (timed) changeSp(game, cost, caster);
-        changeSp(game, toInt(-static_cast<long long>(cost)), other(s));
+        if (timed) changeSp(game, cost, caster, paid);
+        changeSp(game, toInt(-static_cast<long long>(cost)), other(s), PointCause::ofEffect(Spell::SpellDrain));
         mine.spellDrainRounds = 0;
         return CastResult::Failed;
     }
@@ -88,14 +87,29 @@ CastResult castRoll(Game& game, bool noSave, Int cost, bool timed) {
         return CastResult::Failed;
     }
     if (mine.backlashRounds > 0 && mine.immuneRounds == 0) {
+        game.events().effectActed({caster, Spell::Backlash, Value::Damage, 0});
         backlashHit(game);
         // A Backlash that ended the battle ends the spell: the end of battle
         // has already restored or unloaded both fighters.
         if (s.battleOver == 1) return CastResult::Failed;
     }
-    if (mine.reflectCharge > 0) reflectSpell(game);
+    if (mine.reflectCharge > 0) reflectSpell(game, spell);
     if (!noSave && savingThrow(game)) return CastResult::Saved;
     return CastResult::Cast;
+}
+
+}  // namespace
+
+CastResult castRoll(Game& game, Spell spell) {
+    const SpellRow& row = rowOf(spell);
+    const Int caster = game.state.turnPlayer;
+    const CastResult result = rollTheCast(game, row.noSave, row.charged, row.timed, spell);
+    game.events().spellCast(caster, spell, result);
+    return result;
+}
+
+CastResult castRoll(Game& game, bool noSave, Int cost, bool timed) {
+    return rollTheCast(game, noSave, cost, timed, Spell::Exit);
 }
 
 bool savingThrow(Game& game) {
@@ -113,7 +127,7 @@ bool savingThrow(Game& game) {
 void backlashHit(Game& game) {
     pause(game, 2);
     Int hurt = rollFromTo(game, 1, 6);
-    changeHp(game, hurt, game.state.turnPlayer);
+    changeHp(game, hurt, game.state.turnPlayer, PointCause::ofEffect(Spell::Backlash));
 }
 
 namespace {
@@ -135,9 +149,7 @@ Int computerRounds(Game& game, Int perRound, Int wanted, Int affordable) {
     return rounds < 1 ? Int{1} : rounds;
 }
 
-}  // namespace
-
-Int chooseRounds(Game& game, Int perRound, Int computerRoundsWanted) {
+Int chooseTheRounds(Game& game, Int perRound, Int computerRoundsWanted, Spell spell) {
     GameState& s = game.state;
     const Int caster = s.turnPlayer;
     pause(game, 2);
@@ -173,8 +185,21 @@ Int chooseRounds(Game& game, Int perRound, Int computerRoundsWanted) {
             rounds = toInt(static_cast<long long>(numberValue(prompt(game, options))));
         }
     }
-    changeSp(game, toInt(static_cast<long long>(perRound) * rounds), caster);
+    changeSp(game, toInt(static_cast<long long>(perRound) * rounds), caster, PointCause::ofSpell(spell));
     return rounds;
+}
+
+}  // namespace
+
+Int chooseRounds(Game& game, Spell spell) {
+    const SpellRow& row = rowOf(spell);
+    const Int rounds = chooseTheRounds(game, row.charged, row.computerRounds, spell);
+    game.events().roundsPaid(game.state.turnPlayer, spell, rounds);
+    return rounds;
+}
+
+Int chooseRounds(Game& game, Int perRound, Int computerRounds) {
+    return chooseTheRounds(game, perRound, computerRounds, Spell::Exit);
 }
 
 }  // namespace zem

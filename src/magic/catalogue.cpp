@@ -4,9 +4,9 @@
 
 #include "magic/catalogue.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "combat/tactics.h"
 #include "console/messages.h"
@@ -21,58 +21,23 @@ namespace {
 constexpr int kFirstListRow = 3;
 constexpr int kListColumns[3] = {1, 26, 51};
 
-// A short text of at most N characters put together in room of its own, so
-// that a menu asks for no memory while a battle runs.
-template <std::size_t N>
-class ShortText {
-public:
-    constexpr ShortText& add(std::string_view part) {
-        const std::size_t n = std::min(part.size(), N - length_);
-        for (std::size_t i = 0; i < n; ++i) chars_[length_ + i] = part[i];
-        length_ += n;
-        return *this;
-    }
-    constexpr operator std::string_view() const { return {chars_.data(), length_}; }  // NOLINT: a text to print
-
-private:
-    std::array<char, N> chars_{};
-    std::size_t length_ = 0;
-};
-
 // The hot list menuLine lights a key by: its letter's position, and the
 // next one as well for a pair ("5", "1~2"); empty for an entry without a key.
-ShortText<8> hotListOf(HotKey key) {
-    ShortText<8> list;
+std::string hotListOf(HotKey key) {
+    std::string list;
     for (std::size_t i = 0; i < key.length; ++i) {
-        if (i > 0) list.add("~");
-        list.add(NumberText(static_cast<long long>(key.position + i)).view().substr(1));
+        if (i > 0) list += "~";
+        list += NumberText(static_cast<long long>(key.position + i)).view().substr(1);
     }
     return list;
 }
 
-// What the menu shows of each spell, "Ball Of Fire (7)", and the cost value
-// it is listed by, both worked out when the program is built.
-struct MenuEntry {
-    ShortText<24> text;
-    int costValue = 0;
-};
-
-constexpr std::array<MenuEntry, kSpellCount> kMenuEntries = [] {
-    std::array<MenuEntry, kSpellCount> entries{};
-    for (std::size_t i = 0; i < kSpellCount; ++i) {
-        const SpellEntry& spell = kSpellCatalogue[i];
-        entries[i].text.add(spell.name).add(" (").add(spell.cost).add(")");
-        entries[i].costValue = costValue(spell.cost);
-    }
-    return entries;
-}();
-
-// The longest fits whole.
-static_assert(std::string_view(kMenuEntries[numberOf(Spell::LightningStrike)].text) == "Lightning Strike (7)");
+// What the menu shows of a spell: "Ball Of Fire (7)".
+std::string menuText(const SpellRow& row) { return std::string(row.name) + " (" + std::string(row.costText) + ")"; }
 
 // The menu lists a spell the caster knows and can pay the shown cost of.
 bool isListed(const Combatant& caster, Spell spell) {
-    return knowsSpell(caster, spell) && kMenuEntries[numberOf(spell)].costValue <= caster.sp;
+    return knowsSpell(caster, spell) && costValue(rowOf(spell).costText) <= caster.sp;
 }
 
 // The keys of one listing: each listed entry's, given in listing order
@@ -84,26 +49,26 @@ public:
         const std::string_view name = spellName(spell);
         const HotKey key = freeHotKey(used_, name);
         keys_[numberOf(spell)] = key;
-        if (key.length > 0) used_.add("~").add(name.substr(key.position - 1, key.length));
+        if (key.length > 0) used_ += "~" + std::string(name.substr(key.position - 1, key.length));
         return key;
     }
     std::string_view used() const { return used_; }
 
     // The first listed spell whose key letters are the answer, ignoring
     // case; any other answer leaves the menu.
-    std::string_view spellAnswered(std::string_view answer) const {
+    Spell spellAnswered(std::string_view answer) const {
         for (std::size_t i = 0; i < kSpellCount; ++i) {
             const HotKey key = keys_[i];
             if (key.length == 0) continue;
             const std::string_view name = kSpellCatalogue[i].name;
-            if (sameIgnoringCase(name.substr(key.position - 1, key.length), answer)) return name;
+            if (sameIgnoringCase(name.substr(key.position - 1, key.length), answer)) return static_cast<Spell>(i);
         }
-        return spellName(Spell::Exit);
+        return Spell::Exit;
     }
 
 private:
     std::array<HotKey, kCatalogueSize> keys_{};  // by spell; none for a spell not listed
-    ShortText<128> used_;
+    std::string used_;
 };
 
 // Lists the spells from row 3 and Exit after them, each as a menu line at
@@ -122,7 +87,7 @@ MenuKeys listSpells(Game& game, const Combatant& caster) {
     };
     for (std::size_t i = 0; i < kSpellCount; ++i) {
         const Spell spell = static_cast<Spell>(i);
-        if (isListed(caster, spell)) listAtNextPlace(spell, kMenuEntries[i].text);
+        if (isListed(caster, spell)) listAtNextPlace(spell, menuText(rowOf(spell)));
     }
     listAtNextPlace(Spell::Exit, spellName(Spell::Exit));
     return keys;
@@ -130,18 +95,18 @@ MenuKeys listSpells(Game& game, const Combatant& caster) {
 
 // The computer's rules name only spells its caster knows, or Exit; the
 // menu takes their name once it is one of those.
-std::string_view computerChoice(Game& game) {
+Spell computerChoice(Game& game) {
     pause(game, 2);
     const Int caster = game.state.turnPlayer;
     for (;;) {
-        const std::string_view chosen = chooseSpellFor(game, caster);
-        if (chosen == spellName(Spell::Exit) || knowsSpell(game.fighter(caster), chosen)) return chosen;
+        const Spell chosen = chooseSpellFor(game, caster);
+        if (chosen == Spell::Exit || knowsSpell(game.fighter(caster), chosen)) return chosen;
     }
 }
 
 }  // namespace
 
-std::string_view chooseSpell(Game& game) {
+Spell chooseSpell(Game& game) {
     const GameState& s = game.state;
     clearMessages(game);
     printPlayerLine(game, s.turnPlayer);
@@ -154,7 +119,7 @@ std::string_view chooseSpell(Game& game) {
 
     if (computerPlays(s, s.turnPlayer)) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
-    const std::string answer = prompt(game, ShortText<128>().add("LNPZ!").add(keys.used()).add("~E"));
+    const std::string answer = prompt(game, "LNPZ!" + std::string(keys.used()) + "~E");
     return keys.spellAnswered(answer);
 }
 

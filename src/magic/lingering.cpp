@@ -14,198 +14,239 @@ namespace {
 
 CombatEffects& onCaster(Game& game) { return game.effectsOf(game.state.turnPlayer); }
 CombatEffects& onTarget(Game& game) { return game.effectsOf(other(game.state)); }
+Int casterOf(Game& game) { return game.state.turnPlayer; }
+Int targetOf(Game& game) { return other(game.state); }
 
 bool perfect(CastResult result) { return result == CastResult::Perfect; }
 bool takesEffect(CastResult result) { return result == CastResult::Perfect || result == CastResult::Cast; }
 
-void slow(Game& game) {
-    const CastResult result = castRoll(game, true, 2, true);
-    if (!takesEffect(result)) return;
-    CombatEffects& e = onTarget(game);
-    if (perfect(result)) {
-        e.slowRounds = rollFromTo(game, 2, 7);
-        e.slowStrength = rollFromTo(game, 1, 6);
-    } else {
-        e.slowRounds = chooseRounds(game, 2, 4);
-        e.slowStrength = rollFromTo(game, 1, 4);
-    }
+Int roll(Game& game, Dice dice) { return rollFromTo(game, dice.low, dice.high); }
+
+// A normal cast's rolls, or a perfect cast's.
+const Rolls& rollsOf(Spell spell, CastResult result) {
+    return perfect(result) ? rowOf(spell).onPerfect : rowOf(spell).onCast;
 }
 
-void evade(Game& game) {
-    const CastResult result = castRoll(game, true, 2, true);
+void told(Game& game, Int holder, Spell spell, Int rounds, Int strength = 0) {
+    game.events().effectSet({holder, spell, rounds, strength});
+}
+
+void slow(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
+    const Rolls& rolls = rollsOf(spell, result);
     CombatEffects& e = onTarget(game);
     if (perfect(result)) {
-        const Int step = rollFromTo(game, 0, 3);
+        e.slowRounds = roll(game, rolls.first);
+    } else {
+        e.slowRounds = chooseRounds(game, spell);
+    }
+    e.slowStrength = roll(game, rolls.second);
+    told(game, targetOf(game), spell, e.slowRounds, e.slowStrength);
+}
+
+// A perfect Evade: rounds 2, 4, 6 or 8 and a strength 4 above them, from one roll.
+void evade(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
+    if (!takesEffect(result)) return;
+    const Rolls& rolls = rollsOf(spell, result);
+    CombatEffects& e = onTarget(game);
+    if (perfect(result)) {
+        const Int step = roll(game, rolls.first);
         e.evadeRounds = toInt(2 * step + 2);
         e.evadeStrength = toInt(2 * step + 6);
     } else {
-        e.evadeRounds = chooseRounds(game, 2, 4);
-        e.evadeStrength = rollFromTo(game, 3, 6);
+        e.evadeRounds = chooseRounds(game, spell);
+        e.evadeStrength = roll(game, rolls.second);
     }
+    told(game, targetOf(game), spell, e.evadeRounds, e.evadeStrength);
 }
 
-void magicFlares(Game& game) {
-    const CastResult result = castRoll(game, false, 9, false);
-    if (!takesEffect(result)) return;
-    Int rounds = rollFromTo(game, 1, 6);
-    if (perfect(result)) rounds = rollFromTo(game, 3, 10);
-    onTarget(game).flaresRounds = rounds;
+// The untimed spells that set one rounds counter: the normal roll is always
+// drawn, and a perfect cast's roll replaces it.
+Int roundsOfUntimed(Game& game, Spell spell, CastResult result) {
+    Int rounds = roll(game, rowOf(spell).onCast.first);
+    if (perfect(result)) rounds = roll(game, rowOf(spell).onPerfect.first);
+    return rounds;
 }
 
-void diffuse(Game& game) {
-    const CastResult result = castRoll(game, true, 2, true);
-    if (!takesEffect(result)) return;
-    onTarget(game).diffuseRounds = perfect(result) ? rollFromTo(game, 6, 10) : chooseRounds(game, 2, 2);
+// The timed spells that set one rounds counter: a normal cast asks for the
+// rounds, a perfect one rolls them.
+Int roundsOfTimed(Game& game, Spell spell, CastResult result) {
+    return perfect(result) ? roll(game, rowOf(spell).onPerfect.first) : chooseRounds(game, spell);
 }
 
-void immune(Game& game) {
-    const CastResult result = castRoll(game, true, 2, true);
+void magicFlares(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    onCaster(game).immuneRounds = perfect(result) ? rollFromTo(game, 1, 8) : chooseRounds(game, 2, 3);
+    onTarget(game).flaresRounds = roundsOfUntimed(game, spell, result);
+    told(game, targetOf(game), spell, onTarget(game).flaresRounds);
 }
 
-void backlash(Game& game) {
-    const CastResult result = castRoll(game, false, 7, false);
+void diffuse(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int rounds = rollFromTo(game, 1, 5);
-    if (perfect(result)) rounds = rollFromTo(game, 3, 10);
-    onTarget(game).backlashRounds = rounds;
+    onTarget(game).diffuseRounds = roundsOfTimed(game, spell, result);
+    told(game, targetOf(game), spell, onTarget(game).diffuseRounds);
 }
 
-void depress(Game& game) {
-    const CastResult result = castRoll(game, true, 4, false);
+void immune(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int rounds = rollFromTo(game, 1, 4);
-    if (perfect(result)) rounds = rollFromTo(game, 6, 10);
-    onCaster(game).depressRounds = rounds;
+    onCaster(game).immuneRounds = roundsOfTimed(game, spell, result);
+    told(game, casterOf(game), spell, onCaster(game).immuneRounds);
 }
 
-void shield(Game& game) {
-    const CastResult result = castRoll(game, true, 2, true);
+void backlash(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
+    onTarget(game).backlashRounds = roundsOfUntimed(game, spell, result);
+    told(game, targetOf(game), spell, onTarget(game).backlashRounds);
+}
+
+void depress(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
+    if (!takesEffect(result)) return;
+    onCaster(game).depressRounds = roundsOfUntimed(game, spell, result);
+    told(game, casterOf(game), spell, onCaster(game).depressRounds);
+}
+
+void shield(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
+    if (!takesEffect(result)) return;
+    const Rolls& rolls = rollsOf(spell, result);
     CombatEffects& e = onCaster(game);
     if (perfect(result)) {
-        e.shieldRounds = rollFromTo(game, 2, 7);
-        e.shieldStrength = rollFromTo(game, 1, 6);
+        e.shieldRounds = roll(game, rolls.first);
     } else {
-        e.shieldRounds = chooseRounds(game, 2, 4);
-        e.shieldStrength = rollFromTo(game, 1, 6);
+        e.shieldRounds = chooseRounds(game, spell);
     }
+    e.shieldStrength = roll(game, rolls.second);
+    told(game, casterOf(game), spell, e.shieldRounds, e.shieldStrength);
 }
 
-void stop(Game& game) {
-    const CastResult result = castRoll(game, false, 9, false);
+void stop(Game& game, Spell spell) {
+    const SpellRow& row = rowOf(spell);
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int rounds = rollFromTo(game, 1, 3);
-    Int strength = rollFromTo(game, 2, 6);
+    Int rounds = roll(game, row.onCast.first);
+    Int strength = roll(game, row.onCast.second);
     if (perfect(result)) {
-        rounds = rollFromTo(game, 2, 4);
-        strength = rollFromTo(game, 4, 7);
+        rounds = roll(game, row.onPerfect.first);
+        strength = roll(game, row.onPerfect.second);
     }
     CombatEffects& e = onTarget(game);
     e.stopRounds = rounds;
     e.stopStrength = strength;
+    told(game, targetOf(game), spell, rounds, strength);
 }
 
-void reflect(Game& game) {
-    const CastResult result = castRoll(game, false, 10, false);
+void reflect(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int charge = rollFromTo(game, 1, 6);
-    if (perfect(result)) charge = rollFromTo(game, 5, 10);
-    onTarget(game).reflectCharge = charge;
+    onTarget(game).reflectCharge = roundsOfUntimed(game, spell, result);
+    told(game, targetOf(game), spell, onTarget(game).reflectCharge);
 }
 
 // One gust for both: the same rounds for the caster and the target.
-void wind(Game& game) {
-    const CastResult result = castRoll(game, true, 4, false);
+void wind(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    const Int rounds = rollFromTo(game, 1, 3);
+    const Int rounds = roll(game, rowOf(spell).onCast.first);
     onCaster(game).windRounds = rounds;
     onTarget(game).windRounds = rounds;
+    told(game, casterOf(game), spell, rounds);
+    told(game, targetOf(game), spell, rounds);
 }
 
 // A perfect Fire Wall lasts longer but keeps the strength of the last normal one.
-void fireWall(Game& game) {
-    const CastResult result = castRoll(game, true, 3, true);
+void fireWall(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
     CombatEffects& e = onTarget(game);
     if (perfect(result)) {
-        e.fireWallRounds = rollFromTo(game, 3, 7);
+        e.fireWallRounds = roll(game, rowOf(spell).onPerfect.first);
     } else {
-        e.fireWallRounds = chooseRounds(game, 3, 4);
-        e.fireWallStrength = rollFromTo(game, 1, 6);
+        e.fireWallRounds = chooseRounds(game, spell);
+        e.fireWallStrength = roll(game, rowOf(spell).onCast.second);
     }
+    told(game, targetOf(game), spell, e.fireWallRounds, e.fireWallStrength);
 }
 
-void leech(Game& game) {
-    const CastResult result = castRoll(game, false, 7, false);
+void leech(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int rounds = rollFromTo(game, 4, 8);
-    if (perfect(result)) rounds = rollFromTo(game, 7, 11);
-    onTarget(game).leechRounds = rounds;
+    onTarget(game).leechRounds = roundsOfUntimed(game, spell, result);
+    told(game, targetOf(game), spell, onTarget(game).leechRounds);
 }
 
-void regeneration(Game& game) {
-    const CastResult result = castRoll(game, true, 4, false);
+// A perfect cast rolls the rounds again and heals twice as much.
+void regeneration(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
     CombatEffects& e = onCaster(game);
     e.regenAmount = 1;
-    e.regenRounds = rollFromTo(game, 3, 10);
+    e.regenRounds = roll(game, rowOf(spell).onCast.first);
     if (perfect(result)) {
-        e.regenRounds = rollFromTo(game, 3, 10);
+        e.regenRounds = roll(game, rowOf(spell).onPerfect.first);
         e.regenAmount = 2;
     }
+    told(game, casterOf(game), spell, e.regenRounds, e.regenAmount);
 }
 
-void protection(Game& game) {
-    const CastResult result = castRoll(game, true, 3, true);
+void protection(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    onCaster(game).protectionRounds = perfect(result) ? rollFromTo(game, 2, 5) : chooseRounds(game, 3, 3);
+    onCaster(game).protectionRounds = roundsOfTimed(game, spell, result);
+    told(game, casterOf(game), spell, onCaster(game).protectionRounds);
 }
 
-void spellDrain(Game& game) {
-    const CastResult result = castRoll(game, false, 8, false);
+void spellDrain(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
-    Int rounds = rollFromTo(game, 1, 4);
-    if (perfect(result)) rounds = rollFromTo(game, 5, 10);
-    onTarget(game).spellDrainRounds = rounds;
+    onTarget(game).spellDrainRounds = roundsOfUntimed(game, spell, result);
+    told(game, targetOf(game), spell, onTarget(game).spellDrainRounds);
 }
 
-// The smoke lasts longer the more experienced its caster.
-void smoke(Game& game) {
-    const CastResult result = castRoll(game, true, 3, false);
+// The smoke lasts longer the more experienced its caster: half the level on
+// a normal cast, the whole level on a perfect one.
+void smoke(Game& game, Spell spell) {
+    const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
     const Int level = game.fighter(game.state.turnPlayer).level;
     CombatEffects& e = onTarget(game);
     e.smokeRounds = toInt(halfToEven(level));
-    e.smokeStrength = rollFromTo(game, 1, 5);
+    e.smokeStrength = roll(game, rowOf(spell).onCast.second);
     if (perfect(result)) {
         e.smokeRounds = level;
-        e.smokeStrength = rollFromTo(game, 1, 5);
+        e.smokeStrength = roll(game, rowOf(spell).onPerfect.second);
     }
+    told(game, targetOf(game), spell, e.smokeRounds, e.smokeStrength);
 }
 
 }  // namespace
 
-const std::array<NamedEffect, 17> kLingeringSpells{{
-    {"Slow", slow},
-    {"Evade", evade},
-    {"Magic Flares", magicFlares},
-    {"Diffuse", diffuse},
-    {"Immune", immune},
-    {"Backlash", backlash},
-    {"Depress", depress},
-    {"Shield", shield},
-    {"Stop", stop},
-    {"Reflect", reflect},
-    {"Wind", wind},
-    {"Fire Wall", fireWall},
-    {"Leech", leech},
-    {"Regeneration", regeneration},
-    {"Protection", protection},
-    {"Spell Drain", spellDrain},
-    {"Smoke", smoke},
-}};
+SpellEffect lingeringEffectOf(Spell spell) {
+    switch (spell) {
+        case Spell::Slow: return slow;
+        case Spell::Evade: return evade;
+        case Spell::MagicFlares: return magicFlares;
+        case Spell::Diffuse: return diffuse;
+        case Spell::Immune: return immune;
+        case Spell::Backlash: return backlash;
+        case Spell::Depress: return depress;
+        case Spell::Shield: return shield;
+        case Spell::Stop: return stop;
+        case Spell::Reflect: return reflect;
+        case Spell::Wind: return wind;
+        case Spell::FireWall: return fireWall;
+        case Spell::Leech: return leech;
+        case Spell::Regeneration: return regeneration;
+        case Spell::Protection: return protection;
+        case Spell::SpellDrain: return spellDrain;
+        case Spell::Smoke: return smoke;
+        default: return nullptr;
+    }
+}
 
 }  // namespace zem

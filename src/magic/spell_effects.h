@@ -1,25 +1,19 @@
 #pragma once
-// The effects behind the spell names, and the small pieces of output they
-// share. Used inside the magic room only.
+// The effects of the spells and the small pieces they share. Used inside the
+// magic room only.
 
-#include <array>
-#include <string_view>
-
+#include "core/records/spell_table.h"
 #include "core/records/state.h"
 
 namespace zem {
 
 class Game;
 
-struct NamedEffect {
-    std::string_view name;
-    void (*effect)(Game&);
-};
+// A spell's effect: its casting roll, then what it does, read from its row.
+using SpellEffect = void (*)(Game&, Spell);
 
-// The spells whose whole effect happens at once.
-extern const std::array<NamedEffect, 7> kImmediateSpells;
-// The spells that set effect counters.
-extern const std::array<NamedEffect, 17> kLingeringSpells;
+// The effect of a spell that sets effect counters.
+SpellEffect lingeringEffectOf(Spell spell);
 
 // A random whole number from low to high.
 Int rollFromTo(Game& game, Int low, Int high);

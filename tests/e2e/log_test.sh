@@ -25,8 +25,9 @@ start_tmux_server
 s=log
 dir=$work/$s
 fill_game_dir "$dir" "$data"
-# The same dice every run, and the title's fade as players see it.
-printf 'TERM=%q %q --seed 5 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$dir/wrapper.sh"
+# The same dice every run (a computer Wizard that casts spells that last),
+# and the title's fade as players see it.
+printf 'TERM=%q %q --seed 202 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$dir/wrapper.sh"
 tm new-session -d -s "$s" -x 80 -y 30 -c "$dir" "exec bash ./wrapper.sh"
 
 game_ended() { [[ -s $dir/status ]]; }
@@ -141,14 +142,22 @@ check "at the spell menu: the closing key cast nothing" spell_menu
 tm send-keys -t "$s" e
 check "the spell menu still takes its keys" wait_for 5 row_is "$s" 5 "Merlin? Exit"
 
-# The battle to its end: Merlin attacks at every turn, every wait gets a key.
+# The battle to its end: Merlin casts Bolt once and then attacks at every
+# turn, every wait gets a key.
 merlin_acts() { row_is "$s" 1 "Player 1" && row_is "$s" 5 "Merlin?"; }
 winner=""
+bolted=0
 started=$(date +%s)
 while (($(date +%s) - started < 150)) && ! game_ended; do
     if winner_named "$s"; then
         winner=$(screen_row "$s" 1)
         break
+    elif merlin_acts && ((bolted == 0)) && [[ $(screen_row "$s" 3) == *"Cast, "* ]]; then
+        bolted=1
+        tm send-keys -t "$s" c
+        wait_for 10 spell_menu
+        tm send-keys -t "$s" b
+        wait_for 5 row_starts 3 "Merlin ToCast"
     elif merlin_acts; then
         tm send-keys -t "$s" m
         wait_for 5 row_has "$s" 5 "Attack"
@@ -183,6 +192,10 @@ read_log
 check "the log names the winner" grep -qxF "$winner" "$work/log.txt"
 check "the log holds the killing blow's damage, never shown on the screen" \
     bash -c "grep -B8 -xF '$winner' '$work/log.txt' | grep -q '^Hits - '"
+check "the log tells how the battle ended, and who won" \
+    bash -c "grep -B3 -xF '$winner' '$work/log.txt' | grep -qE '^\* .* (falls to -[0-9]+ from .*|ends the turn at 0 HP); .* wins$'"
+check "the log names the computer's spells" grep -qE '^\* Computer chooses [A-Z]' "$work/log.txt"
+check "the log names Merlin's spell, whose key the screen does not echo" grep -qxF '* Merlin chooses Bolt' "$work/log.txt"
 tm send-keys -t "$s" z
 check "at the result: the screen comes back" wait_for 5 same_as "$before"
 tm send-keys -t "$s" x

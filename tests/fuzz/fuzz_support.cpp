@@ -11,7 +11,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/wiring.h"
 #include "core/flow.h"
 #include "core/records/game.h"
 #include "data/character.h"
@@ -101,7 +100,7 @@ void fightBattle(const GameState& tables, const Combatant& one, const Combatant&
     test::NoDisplay display;
     BlankKeys keys;
     BoundedRandom random(seed, draws);
-    Game game(Services{display, keys, clock, random}, standardOperations());
+    Game game(Services{display, keys, clock, random});
     game.state = tables;
     game.state.computerPlaysBoth = true;
     game.state.playerCount = 1;

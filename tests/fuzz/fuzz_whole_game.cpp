@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/wiring.h"
 #include "console/terminal/key_decoder.h"
 #include "core/flow.h"
 #include "core/records/game.h"
@@ -146,16 +145,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::NoDisplay display;
     fuzz::BoundedRandom random(seed, kDraws);
     scriptKeys(input, keys);
-    Operations ops = standardOperations();
-    bool started = false;
-    ops.loadGameData = [&started, load = ops.loadGameData](Game& g) {
-        load(g);
-        started = true;
-    };
-    Game game(Services{display, keys, clock, random}, ops);
+    // Knows when the data file has been read: a fatal error after that is a finding.
+    struct Steps : ProgramSteps {
+        bool started = false;
+        void loadGameData(Game& g) override {
+            ProgramSteps::loadGameData(g);
+            started = true;
+        }
+    } steps;
+    const bool& started = steps.started;
+    Game game(Services{display, keys, clock, random});
     game.folder = folder;
     try {
-        runGame(game);
+        runGame(game, steps);
         show(game, "leaving");
     } catch (const FatalError& error) {
         if (started) fuzz::finding(std::string("a fatal error after start-up: ") + error.what());

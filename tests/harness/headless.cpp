@@ -97,10 +97,7 @@ void CountingDisplay::present(const Screen& screen) {
     palettesShown.push_back(screen.palette15());
 }
 
-HeadlessGame::HeadlessGame() : HeadlessGame(quietOperations()) {}
-
-HeadlessGame::HeadlessGame(Operations operations)
-    : game(Services{display, keys, clock, random}, std::move(operations)) {}
+HeadlessGame::HeadlessGame() : game(Services{display, keys, clock, random}) {}
 
 std::string HeadlessGame::row(int r) const {
     std::string text = game.screen.rowText(r);
@@ -114,19 +111,6 @@ std::string HeadlessGame::text(int r, int column, int length) const {
 
 int HeadlessGame::colourAt(int r, int column) const { return game.screen.cell(r, column).colour; }
 
-Operations quietOperations() {
-    Operations ops;
-    ops.loadGameData = [](Game&) {};
-    ops.showTitle = [](Game&) {};
-    ops.mainMenu = [](Game&) { throw ProgramExit{0}; };
-    ops.showStatistics = [](Game&) {};
-    ops.rollInitiative = [](Game&) {};
-    ops.applyEffects = [](Game&) {};
-    ops.effectUpkeep = [](Game&) {};
-    ops.actionMenu = [](Game&) { return true; };
-    ops.castSpell = [](Game&) {};
-    ops.endBattle = [](Game&) {};
-    return ops;
-}
+void QuietSteps::mainMenu(Game&) { throw ProgramExit{0}; }
 
 }  // namespace zem::test

@@ -12,6 +12,7 @@
 
 #include "console/platform.h"
 #include "console/screen.h"
+#include "core/flow.h"
 #include "core/records/game.h"
 
 namespace zem::test {
@@ -107,7 +108,6 @@ public:
 
 struct HeadlessGame {
     HeadlessGame();
-    explicit HeadlessGame(Operations operations);
 
     FakeClock clock;
     ScriptedKeys keys{clock};
@@ -130,7 +130,18 @@ struct GameOn {
     Game game;
 };
 
-// Operations that do nothing at all, for tests that plug in their own.
-Operations quietOperations();
+// Program steps that do nothing at all (the main menu leaves the program),
+// for tests that watch the loop or stand in for some of its steps.
+struct QuietSteps : ProgramSteps {
+    void loadGameData(Game&) override {}
+    void showTitle(Game&) override {}
+    void mainMenu(Game&) override;
+    void showStatistics(Game&) override {}
+    void rollInitiative(Game&) override {}
+    void applyEffects(Game&) override {}
+    void effectUpkeep(Game&) override {}
+    bool actionMenu(Game&) override { return true; }
+    void endBattle(Game&) override {}
+};
 
 }  // namespace zem::test

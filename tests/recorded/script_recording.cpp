@@ -23,7 +23,6 @@
 #include "app/folders.h"
 #include "app/recording.h"
 #include "app/replay.h"
-#include "app/wiring.h"
 #include "core/flow.h"
 #include "core/title.h"
 #include "harness/headless.h"
@@ -107,9 +106,8 @@ int main(int argc, char* argv[]) {
     zem::RecordingKeys recorder(keys, clock, file);
     zem::SeededRandom random(head.seed);
     zem::test::NoDisplay display;
-    zem::Operations operations = zem::standardOperations();
-    if (!head.fadeTitle) operations.showTitle = zem::showTitleAtOnce;
-    zem::Game game{zem::Services{display, recorder, clock, random}, operations};
+    zem::Game game{zem::Services{display, recorder, clock, random}};
+    game.fadeTitle = head.fadeTitle;
     game.folder = argv[2];
     int status = 1;
     try {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/records/spell_names.h"
+#include "core/records/spell_table.h"
 #include "core/records/state.h"
 
 namespace zem {
@@ -60,14 +60,15 @@ struct Swing {
     bool critical = false;
 };
 
-// A value an effect changes for one turn.
-enum class Value : std::uint8_t { ToHit, ToSave };
+// What a lasting effect acted on: a value for this turn, or the hit points it
+// takes at this turn's start (collected into one change for the turn).
+enum class Value : std::uint8_t { ToHit, ToSave, Damage };
 
 struct EffectAct {
     Int holder = 0;  // whose value changed
     Spell spell = Spell::Exit;
     Value value = Value::ToHit;
-    Int now = 0;  // the value the effect left
+    Int now = 0;  // the value the effect left; for Damage, the damage
 };
 
 struct EffectSet {

@@ -1,13 +1,10 @@
-// The game context, built from the services and operations its maker hands it.
 #include "core/records/game.h"
 
 namespace zem {
 
-Game::Game(Services services) : Game(services, Operations{}) {}
-
-Game::Game(Services services, Operations operations)
-    : ops(std::move(operations)),
-      display(services.display),
+// The game context, built from the services its maker hands it.
+Game::Game(Services services)
+    : display(services.display),
       keys(services.keys),
       clock(services.clock),
       random(services.random),

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,27 +21,6 @@ namespace zem {
 
 class Game;
 
-// The steps of the program flow that other rooms of the game provide. The
-// battle loop calls them through this table, so a test can watch the order
-// of the loop's steps or replace a step with a fixture.
-struct Operations {
-    std::function<void(Game&)> loadGameData;
-    std::function<void(Game&)> showTitle;
-    std::function<void(Game&)> mainMenu;
-    std::function<void(Game&)> showStatistics;
-    std::function<void(Game&)> rollInitiative;
-    std::function<void(Game&)> applyEffects;
-    std::function<void(Game&)> effectUpkeep;
-    std::function<bool(Game&)> actionMenu;  // true: the player ended the game
-    std::function<void(Game&)> castSpell;   // the Cast action (the rooms of magic)
-    std::function<void(Game&)> endBattle;
-    // Told of every action letter and every spell name chosen, by a human or
-    // the computer, before it is carried out; empty in the game itself (the
-    // balance simulator counts the choices through them).
-    std::function<void(Game&, std::string_view)> actionChosen;
-    std::function<void(Game&, std::string_view)> spellChosen;
-};
-
 struct Services {
     Display& display;
     KeySource& keys;
@@ -52,11 +30,7 @@ struct Services {
 
 class Game {
 public:
-    // Whoever builds a game hands it its operations (the program's own are
-    // wired in app/). Without them no outside step is set, and calling one
-    // throws: enough for a game that only prints and asks.
     explicit Game(Services services);
-    Game(Services services, Operations operations);
     // The log hears this game's screen and the narration tells of it.
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -66,12 +40,13 @@ public:
     // Every line the message area showed, and the narration's lines beside
     // them, since the game started.
     MessageLog log;
-    Operations ops;
     // The folder the game keeps its slot files in, and reads its data file
     // from unless `dataFolder` names another (an installed game reads the
     // installed data file and keeps the slots in the player's own folder).
     std::filesystem::path folder{"."};
     std::filesystem::path dataFolder;
+    // The title fades in, unless the player asked for it at once.
+    bool fadeTitle = true;
 
     Display& display;
     KeySource& keys;

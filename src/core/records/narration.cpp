@@ -40,29 +40,27 @@ void Narration::tell(const std::string& text) { log_.narrate(text); }
 
 void Narration::turnLost(Int who) { tell(nameOf(who) + " loses the turn to Stop"); }
 
+// The screen shows each swing's roll and damage; a critical it does not.
 void Narration::swung(const Swing& swing) {
     attacker_ = swing.attacker;
-    if (swing.damage == 0 && !swing.critical) return;  // a miss: the screen says it all
+    if (!swing.critical) return;
     std::string text = nameOf(swing.attacker) + "'s " + weaponOf(swing.attacker, swing.weaponSlot) + " hits " +
                        nameOf(otherOf(swing.attacker)) + " for " + number(swing.damage);
     if (swing.critical) text += ", a critical";
     tell(text);
 }
 
+// The menu's answer is not echoed, and the computer's never shown: the
+// spell is named as it is chosen. Leaving the menu prints "Exit".
 void Narration::spellChosen(Int who, Spell spell) {
-    if (spell != Spell::Exit) caster_ = who;
+    if (spell == Spell::Exit) return;
+    caster_ = who;
+    tell(nameOf(who) + " chooses " + std::string(spellName(spell)));
 }
 
-void Narration::spellCast(Int caster, Spell spell, CastResult result) {
-    caster_ = caster;
-    const std::string name(spellName(spell));
-    switch (result) {
-        case CastResult::Perfect: tell(nameOf(caster) + " casts " + name + ", a perfect cast"); return;
-        case CastResult::Cast: tell(nameOf(caster) + " casts " + name); return;
-        case CastResult::Saved: tell(nameOf(caster) + " casts " + name + ", saved against"); return;
-        case CastResult::Failed: tell(nameOf(caster) + "'s " + name + " fails"); return;
-    }
-}
+// The roll's outcome is on the screen ("Perfect Cast", "Spell Saved" ...);
+// only whose spell it is matters here.
+void Narration::spellCast(Int caster, Spell /*spell*/, CastResult /*result*/) { caster_ = caster; }
 
 void Narration::spellReflected(Int by, Spell spell) {
     tell(nameOf(by) + " turns " + std::string(spellName(spell)) + " back on " + nameOf(otherOf(by)));

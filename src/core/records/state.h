@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records/spell_names.h"
+#include "core/records/spell_table.h"
 
 namespace zem {
 

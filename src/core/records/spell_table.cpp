@@ -1,7 +1,7 @@
 // Which spells a spell text names: the one place that reads a spell text
 // for its spells.
 
-#include "core/records/spell_names.h"
+#include "core/records/spell_table.h"
 
 namespace zem {
 
