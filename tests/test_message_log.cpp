@@ -29,6 +29,7 @@ using Lines = std::vector<std::string>;
 
 TEST(MessageLogFromTheScreen, EveryLineInOrderWithTheScreensWords) {
     HeadlessGame h;
+    h.game.keepLog();
     clearMessages(h.game);
     printPlayerLine(h.game, 1);
     h.game.screen.newLine();  // an empty line is no message
@@ -107,6 +108,7 @@ TEST(MessageLogFromTheScreen, ARowToldAgainKeepsOneLine) {
     };
     for (const auto& c : cases) {
         HeadlessGame h;
+        h.game.keepLog();
         clearMessages(h.game);
         c.write(h.game);
         EXPECT_EQ(linesOf(h.game.log), c.expected) << c.what;
@@ -117,6 +119,7 @@ TEST(MessageLogFromTheScreen, ARowToldAgainKeepsOneLine) {
 // on after it moved up is still the same line.
 TEST(MessageLogFromTheScreen, ScrollingLosesNothing) {
     HeadlessGame h;
+    h.game.keepLog();
     clearMessages(h.game);
     Lines expected;
     for (int i = 1; i <= 40; ++i) {
@@ -133,6 +136,7 @@ TEST(MessageLogFromTheScreen, ScrollingLosesNothing) {
 
 TEST(MessageLogFromTheScreen, ACopyOfTheScreenTellsNobody) {
     HeadlessGame h;
+    h.game.keepLog();
     clearMessages(h.game);
     Screen copy = h.game.screen;
     copy.print("not the game's");
@@ -143,6 +147,7 @@ TEST(MessageLogFromTheScreen, ACopyOfTheScreenTellsNobody) {
 // A narrated line told in the middle of a row follows that row.
 TEST(MessageLogNarration, WaitsForTheRowUnderWay) {
     HeadlessGame h;
+    h.game.keepLog();
     clearMessages(h.game);
     h.game.screen.print("Ann ToHit 12 -");
     h.game.log.narrate("told mid-row");
@@ -168,6 +173,7 @@ TEST(MessageLogRing, KeepsTheLatestLinesOnceFull) {
 // line of its own.
 TEST(MessageLogRing, ARowWhoseLineDroppedIsANewLine) {
     HeadlessGame h;
+    h.game.keepLog();
     clearMessages(h.game);
     printLine(h.game, "Spell Saved");
     for (std::size_t i = 0; i < MessageLog::kCapacity; ++i) h.game.log.narrate("filler");

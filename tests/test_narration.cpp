@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "console/messages.h"
 #include "core/records/battle_events.h"
 #include "harness/headless.h"
 
@@ -139,6 +140,7 @@ TEST(Narration, EachKindOfEventIsOneLine) {
     };
     for (const auto& c : cases) {
         HeadlessGame h;
+        h.game.keepLog();
         arm(h.game);
         c.tell(h.game.events());
         EXPECT_EQ(lastLine(h.game), c.line) << c.what;
@@ -149,16 +151,23 @@ TEST(Narration, EachKindOfEventIsOneLine) {
 // class does not hold still read as a line, never out of the tables.
 TEST(Narration, NamesAndWeaponsItCannotFindReadPlainly) {
     HeadlessGame h;
+    h.game.keepLog();
     h.game.fighter(1).classId = 1;
     h.game.fighter(1).meleeWeapon = 300;
     h.game.events().swung({1, 1, 20, 12, 6, true});
     EXPECT_EQ(lastLine(h.game), "* Player 1's melee weapon hits Player 2 for 6, a critical");
 }
 
-// Someone else watching takes the narration's place; unwatching gives it back.
-TEST(Narration, IsTheGamesOwnObserver) {
+// The narration is the game's own observer once the log is kept; someone
+// else watching takes its place, and unwatching gives it back.
+TEST(Narration, IsTheGamesOwnObserverOnceTheLogIsKept) {
     HeadlessGame h;
     arm(h.game);
+    h.game.events().levelGained(1, 2);
+    clearMessages(h.game);
+    printLine(h.game, "a line");
+    EXPECT_EQ(h.game.log.size(), 0u) << "a game that keeps no log pays nothing for one";
+    h.game.keepLog();
     BattleObserver quiet;
     h.game.watch(quiet);
     h.game.events().levelGained(1, 2);

@@ -27,6 +27,7 @@ std::vector<std::string> logLines(const MessageLog& log) {
 TEST(NarratedBattle, TheKillingBlowIsInTheLogThoughTheScreenNeverShowedIt) {
     CombatRig rig;
     test::giveTwoFighters(rig.game);
+    rig.game.keepLog();
     rig.game.unwatch();  // the game's own narration, not the rig's count
     rig.game.fighter(1).classId = 1;
     rig.game.fighter(1).missileWeapon = 1;

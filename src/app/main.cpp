@@ -76,7 +76,7 @@ int play(const Session& session, const zem::GameFolders& folders) {
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
         zem::Game game{zem::Services{window, keys.over(window, clock, session), clock, random}};
         game.fadeTitle = session.fadeTitle;
-        window.show(game.log);
+        window.show(game.keepLog());
         game.folder = folders.slots;
         game.dataFolder = folders.data;
         const int status = zem::runGame(game);

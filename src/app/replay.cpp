@@ -96,6 +96,7 @@ ReplayResult replayHeadless(const Recording& recording, const std::filesystem::p
     game.fadeTitle = recording.fadeTitle;
     game.folder = slots;
     game.dataFolder = data;
+    game.keepLog();
     ReplayResult result;
     try {
         result.status = runGame(game);

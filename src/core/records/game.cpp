@@ -8,8 +8,15 @@ Game::Game(Services services)
       keys(services.keys),
       clock(services.clock),
       random(services.random),
-      ownRandom_(dynamic_cast<SeededRandom*>(&services.random)) {
-    log.listenTo(screen);
+      ownRandom_(dynamic_cast<SeededRandom*>(&services.random)) {}
+
+MessageLog& Game::keepLog() {
+    if (!logKept_) {
+        logKept_ = true;
+        log.listenTo(screen);
+        if (observer_ == &nobody_) observer_ = &narration_;
+    }
+    return log;
 }
 
 }  // namespace zem

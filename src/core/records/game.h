@@ -38,8 +38,11 @@ public:
     GameState state;
     Screen screen;
     // Every line the message area showed, and the narration's lines beside
-    // them, since the game started.
+    // them, from the moment keepLog() is called (the game in a terminal and a
+    // replay keep it; a benchmark's battles and the simulator's do not pay
+    // for it).
     MessageLog log;
+    MessageLog& keepLog();
     // The folder the game keeps its slot files in, and reads its data file
     // from unless `dataFolder` names another (an installed game reads the
     // installed data file and keeps the slots in the player's own folder).
@@ -64,16 +67,18 @@ public:
     // null for any other source, such as a test's script.
     SeededRandom* ownRandom() const { return ownRandom_; }
 
-    // Who is told what happens in a battle: the narration of the message
-    // log, unless someone else watches instead.
+    // Who is told what happens in a battle: nobody, or the narration once
+    // the log is kept, unless someone else watches instead.
     BattleObserver& events() { return *observer_; }
     void watch(BattleObserver& observer) { observer_ = &observer; }
-    void unwatch() { observer_ = &narration_; }
+    void unwatch() { observer_ = logKept_ ? static_cast<BattleObserver*>(&narration_) : &nobody_; }
 
 private:
     SeededRandom* ownRandom_;
+    BattleObserver nobody_;
     Narration narration_{*this, log};
-    BattleObserver* observer_ = &narration_;
+    BattleObserver* observer_ = &nobody_;
+    bool logKept_ = false;
 };
 
 // Leaving the program on purpose (the exit option), with its exit status.
