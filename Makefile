@@ -7,6 +7,8 @@
 #   both at once (make -j 2) before it runs the tests.
 # make bench: build and run the benchmarks (Google Benchmark).
 # make tidy: clang-tidy over src/ with the checks of .clang-tidy; a finding fails.
+# make format-check: fails on any source of src/, bench/ or tools/ that
+#   clang-format would change (.clang-format); make format changes them.
 # The test build and the sanitizer build stop at a compiler warning
 # (ZEM_WERROR, kept by the build folder once on); a fresh `make play` does not.
 
@@ -95,7 +97,7 @@ FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_CI_SECONDS ?= 30
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
-FUZZ_TARGETS := zem_fuzz_data_file zem_fuzz_slot_file zem_fuzz_key_decoder zem_fuzz_whole_game
+FUZZ_TARGETS := zem_fuzz_data_file zem_fuzz_slot_file zem_fuzz_key_decoder zem_fuzz_whole_game zem_fuzz_replay
 
 .PHONY: fuzz fuzz-ci fuzz-build
 
@@ -133,3 +135,18 @@ soak: test-packages configure
 	cmake --build $(BUILD_DIR) --target zem_tests
 	ZEM_SOAK_KEYS=$(SOAK_KEYS) ZEM_SOAK_SEEDS=$(SOAK_SEEDS) \
 		$(BUILD_DIR)/tests/zem_tests --gtest_filter='RandomKeySoak.TheWholeGame*'
+
+# The formatter of the tree's style, over every C++ source of the game, its
+# benchmarks and its tools.
+FORMAT_PACKAGES := clang-format-14
+FORMAT_SOURCES = $(shell find src bench tools -name '*.cpp' -o -name '*.h' | sort)
+
+.PHONY: format-check format
+
+format-check:
+	@tools/need-packages $(FORMAT_PACKAGES)
+	clang-format-14 --dry-run -Werror $(FORMAT_SOURCES)
+
+format:
+	@tools/need-packages $(FORMAT_PACKAGES)
+	clang-format-14 -i $(FORMAT_SOURCES)

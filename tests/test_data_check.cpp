@@ -1,4 +1,4 @@
-// The data file check: each fault on its line, the warnings, the tables' room,
+// The data file check: each fault on its line, the warnings, the tables' capacity,
 // the creation lists.
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(DataCheck, ReportsEachFaultOnItsLine) {
         {"no missile entry", withLine(example, 20, "Sling~1"), 18, "has no missile weapon", true},
         {"no melee entry", withLine(example, 19, "Dagger~2"), 18, "has no melee weapon", true},
         {"a misspelt spell", withLine(example, 23, "Slow Sheild"), 23, "level 2: \"Sheild\" is not a spell of the catalogue", false},
-        {"a spell in the wrong case", withLine(example, 24, "Ball of Fire"), 24, "\"Ball\" is not a spell", false},
+        {"a spell in the wrong case", withLine(example, 24, "Ball of Fire"), 24, "\"Ball of Fire\" is not a spell of the catalogue; did you mean Ball Of Fire?", false},
         {"a range given as one number", withLine(example, 8, "9"), 8, "the to-hit range should be two numbers", false},
         {"a range low above high", withLine(example, 13, "30~20"), 13, "has its low bound above its high bound", false},
         {"a number with letters", withLine(example, 11, "4x"), 11, "the initiative should be one number", false},
@@ -130,6 +130,45 @@ TEST(DataCheck, AnUnscrambledItemIsReportedOnItsLine) {
     contents.replace(contents.rfind(scrambled), scrambled.size(), "Sling");  // line 45
     const std::vector<DataFinding> findings = checkDataFile(readDataFile(contents));
     EXPECT_TRUE(found(findings, 45, "Illegal function call", true)) << listed(findings);
+    // What to do about it: a readable source is packed, not copied.
+    EXPECT_TRUE(found(findings, 45, "Illegal function call: the item is not scrambled; zem-data pack makes the data file from its readable lines", true)) << listed(findings);
+}
+
+// One finding for each name that is no spell, naming the nearest spell when
+// one is near; the case of a name counts, as the game reads it.
+TEST(DataCheck, AnUnknownSpellNameIsOneFindingWithTheNearestSpell) {
+    const std::string capitals = " (the game reads spell names with their capitals)";
+    const struct {
+        const char* text;
+        std::vector<std::string> findings;  // after "class 2 (Mage), level 3: "
+    } cases[] = {
+        {"Ball of Fire", {"\"Ball of Fire\" is not a spell of the catalogue; did you mean Ball Of Fire?" + capitals}},
+        {"Bolt ball of fire Slow", {"\"ball of fire\" is not a spell of the catalogue; did you mean Ball Of Fire?" + capitals}},
+        {"Sheild", {"\"Sheild\" is not a spell of the catalogue; did you mean Shield?"}},
+        {"Sheild Bolx", {"\"Sheild\" is not a spell of the catalogue; did you mean Shield?",
+                         "\"Bolx\" is not a spell of the catalogue; did you mean Bolt?"}},
+        {"Fireball", {"\"Fireball\" is not a spell of the catalogue; did you mean Fire Wall?"}},
+        {"Magic Flare", {"\"Magic Flare\" is not a spell of the catalogue; did you mean Magic Flares?"}},
+        {"Xyzzy Plugh", {"\"Xyzzy\" is not a spell of the catalogue", "\"Plugh\" is not a spell of the catalogue"}},
+        {"Ball Of Fire Smoke", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<DataFinding> findings = findingsOf(withLine(exampleLines(), 24, c.text));
+        ASSERT_EQ(findings.size(), c.findings.size()) << listed(findings);
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            EXPECT_EQ(findings[i].line, 24);
+            EXPECT_EQ(findings[i].severity, DataFinding::Fault);
+            EXPECT_EQ(findings[i].message, "class 2 (Mage), level 3: " + c.findings[i]);
+        }
+    }
+}
+
+TEST(DataCheck, AnEmptyFileIsSaidToBeEmpty) {
+    const std::vector<DataFinding> findings = checkDataFile(readDataFile(""));
+    ASSERT_EQ(findings.size(), 1u) << listed(findings);
+    EXPECT_TRUE(found(findings, 1, "Input past end of file: the file is empty", true)) << listed(findings);
+    EXPECT_TRUE(found(checkDataFile(readDataFile("Classes\r\n")), 2, "the file ends before the end marker of the weapon list", true));
 }
 
 TEST(DataCheck, ReportsAnItemThatUnscramblesToAControlCharacter) {

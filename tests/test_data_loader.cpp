@@ -47,6 +47,14 @@ std::string refusal(const std::string& contents) {
 
 std::string refusal(const Lines& lines) { return refusal(packed(lines)); }
 
+// The game's own words, the first line of what it says.
+std::string gamesWords(const std::string& message) { return message.substr(0, message.find('\n')); }
+
+// The line of what to do that follows the game's words for a file it cannot read.
+const std::string kWhatToDo =
+    "\nzem-data pack SOURCE plyr.dat makes a data file from readable lines, one item a line; zem-data check "
+    "plyr.dat says what is wrong with this one.";
+
 TEST(DataLoader, ReadsTheExampleFileFromTheGameFolder) {
     test::HeadlessGame h;
     h.game.folder = std::filesystem::path(ZEM_FIXTURES_DIR) / "example";
@@ -202,8 +210,20 @@ TEST(DataLoader, AFileCutShortIsInputPastEndOfFile) {
     const Lines example = exampleLines();
     for (std::size_t kept : {0u, 1u, 2u, 4u, 6u, 7u, 12u, 16u, 17u, 35u, 36u, 37u, 38u, 46u}) {
         const Lines cut(example.begin(), example.begin() + static_cast<long>(kept));
-        EXPECT_EQ(refusal(cut), "Input past end of file: plyr.dat") << "kept " << kept << " lines";
+        const std::string where = kept == 0 ? "the file is empty"
+                                            : "the file ends after line " + std::to_string(kept) +
+                                                  ", before the end marker of the weapon list";
+        EXPECT_EQ(refusal(cut), "Input past end of file: plyr.dat (" + where + ")" + kWhatToDo) << "kept " << kept << " lines";
     }
+}
+
+// A readable source copied in place of the data file, or an empty file: the
+// game's words, where it stopped, and what to do.
+TEST(DataLoader, AnUnpackedOrEmptyFileNamesTheLineAndTheRemedy) {
+    const std::string source = test::readText(std::filesystem::path(ZEM_SHARE_DIR) / "plyr.txt");
+    EXPECT_EQ(refusal(source), "Illegal function call: plyr.dat (line 2 is not scrambled: not a packed data file)" + kWhatToDo);
+    EXPECT_EQ(refusal(std::string()), "Input past end of file: plyr.dat (the file is empty)" + kWhatToDo);
+    EXPECT_EQ(refusal(std::string("\r\n")), "Input past end of file: plyr.dat (the file ends after line 1, before the end marker of the weapon list)" + kWhatToDo);
 }
 
 TEST(DataLoader, AnUnscrambledItemIsAnIllegalFunctionCall) {
@@ -211,7 +231,7 @@ TEST(DataLoader, AnUnscrambledItemIsAnIllegalFunctionCall) {
     // Line 23 ("Slow") stored plain.
     const std::string scrambledSlow = "\"" + scrambleText("Slow") + "\"";
     contents.replace(contents.find(scrambledSlow), scrambledSlow.size(), "Slow");
-    EXPECT_EQ(refusal(contents), "Illegal function call: plyr.dat");
+    EXPECT_EQ(refusal(contents), "Illegal function call: plyr.dat (line 23 is not scrambled: not a packed data file)" + kWhatToDo);
 }
 
 TEST(DataLoader, EndMarkersAreExactlyOneAsterisk) {
@@ -229,7 +249,8 @@ TEST(DataLoader, EndMarkersAreExactlyOneAsterisk) {
 TEST(DataLoader, WithoutTheSeparatorAfterTheLastClassTheWeaponsBecomeAClass) {
     // The class list's end marker is taken as the separator, so "Long Sword"
     // starts a third class whose item list swallows the weapons.
-    EXPECT_EQ(refusal(withoutLine(exampleLines(), 35)), "Input past end of file: plyr.dat");
+    EXPECT_EQ(gamesWords(refusal(withoutLine(exampleLines(), 35))),
+              "Input past end of file: plyr.dat (the file ends after line 46, before the end marker of the weapon list)");
 }
 
 TEST(DataLoader, ItemsAfterTheLastEndMarkerAreNeverRead) {
@@ -400,7 +421,7 @@ namespace zem {
 namespace {
 
 // Crafted files: random damage to the example, each either loaded within the
-// tables' room or refused with a message, never a crash or a hang.
+// tables' capacity or refused with a message, never a crash or a hang.
 TEST(DataLoader, DamagedFilesAreLoadedWithinTheTablesOrRefused) {
     const std::string original = packed(exampleLines());
     std::mt19937 dice(20261221);
@@ -423,7 +444,9 @@ TEST(DataLoader, DamagedFilesAreLoadedWithinTheTablesOrRefused) {
             loadGameDataText(state, contents, kDataFileName);
         } catch (const FatalError& error) {
             const std::string message = error.what();
-            EXPECT_TRUE(message.ends_with(": plyr.dat") || message.starts_with("plyr.dat:")) << message;
+            const bool gamesWords = (message.starts_with("Input past end of file: plyr.dat (") ||
+                                     message.starts_with("Illegal function call: plyr.dat (")) && message.ends_with(kWhatToDo);
+            EXPECT_TRUE(gamesWords || message.starts_with("plyr.dat:")) << message;
             continue;
         }
         ++loadedCount;

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
 #include "data/data_tool.h"
+#include "data/loader.h"
+#include "menu/slot_file.h"
 #include "test_data_support.h"
 
 namespace zem {
@@ -49,14 +52,22 @@ TEST(DataTool, HelpForTheToolAndEachCommand) {
     }
 }
 
-TEST(DataTool, ABadCommandOrAnUnreadableFileIsOneLineAndStatusTwo) {
+// A command line that makes no sense is the complaint and a pointer to the
+// help; a file that cannot be read is one line. Both end with status 2.
+TEST(DataTool, ABadCommandOrAnUnreadableFileEndsWithStatusTwo) {
     for (const std::string arguments : {"", "frobnicate", "pack only-one", "check a b", "check /no/such/file",
                                         "unpack /no/such/file", "unpack /", "pack /no/such/source /tmp/x"}) {
         const ToolRun run = runTool(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
-        EXPECT_TRUE(isOneLine(run.err)) << arguments << ": " << run.err;
         EXPECT_EQ(run.err.rfind("zem-data: ", 0), 0u) << run.err;
+        const bool readsAFile = arguments.find('/') != std::string::npos;
+        if (readsAFile) {
+            EXPECT_TRUE(isOneLine(run.err)) << arguments << ": " << run.err;
+        } else {
+            const std::size_t firstLineEnd = run.err.find('\n');
+            EXPECT_EQ(run.err.substr(firstLineEnd + 1).rfind("Try 'zem-data", 0), 0u) << run.err;
+        }
     }
 }
 
@@ -158,6 +169,53 @@ TEST(DataTool, CheckReportsWhatMakesASlotUnusable) {
                            (alone / "plyr.dat").string() + ": no such file)\n" + path + ":3: the level \"-1\" is below 0\n");
 }
 
+// A slot in the player's own folder is checked against the data file the
+// game reads with it there: the installed one (for the build's own zem-data,
+// the build's files), unless a plyr.dat stands beside it.
+TEST(DataTool, CheckOfASlotInThePlayersOwnFolderReadsTheInstalledDataFile) {
+    const std::string fighter = readText(std::filesystem::path(ZEM_FIXTURES_DIR) / ".." / "recorded" / "save-and-load.sv2.txt");
+    ScratchFolder home("players-home");
+    struct Case {
+        std::string environment;
+        std::filesystem::path folder;
+    };
+    for (const Case& c : {Case{"-u XDG_DATA_HOME HOME=" + quotedPath(home.path()), home / ".local/share/zem"},
+                          Case{"XDG_DATA_HOME=" + quotedPath(home / "xdg") + " HOME=/nonexistent", home / "xdg/zem"}}) {
+        SCOPED_TRACE(c.environment);
+        std::filesystem::create_directories(c.folder);
+        const std::filesystem::path slot = c.folder / "zem.sv2";
+        writeText(slot, packItems(fighter).output);
+        const auto check = [&] {
+            return test::runProgram("env", c.environment + " " + quotedPath(ZEM_DATA_TOOL) + " check " + quotedPath(slot));
+        };
+        ToolRun run = check();
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out, slot.string() + ": a sound slot, holding Save (Fighter lvl 1)\n");
+        // A data file beside the slot is the one a game started there reads:
+        // the example's Fighter has three weapons, the shipped one more.
+        writeText(c.folder / "plyr.dat", test::packed(exampleLines()));
+        run = check();
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_EQ(run.out.rfind(slot.string() + ":10: the melee weapon position \" 4\" is outside the list of class \"Fighter\" (1 to 3)\n", 0), 0u) << run.out;
+        writeText(c.folder / "plyr.dat", "");
+        run = check();
+        EXPECT_EQ(run.out.rfind(slot.string() + ": the class and the weapon positions are not checked (Input past end of file: " +
+                                    (c.folder / "plyr.dat").string() + " (the file is empty))\n", 0),
+                  0u)
+            << run.out;
+    }
+}
+
+// Packing into a folder that is not there says why, in the system's words.
+TEST(DataTool, PackIntoAMissingFolderSaysWhy) {
+    ScratchFolder folder("pack-missing");
+    const std::filesystem::path output = folder / "my-game" / "plyr.dat";
+    const ToolRun run = runTool("pack " + quotedPath(kShare / "plyr.txt") + " " + quotedPath(output));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "zem-data: cannot write " + output.string() + ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "my-game"));
+}
+
 TEST(DataTool, PackingTheReadableSourcesGivesTheShippedFiles) {
     ScratchFolder folder("pack");
     for (const auto& [source, shipped] : {std::pair{"plyr.txt", "plyr.dat"}, std::pair{"empty-slot.txt", "empty-slot.sv"}}) {
@@ -169,6 +227,76 @@ TEST(DataTool, PackingTheReadableSourcesGivesTheShippedFiles) {
         EXPECT_EQ(unpack.status, 0);
         EXPECT_EQ(unpack.out, readText(kShare / source)) << source;
         EXPECT_EQ(packItems(unpack.out).output, readText(kShipped / shipped)) << source;
+    }
+}
+
+// In a shared folder anyone may plant links where the output goes: the
+// tool writes a file of its own and renames it, never writing through one.
+TEST(DataTool, PackWritesThroughNoLinkPlantedInItsWay) {
+    ScratchFolder folder("planted");
+    const std::filesystem::path victim = folder / "victim";
+    const std::filesystem::path output = folder / "out.dat";
+    struct Case {
+        std::string what;
+        std::filesystem::path link;
+    };
+    const Case cases[] = {
+        {"a link where the old tool put its part file", folder / "out.dat.part"},
+        {"the output itself a link", output},
+    };
+    for (const Case& c : cases) {
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove(file);
+        writeText(victim, "keep me");
+        std::filesystem::create_symlink(victim, c.link);
+        const ToolRun run = runTool("pack " + quotedPath(kShare / "plyr.txt") + " " + quotedPath(output));
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(readText(victim), "keep me") << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(output)) << c.what;
+        EXPECT_EQ(readText(output), readText(kShipped / "plyr.dat")) << c.what;
+        std::vector<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+            names.push_back(file.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected{"out.dat", "victim"};
+        if (c.link != output) expected.insert(expected.begin() + 1, "out.dat.part");
+        EXPECT_EQ(names, expected) << c.what << ": the link planted is left, no temporary file";
+    }
+}
+
+// The game lists a slot larger than it reads as damaged, and so does the
+// tool: one limit for both.
+TEST(DataTool, CheckHoldsASlotToTheSizeTheGameReads) {
+    ScratchFolder folder("large-slot");
+    writeText(folder / "plyr.dat", test::packed(exampleLines()));
+    GameState classes;
+    loadGameDataText(classes, test::packed(exampleLines()), kDataFileName);
+    const std::string sound = packItems(test::joined({"Bob", "Mage", " 3", " 14", " 9", " 15", " 12", " 10", " 6", " 1",
+                                                      " 2", " Bolt Slow", " 250", " 480"}))
+                                  .output;
+    struct Case {
+        std::string what;
+        std::size_t size;
+        SlotState state;
+        int status;
+    };
+    const Case cases[] = {
+        {"a sound slot", sound.size(), SlotState::Holding, 0},
+        {"junk up to the limit", kLargestSlotFile, SlotState::Holding, 0},
+        {"one byte past the limit", kLargestSlotFile + 1, SlotState::Damaged, 1},
+        {"70 KiB of junk", sound.size() + 70 * 1024, SlotState::Damaged, 1},
+    };
+    const std::filesystem::path path = folder / "zem.sv1";
+    for (const Case& c : cases) {
+        writeText(path, sound + std::string(c.size - sound.size(), 'x'));
+        EXPECT_EQ(readSlot(classes, path).state, c.state) << c.what;
+        const ToolRun run = runTool("check " + quotedPath(path));
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.out;
+        if (c.state == SlotState::Damaged) {
+            EXPECT_EQ(run.out, path.string() + ":1: the file takes " + std::to_string(c.size) + " bytes, more than the " +
+                                   std::to_string(kLargestSlotFile) + " a slot may take\n")
+                << c.what;
+        }
     }
 }
 

@@ -1,16 +1,24 @@
 // Where the game finds its files: the order of the search, and the player's
 // own folder made with empty slots on the first start.
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <algorithm>
+#include <sstream>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/folders.h"
+#include "menu/slot_file.h"
 #include "test_data_support.h"
 
 namespace zem {
@@ -168,6 +176,107 @@ TEST_F(FolderSearchTest, APlayersFolderThatCannotBeMadeOrUsedIsAMessage) {
     EXPECT_FALSE(fs::exists(folders.slots / "zem.sv1"));
 }
 
+// Whatever stands in a slot's place in the player's folder is left to the
+// game to list as damaged; only the missing slots are made.
+TEST_F(FolderSearchTest, OnlyMissingSlotsAreMadeAndSpecialFilesAreLeftToBeListedDamaged) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> planted{
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a link to a folder", [this](const fs::path& p) { fs::create_symlink(at("installed"), p); }},
+        {"a link to nothing", [](const fs::path& p) { fs::create_symlink("nothing-here", p); }},
+    };
+    const GameFolders folders = playersFolder();
+    for (const auto& [what, plant] : planted) {
+        SCOPED_TRACE(what);
+        fs::remove_all(folders.slots);
+        fs::create_directories(folders.slots);
+        plant(folders.slots / "zem.sv2");
+        const auto before = fs::symlink_status(folders.slots / "zem.sv2").type();
+        EXPECT_EQ(preparePlayersFolder(folders), "");
+        EXPECT_EQ(fs::symlink_status(folders.slots / "zem.sv2").type(), before);
+        EXPECT_EQ(test::readText(folders.slots / "zem.sv1"), "an empty slot");
+        EXPECT_EQ(test::readText(folders.slots / "zem.sv3"), "an empty slot");
+        if (std::string(what) != "a link to nothing") {
+            EXPECT_EQ(readSlot(GameState{}, folders.slots / "zem.sv2").state, SlotState::Damaged);
+        }
+    }
+}
+
+// Many first starts at the same moment all start, and leave three whole
+// empty slots, never a torn one.
+TEST_F(FolderSearchTest, FirstStartsAtTheSameMomentAllStartWithWholeSlots) {
+    const GameFolders folders = playersFolder();
+    for (int round = 0; round < 10; ++round) {
+        fs::remove_all(folders.slots);
+        std::vector<std::string> problems(16);
+        std::vector<std::thread> starts;
+        for (std::string& problem : problems) starts.emplace_back([&] { problem = preparePlayersFolder(folders); });
+        for (std::thread& start : starts) start.join();
+        for (const std::string& problem : problems) EXPECT_EQ(problem, "") << "round " << round;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folders.slots)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"zem.sv1", "zem.sv2", "zem.sv3"})) << "round " << round;
+        for (const std::string& name : names) EXPECT_EQ(test::readText(folders.slots / name), "an empty slot");
+    }
+}
+
+// A small disk of its own, mounted for one test (only the superuser may).
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : at_(at) {
+        fs::create_directories(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted_) reason_ = std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& reason() const { return reason_; }
+    // Takes up every byte left on the disk.
+    void fill() const {
+        const int fd = ::open((at_ / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, block.data(), 1) > 0) {
+        }
+        ::close(fd);
+    }
+    void empty() const { fs::remove(at_ / "filler"); }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+    std::string reason_;
+};
+
+// A first start on a full disk makes no slot file at all, so the next start,
+// with room again, makes all three whole.
+TEST_F(FolderSearchTest, AFirstStartOnAFullDiskMakesTheSlotsWholeOrNotAtAll) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a full disk needs a small tmpfs, which only the superuser may mount";
+    const GameFolders folders = playersFolder();
+    const SmallDisk disk(at("xdg"));
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs could be mounted here: " << disk.reason();
+    fs::create_directories(folders.slots);
+    disk.fill();
+    const std::string problem = preparePlayersFolder(folders);
+    EXPECT_EQ(problem, "zem: cannot make the slot file " + (folders.slots / "zem.sv1").string() +
+                           ": No space left on device");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folders.slots)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "no empty or half slot file, no temporary file";
+
+    disk.empty();
+    EXPECT_EQ(preparePlayersFolder(folders), "");
+    for (const char* slot : {"zem.sv1", "zem.sv2", "zem.sv3"}) {
+        EXPECT_EQ(test::readText(folders.slots / slot), "an empty slot") << slot;
+    }
+}
+
 // Permissions bind every user but the superuser.
 TEST_F(FolderSearchTest, APlayersFolderWithoutRightsIsAMessage) {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser may use any folder";
@@ -193,13 +302,40 @@ TEST_F(FolderSearchTest, TheHelpNamesTheFolderAStartWouldUse) {
     FolderSearch homeless = search();
     homeless.current = at("xdg");
     homeless.environment = {};
-    EXPECT_NE(folderHelpText(findGameFolders(homeless)).find("would stop:\n  File not found: plyr.dat ("),
-              std::string::npos);
+    const std::string stopped = folderHelpText(findGameFolders(homeless));
+    EXPECT_NE(stopped.find("would stop:\n  File not found: plyr.dat ("), std::string::npos) << stopped;
+    // The reason is cut into lines at its blanks for a terminal of 80 columns.
+    std::istringstream lines(stopped);
+    std::string joined;
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (count == 0) continue;
+        EXPECT_TRUE(line.starts_with("  ")) << line;
+        joined += (count == 1 ? "" : " ") + line.substr(2);
+    }
+    EXPECT_GT(count, 2);
+    EXPECT_EQ(joined, findGameFolders(homeless).problem);
 }
 
 TEST(InstalledDataFolder, IsFoundTheInstallsWayFromTheProgram) {
     EXPECT_EQ(installedDataFolder("/opt/zem/bin/zem"), fs::path("/opt/zem/share/zem"));
     EXPECT_EQ(installedDataFolder(""), fs::path());
+}
+
+// build/zem, build/zem-sim and build/zem-data, not installed yet, read the
+// files the build made, however the build folder is named on the way.
+TEST(InstalledDataFolder, IsTheBuildsOwnFilesForAProgramOfTheBuildFolder) {
+    const fs::path shipped(ZEM_SHIPPED_DIR);
+    const fs::path build = shipped.parent_path();
+    for (const fs::path& program : {build / "zem", build / "zem-sim", build / "game" / ".." / "zem-data"}) {
+        SCOPED_TRACE(program.string());
+        EXPECT_EQ(installedDataFolder(program), shipped);
+    }
+    // A program elsewhere, even one in a folder below the build, is installed.
+    EXPECT_EQ(installedDataFolder(build / "bin" / "zem"), (build / "share" / "zem").lexically_normal());
+    EXPECT_TRUE(fs::exists(installedDataFolder(build / "zem") / "plyr.dat"));
+    EXPECT_TRUE(fs::exists(installedDataFolder(build / "zem") / kEmptySlotName));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct ChoiceCase {
     const char* what;
     std::function<void(Situation&)> setUp;
     std::vector<std::pair<int, int>> draws;  // (v, n): the draw of 1 to n gives v
-    const char* result;
+    Spell result;
     std::size_t drawsMade;
     int cSpAfter = -1;  // -1: unchanged
 };
@@ -49,54 +49,54 @@ TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
              s.c.sp = 1;
              s.c.spells = "Bolt";
          },
-         {}, "Exit", 0, 0},
+         {}, Spell::Exit, 0, 0},
         {"three points and Transmute known: Bolt", [](Situation& s) {
              s.c.sp = 3;
              s.c.spells = "Bolt Transmute";
          },
-         {}, "Bolt", 0},
+         {}, Spell::Bolt, 0},
         {"two points and ten hit points: Transmute", [](Situation& s) {
              s.c.sp = 2;
              s.c.spells = "Transmute";
          },
-         {}, "Transmute", 0},
+         {}, Spell::Transmute, 0},
         {"apart from a player without spell points: Wind", [](Situation& s) {
              s.state.range = 2;
              s.p.sp = 0;
              s.c.sp = 4;
              s.c.spells = "Wind";
          },
-         {}, "Wind", 0},
+         {}, Spell::Wind, 0},
         {"damage, first choice: Ball Of Fire", [](Situation& s) {
              s.c.sp = 8;
              s.c.spells = "Ball Of Fire";
          },
-         {{1, 4}, {1, 6}, {1, 5}}, "Ball Of Fire", 3},
+         {{1, 4}, {1, 6}, {1, 5}}, Spell::BallOfFire, 3},
         {"a player without spell points turns the category to damage", [](Situation& s) {
              s.p.sp = 0;
              s.c.sp = 8;
              s.c.spells = "Drain";
          },
-         {{3, 4}, {5, 10}, {1, 6}, {5, 5}}, "Drain", 4},
+         {{3, 4}, {5, 10}, {1, 6}, {5, 5}}, Spell::Drain, 4},
         {"... except on a 1 of 10", [](Situation& s) {
              s.p.sp = 0;
              s.p.toHit = 10;
              s.c.spells = "Drain Smoke";
          },
-         {{4, 4}, {1, 10}, {1, 6}}, "Smoke", 3},
+         {{4, 4}, {1, 10}, {1, 6}}, Spell::Smoke, 3},
         {"Spell Drain on a 6 in category 2", [](Situation& s) {
              s.c.sp = 7;
              s.p.sp = 4;
              s.c.spells = "Spell Drain";
          },
-         {{2, 4}, {6, 6}}, "Spell Drain", 2},
+         {{2, 4}, {6, 6}}, Spell::SpellDrain, 2},
         {"a candidate of an abandoned try is chosen by a later try that sets none", [](Situation& s) {
              s.c.sp = 9;
              s.c.spells = "Backlash";
              s.cFx.leechRounds = 1;
              s.pFx.immuneRounds = 1;
          },
-         {{2, 4}, {1, 6}, {2, 6}, {3, 4}, {1, 6}, {1, 4}, {2, 2}}, "Backlash", 7},
+         {{2, 4}, {1, 6}, {2, 6}, {3, 4}, {1, 6}, {1, 4}, {2, 2}}, Spell::Backlash, 7},
         {"a draw met again sets its candidate again, though its try is abandoned", [](Situation& s) {
              s.c.sp = 9;
              s.c.spells = "Backlash";
@@ -105,42 +105,42 @@ TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
          },
          // Backlash and abandoned; Drain (unknown) kept; Backlash again; a try that sets none.
          {{2, 4}, {1, 6}, {2, 6}, {1, 4}, {1, 6}, {5, 5}, {2, 4}, {1, 6}, {2, 6}, {3, 4}, {1, 6}, {1, 4}, {2, 2}},
-         "Backlash", 13},
+         Spell::Backlash, 13},
         {"control, first choice: Stop", [](Situation& s) {
              s.c.sp = 11;
              s.c.spells = "Stop";
          },
-         {{3, 4}, {1, 6}, {1, 4}}, "Stop", 3},
+         {{3, 4}, {1, 6}, {1, 4}}, Spell::Stop, 3},
         {"few spell points turn damage into the situational category: Sacrifice", [](Situation& s) {
              s.c.hp = 30;
              s.c.sp = 5;
              s.c.spells = "Sacrifice";
          },
-         {{1, 4}, {1, 6}}, "Sacrifice", 2},
+         {{1, 4}, {1, 6}}, Spell::Sacrifice, 2},
         {"situational: Fire Wall against a player without spell points", [](Situation& s) {
              s.p.sp = 0;
              s.c.sp = 9;
              s.c.spells = "Fire Wall";
          },
-         {{4, 4}, {1, 10}, {1, 6}}, "Fire Wall", 3},
+         {{4, 4}, {1, 10}, {1, 6}}, Spell::FireWall, 3},
         {"situational: Bolt against a weak player", [](Situation& s) {
              s.p.hp = 7;
              s.c.sp = 3;
              s.c.spells = "Bolt";
          },
-         {{4, 4}, {1, 6}}, "Bolt", 2},
+         {{4, 4}, {1, 6}}, Spell::Bolt, 2},
         {"situational: Evade on a 2 though the player is slowed", [](Situation& s) {
              s.p.toHit = 10;
              s.pFx.slowRounds = 1;
              s.c.spells = "Evade";
          },
-         {{4, 4}, {1, 6}, {2, 3}}, "Evade", 3},
+         {{4, 4}, {1, 6}, {2, 3}}, Spell::Evade, 3},
         {"situational: a slowed player and no 2 abandon the try", [](Situation& s) {
              s.p.toHit = 10;
              s.pFx.slowRounds = 1;
              s.c.spells = "Evade";
          },
-         {{4, 4}, {1, 6}, {1, 3}, {4, 4}, {1, 6}, {2, 3}}, "Evade", 6},
+         {{4, 4}, {1, 6}, {1, 3}, {4, 4}, {1, 6}, {2, 3}}, Spell::Evade, 6},
         {"Protection is never prepared by the situational category", [](Situation& s) {
              s.p.hp = 30;
              s.c.sp = 12;
@@ -148,7 +148,7 @@ TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
              s.cFx.regenAmount = 1;
              s.pFx.slowRounds = 1;
          },
-         {{4, 4}, {1, 6}, {1, 3}, {2, 4}, {1, 6}, {5, 6}, {1, 4}, {1, 6}, {5, 5}}, "Drain", 9},
+         {{4, 4}, {1, 6}, {1, 3}, {2, 4}, {1, 6}, {5, 6}, {1, 4}, {1, 6}, {5, 5}}, Spell::Drain, 9},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +158,8 @@ TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
         c.setUp(s);
         for (const auto& [value, n] : c.draws) h.random.then((value - 0.5) / n);
         const Int spBefore = h.bob().sp;
-        EXPECT_EQ(spellName(chooseComputerSpell(h.game)), c.result);
+        const Spell chosen = chooseComputerSpell(h.game);
+        EXPECT_EQ(chosen, c.result) << spellName(chosen) << " instead of " << spellName(c.result);
         EXPECT_EQ(h.random.draws, c.drawsMade);
         EXPECT_EQ(h.bob().sp, c.cSpAfter < 0 ? spBefore : c.cSpAfter);
     }
@@ -172,12 +173,12 @@ TEST(ComputerSpellChoice, EachChoiceWorksOutItsDrawsAfresh) {
     h.bob().spells = "Ball Of Fire Drain";
     h.bob().sp = 8;
     for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {1, 5}}) h.random.then((value - 0.5) / n);
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Ball Of Fire");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::BallOfFire);
     h.bob().sp = 7;  // too few for Ball Of Fire: the same draws abandon the try
     for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {1, 5}, {1, 4}, {1, 6}, {5, 5}}) {
         h.random.then((value - 0.5) / n);
     }
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Drain");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::Drain);
     EXPECT_EQ(h.random.draws, 9u);
 }
 
@@ -191,11 +192,11 @@ TEST(ComputerSpellChoice, ASpellTextChangedBetweenChoicesIsLookedUpAnew) {
     };
     h.bob().spells = "Drain";
     drawDrain();
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Drain");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::Drain);
     h.bob().spells = "Lightning Strike";  // Drain forgotten: the same draws find nothing
     drawDrain();
     for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {3, 5}}) h.random.then((value - 0.5) / n);
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Lightning Strike");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::LightningStrike);
     EXPECT_EQ(h.random.draws, 9u);
 }
 
@@ -215,7 +216,7 @@ struct FruitlessTries : ::testing::Test {
 
 TEST_F(FruitlessTries, AThousandOfThemGiveUpCastingWithTheSpellPoints) {
     drawTries(1000);
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Exit");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::Exit);
     EXPECT_EQ(h.random.draws, 3000u);
     EXPECT_EQ(h.bob().sp, 0);
 }
@@ -224,14 +225,14 @@ TEST_F(FruitlessTries, AfterTwoHundredAndFiftyBoltIsOfferedToAWeakComputer) {
     h.bob().spells = "Bolt";
     h.bob().hp = 14;
     drawTries(250);
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Bolt");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::Bolt);
     EXPECT_EQ(h.random.draws, 750u);
 }
 
 TEST_F(FruitlessTries, AfterTwoHundredAndFiftyTransmuteIsOfferedToAStrongOne) {
     h.bob().spells = "Transmute";
     drawTries(250);
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Transmute");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::Transmute);
     EXPECT_EQ(h.random.draws, 750u);
     EXPECT_EQ(h.bob().sp, 5);
 }
@@ -247,7 +248,7 @@ TEST_F(FruitlessTries, ManyUnluckyTriesStillLeaveALuckyOneItsSpell) {
         for (const auto& [value, n] : {std::pair{4, 4}, {1, 6}, {1, 3}}) h.random.then((value - 0.5) / n);
     }
     for (const auto& [value, n] : {std::pair{1, 4}, {1, 6}, {5, 5}}) h.random.then((value - 0.5) / n);
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Drain");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::Drain);
     EXPECT_EQ(h.random.draws, 3u * unlucky + 3u);
 }
 
@@ -256,7 +257,7 @@ TEST_F(FruitlessTries, ManyUnluckyTriesStillLeaveALuckyOneItsSpell) {
 TEST_F(FruitlessTries, AgainstAnOpponentWithoutSpellPointsEveryTryDrawsFour) {
     h.game.fighter(1).sp = 0;
     for (int i = 0; i < 4 * 1000; ++i) h.random.then(0.0);
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Exit");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::Exit);
     EXPECT_EQ(h.random.draws, 4000u);
     EXPECT_EQ(h.bob().sp, 0);
 }
@@ -274,7 +275,7 @@ TEST_F(FruitlessTries, UnderALastingEffectEveryControlTryDrawsOneMore) {
         for (int k = 0; k < more; ++k) h.random.then(0.0);
         scripted += 1 + static_cast<std::size_t>(more);
     }
-    EXPECT_EQ(spellName(chooseComputerSpell(h.game)), "Exit");
+    EXPECT_EQ(chooseComputerSpell(h.game), Spell::Exit);
     EXPECT_EQ(h.random.draws, scripted);
     EXPECT_EQ(h.bob().sp, 0);
 }

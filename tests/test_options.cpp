@@ -1,5 +1,5 @@
 // The command line: play, seeds, --dir, --no-fade, help and version, and
-// refusals with the usage.
+// refusals that point to the help.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -99,7 +99,9 @@ struct RefuseCase {
     std::string_view named;  // what the complaint quotes
 };
 
-TEST(Options, AnythingElseIsRefusedWithTheUsage) {
+// Anything else is refused in two lines, the complaint and where to read
+// more, so that the complaint does not scroll away behind the whole usage.
+TEST(Options, AnythingElseIsRefusedWithAPointerToTheHelp) {
     const RefuseCase cases[] = {
         {{"--bogus"}, "--bogus"},
         {{"-x"}, "-x"},
@@ -142,7 +144,7 @@ TEST(Options, AnythingElseIsRefusedWithTheUsage) {
         const std::string firstLine = result.text.substr(0, result.text.find('\n'));
         EXPECT_TRUE(firstLine.starts_with("zem: ")) << firstLine;
         EXPECT_NE(firstLine.find(c.named), std::string::npos) << firstLine;
-        EXPECT_TRUE(result.text.ends_with(usageText()));
+        EXPECT_EQ(result.text, firstLine + "\nTry 'zem --help'.\n");
     }
 }
 

@@ -577,7 +577,7 @@ TEST(MenuLineHotList, LightsAtMostAHundredPositions) {
     EXPECT_EQ(h.row(2), std::string(30, 'x'));
 }
 
-// The accepted keys follow the split list's rules: its room for a hundred
+// The accepted keys follow the split list's rules: its capacity of a hundred
 // pieces, and a last "~" that ends the last piece.
 TEST(PromptOptions, FollowTheSplitListsRules) {
     const auto repeated = [](const std::string& piece, int count) {
@@ -594,7 +594,7 @@ TEST(PromptOptions, FollowTheSplitListsRules) {
         {"prnt!" + repeated("x", 100) + "~y", {"y", "x"}, "X"},   // the hundred-and-first is not
         {"NOT=!a~", {"a", "b"}, "b"},                             // one option: a
         {"NOT=!a~~", {"b"}, "b"},                                 // two options: a and an empty one
-        {"NOT=!" + repeated("a", 100) + "~b", {"b"}, "b"},        // b is beyond the room
+        {"NOT=!" + repeated("a", 100) + "~b", {"b"}, "b"},        // b is beyond the capacity
         {"NOT=!" + repeated("a", 99) + "~b", {"b", "c"}, "c"},
         {"m~B~c", {"x", "b"}, "B"},
         {"CASE!m~B", {"b", "m"}, "m"},

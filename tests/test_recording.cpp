@@ -2,18 +2,26 @@
 // damaged or cut file is refused, and a recorded game plays back to the
 // screen the live game ended on.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
 
+#include "app/folders.h"
 #include "app/recording.h"
 #include "app/replay.h"
 #include "core/flow.h"
 #include "data/loader.h"
 #include "harness/headless.h"
+#include "menu/slot_file.h"
 #include "test_data_support.h"
 
 namespace zem {
@@ -26,15 +34,11 @@ Recording recordingOf(std::vector<RecordedKey> keys) {
     recording.seed = 18446744073709551615ULL;
     recording.dataChecksum = checksumText(fnv1a64("plyr"));
     recording.fadeTitle = false;
-    recording.keys = std::move(keys);
+    for (const RecordedKey& key : keys) addKey(recording, key);
     return recording;
 }
 
-std::string written(const Recording& recording) {
-    std::string text = recordingHeader(recording);
-    for (const RecordedKey& key : recording.keys) text += recordedKeyLine(key);
-    return text + recordingEnd(recording.keys.size());
-}
+std::string written(const Recording& recording) { return recordingText(recording); }
 
 std::string everyByte() {
     std::string bytes;
@@ -43,11 +47,10 @@ std::string everyByte() {
 }
 
 TEST(RecordingFormat, EveryKindOfKeyAndGapComesBackUnchanged) {
-    const std::vector<RecordedKey> keys = {
+    std::vector<RecordedKey> keys = {
         {0us, false, "a"},
         {1us, false, " "},
         {333333us, true, "\t"},
-        {Micros{std::numeric_limits<std::int64_t>::max()}, false, "\r"},
         {5us, false, "\b"},
         {6us, false, "\\"},
         {7us, false, "\\x41"},             // looks like an escape, is four keys' worth of text
@@ -57,11 +60,16 @@ TEST(RecordingFormat, EveryKindOfKeyAndGapComesBackUnchanged) {
         {11us, false, "\x1b"},
         {12us, false, "line one\nline two\r\n\tend \\ ~"},  // a bracketed paste
         {13us, false, everyByte()},
-        {14us, false, ""},
+        {14us, false, std::string(1, '\0')},
     };
+    // The longest gap there is room for, last.
+    Micros played{0};
+    for (const RecordedKey& key : keys) played += key.gap;
+    keys.push_back({kLongestRecordedTime - played, false, "\r"});
     const Recording recording = recordingOf(keys);
     const Recording read = parseRecording(written(recording));
-    EXPECT_EQ(read.keys, keys);
+    EXPECT_EQ(keysOf(read), keys);
+    EXPECT_EQ(read.keyCount, keys.size());
     EXPECT_EQ(read.seed, recording.seed);
     EXPECT_EQ(read.dataChecksum, recording.dataChecksum);
     EXPECT_EQ(read.fadeTitle, false);
@@ -108,6 +116,13 @@ TEST(RecordingFormat, DamagedLinesAreRefusedWithTheirLineNumber) {
         {head + "key 1 a\nend\n", "line 6 "},
         {head + "key 1 a\nend 1\nkey 2 b\n", "line 7 "},
         {head + "key 1 a\n", "ends early"},
+        {head + "key 1\nend 1\n", "line 5 of the recording is damaged: the line holds no key"},
+        {head + "key 1 \nend 1\n", "line 5 of the recording is damaged: the line holds no key"},
+        {"zem-recording 1\nseed 5\ndata fnv1a64 0123456789ABCDEF\n", "line 3 "},
+        {head + "key 9223372036854775807 a\nend 1\n", "line 5 of the recording is damaged: the time 9223372036854775807"},
+        {head + "key 2305843009213693951 a\nkey 1 b\nend 2\n", "line 6 "},
+        {head + "key 1 a\nend 1" + std::string(1, '\0') + "\n", "it counts '1\\x00' keys"},
+        {head + "key 1 a" + std::string(1, '\0') + "b\nend 1\n", "the key 'a\\x00b' holds a broken escape"},
     };
     for (const Case& c : cases) {
         try {
@@ -133,7 +148,7 @@ TEST(RecordingFormat, AnotherDataFileIsNamedByBothChecksums) {
 
 TEST(ReplayKeys, EachKeyComesAtItsTimeAndAQuickKeyOnlyToAWindow) {
     test::FakeClock clock;
-    const std::vector<RecordedKey> keys = {{100ms, false, "b"}, {900ms, true, "a"}, {50ms, false, "x"}};
+    const Recording keys = recordingOf({{100ms, false, "b"}, {900ms, true, "a"}, {50ms, false, "x"}});
     ReplayKeys replay(keys, clock);
     EXPECT_EQ(replay.readKey(std::nullopt), "b");
     EXPECT_EQ(clock.now(), 100ms);
@@ -167,6 +182,77 @@ std::string fileText(std::FILE* file) {
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
     return text;
+}
+
+// --record FILE writes over nothing but an empty file or an earlier
+// recording: never the game's data file or a slot, under any name, never a
+// file of another kind, and it never waits on a FIFO.
+TEST(RecordingFile, ReplacesOnlyAnEarlierRecordingAndRefusesTheRestAtOnce) {
+    test::ScratchFolder scratch("record-into");
+    const std::filesystem::path game = scratch.path() / "game";
+    std::filesystem::create_directories(game);
+    layOutGame(game);
+    GameFolders folders;
+    folders.slots = game;
+    folders.data = game;
+    const std::string dataFile = test::readText(game / kDataFileName);
+    const std::filesystem::path other = scratch.path() / "notes.txt";
+    std::ofstream(other) << "my notes\n";
+    std::filesystem::create_hard_link(game / "zem.sv2", scratch.path() / "hard-link-to-slot");
+    std::filesystem::create_symlink(game / kDataFileName, scratch.path() / "link-to-data");
+    ASSERT_EQ(::mkfifo((scratch.path() / "fifo").c_str(), 0644), 0);
+    std::filesystem::remove(game / "zem.sv3");
+    struct Case {
+        std::string what;
+        std::filesystem::path target;
+        std::string reason;  // after "cannot record into TARGET: "
+    };
+    const Case refused[] = {
+        {"the data file", game / kDataFileName, "it is the game's data file, which a recording never replaces"},
+        {"the data file by another way", game / "." / kDataFileName, "it is the game's data file, which a recording never replaces"},
+        {"a link to the data file", scratch.path() / "link-to-data", "it is the game's data file, which a recording never replaces"},
+        {"a slot", game / "zem.sv1", "it is the slot file zem.sv1, which a recording never replaces"},
+        {"a hard link to a slot", scratch.path() / "hard-link-to-slot", "it is the slot file zem.sv2, which a recording never replaces"},
+        {"a slot that is missing", game / "zem.sv3",
+         "it is the slot file zem.sv3, which a recording never replaces"},
+        {"a file that is no recording", other, "it holds something other than a recording, which is kept"},
+        {"a folder", game, "not a regular file (a folder)"},
+        {"a device", "/dev/null", "not a regular file (a device)"},
+        {"a FIFO", scratch.path() / "fifo", "not a regular file (a FIFO)"},
+    };
+    const Recording head = recordingOf({});
+    for (const Case& c : refused) {
+        std::string problem;
+        ::alarm(10);  // a FIFO without a reader must not hold the game
+        std::FILE* file = startRecordingFile(c.target, head, folders, problem);
+        ::alarm(0);
+        EXPECT_EQ(file, nullptr) << c.what;
+        if (file != nullptr) std::fclose(file);
+        EXPECT_EQ(problem, "cannot record into " + c.target.string() + ": " + c.reason) << c.what;
+    }
+    // A FIFO that someone reads is refused all the same.
+    const int reader = ::open((scratch.path() / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    std::string problem;
+    std::FILE* intoFifo = startRecordingFile(scratch.path() / "fifo", head, folders, problem);
+    EXPECT_EQ(intoFifo, nullptr);
+    if (intoFifo != nullptr) std::fclose(intoFifo);
+    ::close(reader);
+    EXPECT_EQ(test::readText(game / kDataFileName), dataFile);
+    EXPECT_EQ(test::readText(game / "zem.sv1"), test::readText(std::filesystem::path(ZEM_SHIPPED_DIR) / "empty-slot.sv"));
+    EXPECT_FALSE(std::filesystem::exists(game / "zem.sv3"));
+    EXPECT_EQ(test::readText(other), "my notes\n");
+
+    const std::filesystem::path earlier = scratch.path() / "earlier.rec";
+    std::ofstream(earlier) << written(recordingOf({{1us, false, "a"}, {2us, false, "b"}}));
+    const std::filesystem::path empty = scratch.path() / "empty.rec";
+    std::ofstream{empty};
+    for (const std::filesystem::path& target : {earlier, empty, scratch.path() / "new.rec"}) {
+        std::string why;
+        std::FILE* file = startRecordingFile(target, head, folders, why);
+        ASSERT_NE(file, nullptr) << target << ": " << why;
+        std::fclose(file);
+        EXPECT_EQ(test::readText(target), recordingHeader(head)) << target;
+    }
 }
 
 TEST(RecordedGame, ReplaysToTheScreenTheLiveGameEndedOn) {
@@ -203,7 +289,8 @@ TEST(RecordedGame, ReplaysToTheScreenTheLiveGameEndedOn) {
     ASSERT_NE(keys.discarded, std::vector<std::string>{}) << "the key typed during a pause was never typed ahead";
 
     const Recording recording = parseRecording(text);
-    EXPECT_EQ(std::count_if(recording.keys.begin(), recording.keys.end(), [](auto& k) { return k.quick; }), 1);
+    const std::vector<RecordedKey> played = keysOf(recording);
+    EXPECT_EQ(std::count_if(played.begin(), played.end(), [](auto& k) { return k.quick; }), 1);
     const ReplayResult result = replayHeadless(recording, replayed.path(), replayed.path());
     EXPECT_EQ(result.problem, "");
     EXPECT_EQ(result.status, status);
@@ -211,11 +298,146 @@ TEST(RecordedGame, ReplaysToTheScreenTheLiveGameEndedOn) {
     EXPECT_NE(result.screen.find("Wins"), std::string::npos) << result.screen;
 
     // One key fewer, and the game waits for a key the recording lacks.
-    Recording cut = recording;
-    cut.keys.pop_back();
+    const Recording cut = recordingOf({played.begin(), played.end() - 1});
     const ReplayResult parted = replayHeadless(cut, replayed.path(), replayed.path());
     EXPECT_EQ(parted.status, 1);
     EXPECT_NE(parted.problem.find("parted"), std::string::npos);
+}
+
+// A recording whose gaps were checked still never runs the clock past its
+// end, however late the clock starts.
+TEST(ReplayKeys, ALateClockStopsAtItsEnd) {
+    test::FakeClock clock;
+    clock.waitUntil(Micros::max() - 5us);
+    const Recording recording = recordingOf({{kLongestRecordedTime, false, "a"}, {kLongestRecordedTime / 2, true, "b"}});
+    ReplayKeys replay(recording, clock);
+    EXPECT_EQ(replay.readKey(std::nullopt), "a");
+    EXPECT_EQ(clock.now(), Micros::max());
+    EXPECT_EQ(replay.readKey(Micros::max()), "b");
+    EXPECT_EQ(replay.unread(), 0u);
+}
+
+// Without a data file in the folder the replay cannot be told apart from
+// another data file's: the game says what it always says.
+TEST(RecordedGame, AReplayInAFolderWithoutTheDataFileSaysFileNotFound) {
+    test::ScratchFolder scratch("replay-no-data");
+    Recording recording = recordingOf({{0us, false, "x"}});
+    std::ofstream(scratch.path() / "game.rec") << written(recording);
+    EXPECT_EQ(dataFileMismatch(recording, GameFolders{scratch.path(), scratch.path(), false, ""}), "");
+    const std::filesystem::path zem = std::filesystem::path(ZEM_GAME_DIR).parent_path() / "zem";
+    const test::ProgramRun run =
+        test::runProgram(zem, "--replay " + test::quotedPath(scratch.path() / "game.rec") + " --dir " +
+                                  test::quotedPath(scratch.path()));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zem: File not found: plyr.dat\n");
+}
+
+// A slot file holding a Fighter of the shipped data file.
+std::string alphaSlot() {
+    SlotRecord alpha;
+    alpha.name = "Alpha";
+    alpha.className = "Fighter";
+    alpha.level = 3;
+    alpha.hp = 31;
+    alpha.toHit = 9;
+    alpha.toSave = 13;
+    alpha.toCast = 19;
+    alpha.init = 6;
+    alpha.meleeWeapon = 2;
+    alpha.missileWeapon = 6;
+    alpha.exp = 250;
+    alpha.expNext = 400;
+    return slotFileText(alpha);
+}
+
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = test::readText(entry.path());
+    }
+    return files;
+}
+
+// A recorded game that loads slot 1 and saves it into slot 3, replayed by
+// the program from the game's folder: without --dir it plays on copies and
+// leaves the player's slots as they were; with --dir it writes there.
+TEST(RecordedGame, AReplayWithoutDirWritesNothingOfThePlayers) {
+    test::ScratchFolder scratch("replay-own");
+    const std::filesystem::path game = scratch.path() / "game";
+    std::filesystem::create_directories(game);
+    layOutGame(game);
+    std::ofstream(game / "zem.sv1", std::ios::binary) << alphaSlot();
+    Recording recording = recordingOf({});
+    GameFolders folders;
+    folders.data = game;
+    recording.dataChecksum = dataFileChecksum(folders);
+    const char* keys[] = {"x", "4", "1", "1", "3", "0"};  // title, load slot 1, save player 1 into slot 3, exit
+    for (const char* key : keys) addKey(recording, {0us, false, key});
+    std::ofstream(scratch.path() / "saves.rec") << written(recording);
+    const std::map<std::string, std::string> before = filesIn(game);
+    const std::filesystem::path zem = std::filesystem::path(ZEM_GAME_DIR).parent_path() / "zem";
+    const std::string replay = "cd " + test::quotedPath(game) + " && " + test::quotedPath(zem) + " --replay ../saves.rec";
+
+    const test::ProgramRun own = test::runProgram("timeout", "20 sh -c " + test::quotedPath(replay));
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(filesIn(game), before) << "the player's slots as they were, nothing added";
+
+    const test::ProgramRun given = test::runProgram("timeout", "20 sh -c " + test::quotedPath(replay + " --dir ."));
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(test::readText(game / "zem.sv3"), alphaSlot()) << "with --dir the replay saves there";
+}
+
+// The copies list every slot as the player's own folder does: a missing
+// slot is the installed empty slot, a FIFO or a folder stays damaged.
+TEST(RecordedGame, TheCopiesOfThePlayersSlotsListAsTheOriginals) {
+    test::ScratchFolder scratch("replay-copies");
+    const std::filesystem::path own = scratch.path() / "own";
+    const std::filesystem::path installed = scratch.path() / "installed";
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(installed);
+    layOutGame(installed);
+    std::filesystem::copy_file(std::filesystem::path(ZEM_SHIPPED_DIR) / "empty-slot.sv", installed / kEmptySlotName);
+    GameFolders folders{own, installed, true, ""};
+    GameState classes;
+    loadGameDataText(classes, test::readText(installed / kDataFileName), kDataFileName);
+    struct Case {
+        std::string what;
+        std::function<void(const std::filesystem::path&)> plant;
+        SlotState state;
+    };
+    const std::vector<Case> cases = {
+        {"a character", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << alphaSlot(); },
+         SlotState::Holding},
+        {"missing", [](const std::filesystem::path&) {}, SlotState::Empty},
+        {"a FIFO", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0644); }, SlotState::Damaged},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, SlotState::Damaged},
+        {"too large",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p, std::ios::binary) << alphaSlot() << std::string(kLargestSlotFile, 'x');
+         },
+         SlotState::Damaged},
+    };
+    std::filesystem::path copied;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(own / "zem.sv2");
+        c.plant(own / "zem.sv2");
+        const auto before = std::filesystem::symlink_status(own / "zem.sv2").type();
+        {
+            const SlotCopies copies(folders);
+            ASSERT_EQ(copies.problem(), "") << c.what;
+            copied = copies.folders().slots;
+            EXPECT_NE(copied, own);
+            EXPECT_EQ(copies.folders().data, installed);
+            EXPECT_FALSE(copies.folders().playersOwn) << "nothing of the player's is made";
+            EXPECT_EQ(readSlot(classes, copied / "zem.sv2").state, c.state) << c.what;
+            EXPECT_EQ(readSlot(classes, copied / "zem.sv2").state, c.what == "missing" ? SlotState::Empty
+                                                                      : readSlot(classes, own / "zem.sv2").state)
+                << c.what;
+            EXPECT_TRUE(std::filesystem::exists(copied / "zem.sv2") || c.what != "missing") << c.what;
+        }
+        EXPECT_FALSE(std::filesystem::exists(copied)) << "the copies go with the replay";
+        EXPECT_EQ(std::filesystem::symlink_status(own / "zem.sv2").type(), before) << c.what;
+    }
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 // or damaged slots, interrupted saves.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <semaphore>
+#include <thread>
 
 #include "core/records/game.h"
 #include "data/items.h"
@@ -73,6 +80,17 @@ void giveMage(MenuGame& m, int who, const std::string& name) {
     c.maxHp = 40;  // not part of a slot
 }
 
+// The temporary files of saves left in the folder (none once a save ends).
+std::vector<std::string> temporaryFilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".new") != std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+using Names = std::vector<std::string>;
+
 std::vector<std::string> itemsOf(const std::string& contents) {
     ItemReader reader(contents);
     std::vector<std::string> items;
@@ -122,7 +140,7 @@ TEST(SaveDialog, WritesFourteenQuotedScrambledLinesAndShowsTheNewSlotLine) {
     ASSERT_FALSE(m.clock.waits.empty());
     const auto [from, until] = m.clock.waits.back();
     EXPECT_EQ(until - from, Micros{1'333'334});
-    EXPECT_FALSE(fs::exists(slotPath(m.game, 2).string() + ".new"));
+    EXPECT_EQ(temporaryFilesIn(m.game.folder), Names{});
 }
 
 TEST(SaveDialog, TheNewSlotLineLeavesLongerOldTextStanding) {
@@ -404,7 +422,7 @@ TEST(SaveDialog, AnInterruptedSaveLeavesTheOldSlotWhole) {
         m.keys.press("1");
         saveDialog(m.game, k.storage);
         EXPECT_EQ(contentsOf(slotPath(m.game, 1)), old) << k.what;
-        EXPECT_FALSE(fs::exists(slotPath(m.game, 1).string() + ".new")) << k.what;
+        EXPECT_EQ(temporaryFilesIn(m.game.folder), Names{}) << k.what;
         EXPECT_EQ(m.row(3), "1 - Bob (Mage lvl 3)") << k.what;
         EXPECT_EQ(m.row(9), "Could not save into zem.sv1: " + k.reason) << k.what;
         EXPECT_EQ(m.row(10), "The slot is as it was.") << k.what;
@@ -423,8 +441,6 @@ TEST(SaveDialog, ASlotThatCannotBeReplacedSaysWhyAndTheGameGoesOn) {
     const std::vector<Case> cases = {
         {"a folder in the slot's place", [](const fs::path& slot) { fs::create_directories(slot / "keep"); },
          "Is a directory"},
-        {"a folder in the temporary file's place",
-         [](const fs::path& slot) { fs::create_directories(slot.string() + ".new/keep"); }, "Is a directory"},
         {"a read-only folder",
          [](const fs::path& slot) { fs::permissions(slot.parent_path(), fs::perms::owner_read | fs::perms::owner_exec); },
          "Permission denied"},
@@ -447,42 +463,159 @@ TEST(SaveDialog, ASlotThatCannotBeReplacedSaysWhyAndTheGameGoesOn) {
     }
 }
 
-// Whatever stands at "zem.svK.new" is removed, not written through: the
-// save writes only into a file it has just made.
+// The process id of a game that is gone, as a killed game leaves it in the
+// name of its temporary file.
+long long goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Whatever stands where a save's temporary file would go is never written
+// through: one left by a game that is gone is removed, one of a game that
+// still runs is passed by for another name of the save's own.
 TEST(SaveDialog, WritesOnlyIntoAFileItMadeItself) {
     struct Case {
         std::string what;
         std::function<void(const fs::path& temporary, const fs::path& other)> plant;
+        bool removable;  // when its game is gone
     };
     const std::vector<Case> cases = {
         {"a hard link to another file",
          [](const fs::path& temporary, const fs::path& other) {
              writeRaw(other, "keep me");
              fs::create_hard_link(other, temporary);
-         }},
+         },
+         true},
         {"a symbolic link to another file",
          [](const fs::path& temporary, const fs::path& other) {
              writeRaw(other, "keep me");
              fs::create_symlink(other, temporary);
-         }},
-        {"a symbolic link to nothing", [](const fs::path& temporary, const fs::path& other) { fs::create_symlink(other, temporary); }},
-        {"a file left by a save that stopped", [](const fs::path& temporary, const fs::path&) { writeRaw(temporary, "half"); }},
+         },
+         true},
+        {"a symbolic link to nothing", [](const fs::path& temporary, const fs::path& other) { fs::create_symlink(other, temporary); }, true},
+        {"a FIFO", [](const fs::path& temporary, const fs::path&) { ::mkfifo(temporary.c_str(), 0644); }, true},
+        {"a torn file", [](const fs::path& temporary, const fs::path&) { writeRaw(temporary, "half"); }, true},
+        {"a folder", [](const fs::path& temporary, const fs::path&) { fs::create_directories(temporary / "keep"); }, false},
     };
-    for (const Case& k : cases) {
-        MenuGame m;
-        const fs::path slot = slotPath(m.game, 2);
-        const fs::path temporary = slot.string() + ".new";
-        const fs::path other = m.game.folder / "other";
-        k.plant(temporary, other);
-        const std::string before = fs::exists(other) ? contentsOf(other) : "<none>";
-        giveMage(m, 1, "Ann");
-        m.keys.press("2");
-        saveDialog(m.game);
-        EXPECT_EQ(m.row(4), "2 - Ann (Mage lvl 12)") << k.what;
-        EXPECT_EQ(fs::exists(other) ? contentsOf(other) : "<none>", before) << k.what;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary))) << k.what;
-        EXPECT_EQ(fs::hard_link_count(slot), 1u) << k.what;
+    for (const bool gone : {true, false}) {
+        for (const Case& k : cases) {
+            const std::string what = k.what + (gone ? " of a killed game" : " of a game that runs");
+            MenuGame m;
+            const fs::path slot = slotPath(m.game, 2);
+            const fs::path temporary = temporaryFileFor(slot, gone ? goneProcess() : ::getpid(), 1);
+            const fs::path other = m.game.folder / "other";
+            k.plant(temporary, other);
+            const std::string before = fs::exists(other) ? contentsOf(other) : "<none>";
+            giveMage(m, 1, "Ann");
+            m.keys.press("2");
+            saveDialog(m.game);
+            EXPECT_EQ(m.row(4), "2 - Ann (Mage lvl 12)") << what;
+            EXPECT_EQ(fs::exists(other) ? contentsOf(other) : "<none>", before) << what;
+            const Names left = gone && k.removable ? Names{} : Names{temporary.filename().string()};
+            EXPECT_EQ(temporaryFilesIn(m.game.folder), left) << what;
+            EXPECT_EQ(fs::hard_link_count(slot), 1u) << what;
+        }
     }
+}
+
+// A killed game's temporary file is removed by the next save of its slot,
+// unless someone holds it locked (a game this one cannot see, on another
+// machine or in another process namespace); names of no save are left alone.
+TEST(SaveDialog, TheNextSaveClearsAwayOnlyTheTemporaryFilesOfGamesThatAreGone) {
+    MenuGame m;
+    const fs::path slot = slotPath(m.game, 2);
+    const long long gone = goneProcess();
+    const fs::path stale = temporaryFileFor(slot, gone, 1);
+    const fs::path locked = temporaryFileFor(slot, gone, 2);
+    const fs::path running = temporaryFileFor(slot, 1, 1);  // init runs as long as the machine does
+    const fs::path otherSlot = temporaryFileFor(slotPath(m.game, 3), gone, 1);
+    const Names others = {"zem.sv2.new", "zem.sv2.new." + std::to_string(gone), "zem.sv2.new.x.1",
+                          "zem.sv2.new." + std::to_string(gone) + ".1.2"};
+    for (const fs::path& file : {stale, locked, running, otherSlot}) writeRaw(file, "half");
+    for (const std::string& name : others) writeRaw(m.game.folder / name, "half");
+    const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    giveMage(m, 1, "Ann");
+    m.keys.press("2");
+    saveDialog(m.game);
+    EXPECT_EQ(m.row(4), "2 - Ann (Mage lvl 12)");
+    EXPECT_FALSE(fs::exists(stale));
+    for (const fs::path& file : {locked, running, otherSlot}) EXPECT_TRUE(fs::exists(file)) << file;
+    for (const std::string& name : others) EXPECT_TRUE(fs::exists(m.game.folder / name)) << name;
+
+    ::close(holder);
+    m.keys.press("2");
+    saveDialog(m.game);
+    EXPECT_FALSE(fs::exists(locked)) << "the lock's holder has let go";
+    EXPECT_TRUE(fs::exists(running));
+}
+
+// Two games save into one slot of one folder at the same time, the first
+// held between its write and its rename while the second makes its own
+// temporary file, and the second held in its write until the first is done:
+// neither touches the other's file, both say they saved (each listing the
+// slot as its own save left it), and the slot holds the character of the
+// save that finished last.
+TEST(SaveDialog, TwoGamesSavingOneSlotAtOnceBothSaveAndTheLastOneHolds) {
+    MenuGame first;
+    MenuGame second;
+    fs::remove_all(second.game.folder);
+    second.game.folder = first.game.folder;
+    giveMage(first, 1, "Ann");
+    giveMage(second, 1, "Cid");
+    second.game.fighter(1).level = 4;
+    std::binary_semaphore firstWritten{0};
+    std::binary_semaphore secondMade{0};
+    std::binary_semaphore firstDone{0};
+    std::binary_semaphore firstShown{0};
+    const auto held = [](std::binary_semaphore& semaphore) {
+        if (!semaphore.try_acquire_for(std::chrono::seconds(10))) ADD_FAILURE() << "a save never came";
+    };
+    const SlotStorage real = systemStorage();
+    const SlotStorage firstStorage{[&](int fd, std::string_view bytes) {
+                                       const std::error_code error = real.writeAll(fd, bytes);
+                                       firstWritten.release();
+                                       held(secondMade);
+                                       return error;
+                                   },
+                                   [&](const fs::path& from, const fs::path& to) {
+                                       const std::error_code error = real.replace(from, to);
+                                       firstDone.release();
+                                       return error;
+                                   }};
+    const SlotStorage secondStorage{[&](int fd, std::string_view bytes) {
+                                        secondMade.release();
+                                        held(firstDone);
+                                        return real.writeAll(fd, bytes);
+                                    },
+                                    [&](const fs::path& from, const fs::path& to) {
+                                        // The first game lists the slot it saved before this
+                                        // save replaces it.
+                                        held(firstShown);
+                                        return real.replace(from, to);
+                                    }};
+    first.keys.press("2");
+    second.keys.press("2");
+    std::thread firstGame([&] {
+        saveDialog(first.game, firstStorage);
+        firstShown.release();
+    });
+    held(firstWritten);
+    std::thread secondGame([&] { saveDialog(second.game, secondStorage); });
+    firstGame.join();
+    secondGame.join();
+
+    EXPECT_EQ(first.row(4), "2 - Ann (Mage lvl 12)");
+    EXPECT_EQ(first.row(9), "");
+    EXPECT_EQ(second.row(4), "2 - Cid (Mage lvl 4)");
+    EXPECT_EQ(second.row(9), "");
+    const SlotReading slot = readSlot(first.s, slotPath(first.game, 2));
+    ASSERT_EQ(slot.state, SlotState::Holding);
+    EXPECT_EQ(slot.record.name, "Cid");
+    EXPECT_EQ(temporaryFilesIn(first.game.folder), Names{});
 }
 
 TEST(SaveDialog, SavingOverADamagedSlotReplacesIt) {

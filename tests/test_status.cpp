@@ -1,5 +1,5 @@
 // The status panel: names, labels and values in their columns, the redraw
-// codes and the change markers they erase, and values too wide for their room.
+// codes and the change markers they erase, and values too wide for their place.
 #include <gtest/gtest.h>
 
 #include "combat/points.h"

@@ -120,7 +120,7 @@ TEST(TerminalGuard, ASecondSignalWaitsUntilTheFirstHasRestoredTheTerminal) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         TerminalGuard* guard = nullptr;
-        // Long enough not to fit in what room the full terminal makes.
+        // Long enough not to fit in what a full terminal's output buffer has left.
         becomeTheGame(pty, guard, std::string(2000 - sizeof kUndo, '~') + kUndo);
         // Nobody reads the terminal: its output fills up, so the undo bytes
         // will wait in the middle of the restore.

@@ -126,11 +126,12 @@ protected:
 };
 
 // The printable characters a terminal shows from the bytes, each with
-// whether it is bold: enough of the sequences curses sends to follow bold.
-std::vector<std::pair<char, bool>> shownBold(std::string_view bytes) {
+// whether a rendition ("1" bold, "2" dim) is on: enough of the sequences
+// curses sends to follow it.
+std::vector<std::pair<char, bool>> shownWith(std::string_view bytes, const std::string& rendition) {
     std::vector<std::pair<char, bool>> shown;
-    bool bold = false;
-    const auto renditions = [&bold](std::string_view parameters) {
+    bool bold = false;  // the rendition followed
+    const auto renditions = [&bold, &rendition](std::string_view parameters) {
         std::vector<std::string> numbers(1);
         for (char c : parameters) {
             if (c == ';') {
@@ -142,7 +143,7 @@ std::vector<std::pair<char, bool>> shownBold(std::string_view bytes) {
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const std::string& n = numbers[i];
             if (n.empty() || n == "0" || n == "22") bold = false;
-            if (n == "1") bold = true;
+            if (n == rendition) bold = true;
             // An extended colour's own numbers are no renditions.
             if ((n == "38" || n == "48") && i + 1 < numbers.size()) i += numbers[i + 1] == "5" ? 2 : 4;
         }
@@ -169,6 +170,8 @@ std::vector<std::pair<char, bool>> shownBold(std::string_view bytes) {
     }
     return shown;
 }
+
+std::vector<std::pair<char, bool>> shownBold(std::string_view bytes) { return shownWith(bytes, "1"); }
 
 double cpuSeconds() {
     timespec t{};
@@ -494,6 +497,60 @@ TEST_F(TerminalOnPty, NoColorSetAndNotEmptyDrawsWithoutColours) {
         EXPECT_NE(sent.find("a line in white"), std::string::npos);
         EXPECT_EQ(setsAColour(sent), c.colours) << sent;
         EXPECT_TRUE(setsBold(sent)) << "white is bold, with colours or without: " << sent;
+        terminal_.reset();
+        pty_.sent();
+    }
+}
+
+// Without colours an offered menu line and a greyed-out one still look
+// different: the greyed-out line is dim where the terminal has dim, and has
+// no bold anywhere, while the offered line's hot key is bold.
+TEST_F(TerminalOnPty, WithoutColoursAGreyedOutLineLooksDifferentFromAnOfferedOne) {
+    Screen screen;
+    screen.locate(1, 1);
+    screen.setColour(Screen::kWhite);
+    screen.print("3");
+    screen.setColour(Screen::kLightGrey);
+    screen.print(" - Begin new game");
+    screen.locate(2, 1);
+    screen.print("2");
+    screen.setColour(Screen::kDarkGrey);
+    screen.print(" - Save Player 2");
+    struct Case {
+        const char* type;
+        const char* noColor;  // nullptr: not set
+        bool dim;             // the terminal has dim
+    };
+    for (const Case c : {Case{"vt100", nullptr, false}, Case{"xterm-mono", nullptr, false}, Case{"vt220", nullptr, false},
+                         Case{"xterm-256color", "1", true}, Case{"screen", "1", true}, Case{"linux", "1", true}}) {
+        SCOPED_TRACE(std::string(c.type) + (c.noColor ? " NO_COLOR=1" : ""));
+        ::setenv("TERM", c.type, 1);
+        if (c.noColor == nullptr) {
+            ::unsetenv("NO_COLOR");
+        } else {
+            ::setenv("NO_COLOR", c.noColor, 1);
+        }
+        start().present(screen);
+        const std::string sent = pty_.sent();
+        EXPECT_FALSE(setsAColour(sent)) << escapedText(sent);
+        std::string bold, dim, plain;
+        const std::vector<std::pair<char, bool>> bolds = shownBold(sent);
+        const std::vector<std::pair<char, bool>> dims = shownWith(sent, "2");
+        ASSERT_EQ(bolds.size(), dims.size());
+        for (std::size_t i = 0; i < bolds.size(); ++i) {
+            if (bolds[i].second) bold += bolds[i].first;
+            if (dims[i].second) dim += dims[i].first;
+            if (!bolds[i].second && !dims[i].second) plain += bolds[i].first;
+        }
+        EXPECT_EQ(bold, "3") << "only the offered line's hot key is bold";
+        EXPECT_NE(plain.find(" - Begin new game"), std::string::npos) << plain;
+        EXPECT_NE(plain.find('2'), std::string::npos) << "the greyed-out line's key is plain";
+        if (c.dim) {
+            EXPECT_EQ(dim, " - Save Player 2") << escapedText(sent);
+        } else {
+            EXPECT_EQ(dim, "");
+            EXPECT_NE(plain.find(" - Save Player 2"), std::string::npos) << plain;
+        }
         terminal_.reset();
         pty_.sent();
     }

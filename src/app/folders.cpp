@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "console/escaped.h"
+#include "data/file_write.h"
+#include "data/items.h"
 #include "data/loader.h"
 #include "menu/slot_file.h"
 
@@ -71,17 +73,39 @@ GameFolders playersFolder(const FolderSearch& search) {
     GameFolders result;
     result.playersOwn = true;
     result.data = search.installed;
-    const std::optional<std::filesystem::path> dataHome = playersDataHome(search.environment);
-    if (!dataHome) {
+    const std::optional<std::filesystem::path> own = playersOwnFolder(search.environment);
+    if (!own) {
         result.problem = notFound("and no folder of the player's own, as neither XDG_DATA_HOME nor HOME is set");
         return result;
     }
-    result.slots = *dataHome / "zem";
+    result.slots = *own;
     if (!holdsDataFile(search.installed)) {
         const std::string where = search.installed.empty() ? "beside the program" : "in " + shown(search.installed);
         result.problem = notFound("nor installed " + where);
     }
     return result;
+}
+
+// A message of the help, indented and cut into lines of 80 columns at its
+// blanks (a word too long for a line, such as a long path, stands alone).
+std::string wrapped(const std::string& text) {
+    constexpr std::size_t kWidth = 80;
+    const std::string indent = "  ";
+    std::string result;
+    std::string line = indent;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+            result += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        start = end + 1;
+    }
+    return result + line + "\n";
 }
 
 std::string failure(const std::string& what, const std::filesystem::path& path, const std::string& reason) {
@@ -92,8 +116,18 @@ std::string failure(const std::string& what, const std::filesystem::path& path, 
 
 FolderEnvironment readFolderEnvironment() { return {variable("XDG_DATA_HOME"), variable("HOME")}; }
 
+std::optional<std::filesystem::path> playersOwnFolder(const FolderEnvironment& environment) {
+    const std::optional<std::filesystem::path> dataHome = playersDataHome(environment);
+    if (!dataHome) return std::nullopt;
+    return *dataHome / "zem";
+}
+
 std::filesystem::path installedDataFolder(const std::filesystem::path& executable) {
     if (executable.empty()) return {};
+    // The programs of a build are not installed yet: the files the build made
+    // stand in for the installed ones, so that build/zem plays from anywhere.
+    std::error_code error;
+    if (std::filesystem::equivalent(executable.parent_path(), ZEM_BUILD_DIR, error)) return ZEM_BUILT_DATA_DIR;
     return (executable.parent_path() / ZEM_DATA_FROM_BINARY).lexically_normal();
 }
 
@@ -118,24 +152,31 @@ std::string preparePlayersFolder(const GameFolders& folders) {
         return failure("use the folder", folders.slots, std::strerror(errno));
     }
     const std::filesystem::path emptySlot = folders.data / kEmptySlotName;
-    if (!std::filesystem::is_regular_file(emptySlot, error)) {
-        return failure("find the installed empty slot", emptySlot, "no such file");
+    const FileReading empty = readRegularFile(emptySlot, kLargestSlotFile);
+    if (empty.outcome != FileReading::Read) {
+        return failure("find the installed empty slot", emptySlot,
+                       empty.outcome == FileReading::Missing ? "no such file" : empty.reason);
     }
-    // A slot that is there holds a character, or will: it is never replaced.
+    // Only a slot that is missing is made: whatever stands there holds a
+    // character, or will, or is listed as damaged, and is never touched.
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const std::filesystem::path made = folders.slots / slotFileName(slot);
-        std::filesystem::copy_file(emptySlot, made, std::filesystem::copy_options::skip_existing, error);
-        if (error) return failure("make the slot file", made, error.message());
+        if (std::filesystem::symlink_status(made, error).type() != std::filesystem::file_type::not_found) continue;
+        // Written whole or not at all (a full disk leaves no empty file that
+        // every later start would keep), and never over a slot that another
+        // game, started at the same moment, has made meanwhile.
+        error = writeFileWhole(made, empty.contents, storageThatNeverReplaces());
+        if (error && error != std::errc::file_exists) return failure("make the slot file", made, error.message());
     }
     return "";
 }
 
 std::string folderHelpText(const GameFolders& folders) {
-    if (folders.slots.empty()) return "Started here, the game would stop:\n  " + folders.problem + "\n";
+    if (folders.slots.empty()) return "Started here, the game would stop:\n" + wrapped(folders.problem);
     std::string text =
         "Started here, the game would keep its slot files in\n  " + shown(fromRoot(folders.slots)) + "\n";
     if (folders.playersOwn) text += "and read plyr.dat from\n  " + shown(folders.data) + "\n";
-    if (!folders.problem.empty()) text += "but it would stop:\n  " + folders.problem + "\n";
+    if (!folders.problem.empty()) text += "but it would stop:\n" + wrapped(folders.problem);
     return text;
 }
 

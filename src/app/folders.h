@@ -34,8 +34,14 @@ inline constexpr const char* kEmptySlotName = "empty-slot.sv";
 
 FolderEnvironment readFolderEnvironment();
 
+// The player's own folder ($XDG_DATA_HOME/zem or ~/.local/share/zem), where
+// an installed game keeps its slots; nothing when neither variable says.
+std::optional<std::filesystem::path> playersOwnFolder(const FolderEnvironment& environment);
+
 // The installed data file's folder for the program at `executable`: the same
-// way from the program's folder as at install time (bin/ to share/zem/).
+// way from the program's folder as at install time (bin/ to share/zem/); for
+// a program in the top of its build folder, the build's own files
+// (build/shipped).
 std::filesystem::path installedDataFolder(const std::filesystem::path& executable);
 // The running program's own file ("" when the system does not say).
 std::filesystem::path runningExecutable();

@@ -30,6 +30,17 @@ namespace {
 // locale machinery at every start for a line the game rarely prints.
 void tellError(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
+// A message of the game's, line by line: text quoted from a file shows
+// escaped, and the message keeps its own lines.
+std::string shownMessage(const std::string& text) {
+    std::string shown;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        shown += zem::escapedText(std::string_view(text).substr(start, end - start)) + '\n';
+    }
+    return shown + zem::escapedText(std::string_view(text).substr(start));
+}
+
 bool onTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
 // What a start plays besides the game itself: a recording made as it goes,
@@ -49,7 +60,7 @@ struct SessionKeys {
 
     zem::KeySource& over(zem::KeySource& terminal, zem::Clock& clock, const Session& session) {
         if (session.recordInto) return recorder.emplace(terminal, clock, session.recordInto);
-        if (session.watched) return watcher.emplace(session.watched->keys, clock, terminal);
+        if (session.watched) return watcher.emplace(*session.watched, clock, terminal);
         return terminal;
     }
     // The end of the recording, once the game has ended.
@@ -92,7 +103,7 @@ int play(const Session& session, const zem::GameFolders& folders) {
         // the file cannot act on the terminal.
         guard.restore();
         keys.finish();
-        tellError(zem::escapedText(error.what()) + '\n');
+        tellError(shownMessage(error.what()) + '\n');
     } catch (const std::exception& error) {
         guard.restore();
         tellError("zem: " + std::string(error.what()) + '\n');
@@ -133,7 +144,7 @@ zem::CommandLine withFolderHelp(zem::CommandLine help) {
 std::optional<zem::Recording> recordingToReplay(const zem::CommandLine& commandLine, const zem::GameFolders& folders) {
     try {
         zem::Recording recording = zem::loadRecording(*commandLine.replay);
-        const std::string mismatch = zem::dataFileMismatch(recording, zem::dataFileChecksum(folders));
+        const std::string mismatch = zem::dataFileMismatch(recording, folders);
         if (mismatch.empty()) return recording;
         tellError("zem: cannot replay " + zem::escapedText(*commandLine.replay) + ": " + mismatch + '\n');
     } catch (const zem::DamagedRecording& damage) {
@@ -149,7 +160,7 @@ int replayHeadless(const zem::Recording& recording, const zem::GameFolders& fold
     zem::CommandLine answer;
     answer.text = log ? result.log : result.screen;
     answer.exitStatus = result.status;
-    if (!result.problem.empty()) tellError("zem: " + zem::escapedText(result.problem) + '\n');
+    if (!result.problem.empty()) tellError("zem: " + shownMessage(result.problem) + '\n');
     return printAnswer(answer);
 }
 
@@ -168,7 +179,18 @@ int main(int argc, char* argv[]) {
         tellError("zem: standard input and output must be a terminal\n");
         return 1;
     }
-    const zem::GameFolders folders = gameFolders(commandLine);
+    zem::GameFolders folders = gameFolders(commandLine);
+    // A replay without --dir plays on copies of the slots: whatever the
+    // recorded game saved writes nothing of the player's.
+    std::optional<zem::SlotCopies> copies;
+    if (commandLine.replay && !commandLine.dir && folders.problem.empty()) {
+        copies.emplace(folders);
+        if (!copies->problem().empty()) {
+            tellError("zem: " + zem::escapedText(copies->problem()) + '\n');
+            return 1;
+        }
+        folders = copies->folders();
+    }
     if (const std::string problem = zem::preparePlayersFolder(folders); !problem.empty()) {
         tellError(problem + '\n');
         return 1;
@@ -192,7 +214,7 @@ int main(int argc, char* argv[]) {
         head.dataChecksum = zem::dataFileChecksum(folders);
         head.fadeTitle = session.fadeTitle;
         std::string problem;
-        session.recordInto = zem::startRecordingFile(*commandLine.record, head, problem);
+        session.recordInto = zem::startRecordingFile(*commandLine.record, head, folders, problem);
         if (!session.recordInto) {
             tellError("zem: " + zem::escapedText(problem) + '\n');
             return 1;

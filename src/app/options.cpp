@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr std::string_view kSeedOption = "--seed";
+constexpr const char* kTryHelp = "Try 'zem --help'.\n";
 
 CommandLine leaveWith(CommandLine::Action action, std::string text, int status) {
     CommandLine result;
@@ -23,8 +24,10 @@ CommandLine leaveWith(CommandLine::Action action, std::string text, int status) 
     return result;
 }
 
+// The complaint and where to read more, as other command-line programs do:
+// the whole usage would scroll the complaint off a small terminal.
 CommandLine refuse(const std::string& complaint) {
-    return leaveWith(CommandLine::Action::Refuse, "zem: " + complaint + "\n\n" + usageText(), kUsageError);
+    return leaveWith(CommandLine::Action::Refuse, "zem: " + complaint + "\n" + kTryHelp, kUsageError);
 }
 
 // Plain decimal digits only (from_chars takes no sign, blank or base prefix
@@ -106,11 +109,12 @@ std::string usageText() {
            "  --record FILE, --record=FILE\n"
            "                      play as usual and write the seed, the data file's\n"
            "                      checksum and every key read, with its time, to FILE\n"
+           "                      (a new file, an empty one or an earlier recording)\n"
            "  --replay FILE, --replay=FILE\n"
            "                      play the game recorded in FILE without a terminal and\n"
-           "                      print its final screen; saves made in it are written\n"
-           "                      to the slot files as in the game (status 2: another\n"
-           "                      data file, or a damaged recording)\n"
+           "                      print its final screen; saves made in it go to copies\n"
+           "                      of the slot files, or with --dir DIR into DIR (status 2:\n"
+           "                      another data file, or a damaged recording)\n"
            "  --watch             with --replay: show the game in the terminal at the\n"
            "                      recorded speed; any key stops it\n"
            "  --log               with --replay: print the game's message log instead of\n"

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <charconv>
 
+#include "console/escaped.h"
+
 namespace zem {
 
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+
+bool lowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 std::optional<int> hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -41,6 +45,7 @@ public:
     explicit RecordingReader(std::string_view text) : text_(text) {}
 
     bool atEnd() const { return position_ >= text_.size(); }
+    std::size_t position() const { return position_; }
 
     std::string_view nextLine() {
         if (atEnd()) throw DamagedRecording("the recording ends early (after line " + std::to_string(line_) + ")");
@@ -71,17 +76,33 @@ private:
     int line_ = 0;
 };
 
-RecordedKey readKeyLine(RecordingReader& reader, std::string_view word, std::string_view rest) {
-    RecordedKey key;
-    key.quick = word == "quick";
+// Text of the file in a message: a NUL or a control character in it shows
+// as an escape instead of cutting the message or acting on the terminal.
+std::string quotedText(std::string_view text) { return "'" + escapedText(text) + "'"; }
+
+// A key line's key and gap, or the reason it is damaged.
+struct KeyLine {
+    std::optional<RecordedKey> key;
+    std::string fault;
+};
+
+KeyLine readKeyLine(std::string_view word, std::string_view rest) {
     const auto [gapText, keyText] = firstWord(rest);
     const std::optional<std::int64_t> gap = wholeNumber<std::int64_t>(gapText);
-    if (!gap) reader.fault("the time '" + std::string(gapText) + "' is no whole number of microseconds");
+    if (!gap) return {std::nullopt, "the time " + quotedText(gapText) + " is no whole number of microseconds"};
+    // No terminal gives a key of no bytes.
+    if (keyText.empty()) return {std::nullopt, "the line holds no key"};
     std::optional<std::string> text = unescapedKey(keyText);
-    if (!text) reader.fault("the key '" + std::string(keyText) + "' holds a broken escape");
-    key.gap = Micros{*gap};
-    key.key = std::move(*text);
-    return key;
+    if (!text) return {std::nullopt, "the key " + quotedText(keyText) + " holds a broken escape"};
+    return {RecordedKey{Micros{*gap}, word == "quick", std::move(*text)}, {}};
+}
+
+// Cuts the next line off `lines` (without its line end).
+std::string_view takeLine(std::string_view& lines) {
+    const std::size_t newline = lines.find('\n');
+    const std::string_view line = lines.substr(0, newline);
+    lines.remove_prefix(newline == std::string_view::npos ? lines.size() : newline + 1);
+    return line;
 }
 
 }  // namespace
@@ -150,7 +171,29 @@ std::string recordedKeyLine(const RecordedKey& key) {
 
 std::string recordingEnd(std::size_t keyCount) { return "end " + std::to_string(keyCount) + "\n"; }
 
-Recording parseRecording(std::string_view text) {
+void addKey(Recording& recording, const RecordedKey& key) {
+    recording.keyLines += recordedKeyLine(key);
+    ++recording.keyCount;
+}
+
+std::string recordingText(const Recording& recording) {
+    return recordingHeader(recording) + recording.keyLines + recordingEnd(recording.keyCount);
+}
+
+std::optional<RecordedKey> RecordedKeyReader::next() {
+    if (lines_.empty()) return std::nullopt;
+    const auto [word, rest] = firstWord(takeLine(lines_));
+    return readKeyLine(word, rest).key;
+}
+
+std::vector<RecordedKey> keysOf(const Recording& recording) {
+    std::vector<RecordedKey> keys;
+    RecordedKeyReader reader(recording.keyLines);
+    while (std::optional<RecordedKey> key = reader.next()) keys.push_back(std::move(*key));
+    return keys;
+}
+
+Recording parseRecording(std::string text) {
     RecordingReader reader(text);
     if (reader.nextLine() != kRecordingVersionLine) {
         reader.fault("not a recording of this game's version ('" + std::string(kRecordingVersionLine) + "' expected)");
@@ -160,21 +203,38 @@ Recording parseRecording(std::string_view text) {
     if (!seed) reader.fault("the seed is no whole number");
     recording.seed = *seed;
     const auto [kind, checksum] = firstWord(reader.valueOf("data"));
-    const bool hex = std::all_of(checksum.begin(), checksum.end(), [](char c) { return hexValue(c).has_value(); });
-    if (kind != "fnv1a64" || checksum.size() != 16 || !hex) reader.fault("the data file's checksum is unreadable");
+    // Compared as checksumText writes it: another way of writing the same
+    // number would read as another data file.
+    const bool hex = std::all_of(checksum.begin(), checksum.end(), lowerHexDigit);
+    if (kind != "fnv1a64" || checksum.size() != 16 || !hex) {
+        reader.fault("the data file's checksum is unreadable (fnv1a64 and 16 lower-case hex digits expected)");
+    }
     recording.dataChecksum = std::string(checksum);
     const std::string_view fade = reader.valueOf("fade");
     if (fade != "0" && fade != "1") reader.fault("fade is 0 or 1");
     recording.fadeTitle = fade == "1";
+    const std::size_t keysFrom = reader.position();
+    std::size_t keysTo = keysFrom;
+    Micros played{0};
     for (;;) {
+        const std::size_t lineFrom = reader.position();
         const auto [word, rest] = firstWord(reader.nextLine());
         if (word == "key" || word == "quick") {
-            recording.keys.push_back(readKeyLine(reader, word, rest));
-        } else if (word == "end") {
-            if (wholeNumber<std::size_t>(rest) != recording.keys.size()) {
-                reader.fault("it counts " + std::string(rest) + " keys where the recording holds " +
-                             std::to_string(recording.keys.size()));
+            const KeyLine line = readKeyLine(word, rest);
+            if (!line.key) reader.fault(line.fault);
+            if (line.key->gap > kLongestRecordedTime - played) {
+                reader.fault("the time " + std::to_string(line.key->gap.count()) +
+                             " takes the recording past the longest a game can run (" +
+                             std::to_string(kLongestRecordedTime.count()) + " microseconds)");
             }
+            played += line.key->gap;
+            ++recording.keyCount;
+        } else if (word == "end") {
+            if (wholeNumber<std::size_t>(rest) != recording.keyCount) {
+                reader.fault("it counts " + quotedText(rest) + " keys where the recording holds " +
+                             std::to_string(recording.keyCount));
+            }
+            keysTo = lineFrom;
             break;
         } else {
             reader.fault("'key', 'quick' or 'end' expected");
@@ -184,6 +244,10 @@ Recording parseRecording(std::string_view text) {
         reader.nextLine();
         reader.fault("nothing may follow the end");
     }
+    // The key lines are kept in the text's own room, without a copy.
+    text.erase(keysTo);
+    text.erase(0, keysFrom);
+    recording.keyLines = std::move(text);
     return recording;
 }
 
@@ -206,23 +270,33 @@ bool RecordingKeys::finish() {
     return written_;
 }
 
-ReplayKeys::ReplayKeys(const std::vector<RecordedKey>& keys, Clock& clock)
-    : keys_(keys), clock_(clock), last_(clock.now()) {}
+ReplayKeys::ReplayKeys(const Recording& recording, Clock& clock)
+    : reader_(recording.keyLines), clock_(clock), count_(recording.keyCount), last_(clock.now()) {}
+
+const RecordedKey* ReplayKeys::upcoming() {
+    if (!upcoming_ && given_ < count_) upcoming_ = reader_.next();
+    return upcoming_ ? &*upcoming_ : nullptr;
+}
 
 std::optional<std::string> ReplayKeys::readKey(std::optional<Micros> deadline) {
-    const bool keyLeft = next_ < keys_.size();
-    if (!keyLeft && !deadline) throw ReplayParted("the game waits for a key after the last one recorded");
+    const RecordedKey* next = upcoming();
+    if (next == nullptr && !deadline) throw ReplayParted("the game waits for a key after the last one recorded");
     const Micros now = clock_.now();
-    if (deadline && (!keyLeft || !keys_[next_].quick)) {
+    if (deadline && (next == nullptr || !next->quick)) {
         waitUntil(std::max(now, *deadline));
         return std::nullopt;
     }
-    const RecordedKey& key = keys_[next_++];
-    last_ += key.gap;
+    RecordedKey key = std::move(*upcoming_);
+    upcoming_.reset();
+    ++given_;
+    // The gaps were checked to add up within the clock's room; a clock that
+    // starts late still never runs past its end.
+    const Micros latest = Micros::max();
+    last_ = key.gap > latest - last_ ? latest : last_ + key.gap;
     Micros arrival = std::max(now, last_);
     if (deadline) arrival = std::min(arrival, std::max(now, *deadline));
     waitUntil(arrival);
-    return key.key;
+    return std::move(key.key);
 }
 
 }  // namespace zem

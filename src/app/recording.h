@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,8 +33,14 @@
 namespace zem {
 
 inline constexpr std::string_view kRecordingVersionLine = "zem-recording 1";
-// A recording is read whole; a game of many hours stays far below this.
-inline constexpr std::size_t kLargestRecording = 64 * 1024 * 1024;
+// A recording is read whole and kept as its text while it plays, its keys
+// read one by one as the game asks for them, so a replay holds little more
+// than the file. A game of many hours (some fifteen bytes a key) stays far
+// below this.
+inline constexpr std::size_t kLargestRecording = 4 * 1024 * 1024;
+// The longest a recording may run, all its gaps added up: far beyond any
+// game, and leaving the game's clock ample room for the waits it adds on top.
+inline constexpr Micros kLongestRecordedTime{std::numeric_limits<Micros::rep>::max() / 4};
 
 std::uint64_t fnv1a64(std::string_view bytes);
 std::string checksumText(std::uint64_t checksum);  // 16 hex digits
@@ -53,12 +60,32 @@ struct Recording {
     std::uint64_t seed = 0;
     std::string dataChecksum;  // as checksumText writes it
     bool fadeTitle = true;
-    std::vector<RecordedKey> keys;
+    std::string keyLines;  // every key line, each checked, as written
+    std::size_t keyCount = 0;
 };
 
 std::string recordingHeader(const Recording& recording);
 std::string recordedKeyLine(const RecordedKey& key);
 std::string recordingEnd(std::size_t keyCount);
+
+// Adds a key to a recording made in code.
+void addKey(Recording& recording, const RecordedKey& key);
+// The whole text of a recording, as a file holds it.
+std::string recordingText(const Recording& recording);
+
+// The keys of checked key lines, one at a time.
+class RecordedKeyReader {
+public:
+    explicit RecordedKeyReader(std::string_view keyLines) : lines_(keyLines) {}
+    // The next key; nothing after the last.
+    std::optional<RecordedKey> next();
+
+private:
+    std::string_view lines_;
+};
+
+// Every key of a recording at once (for a test or a short recording).
+std::vector<RecordedKey> keysOf(const Recording& recording);
 
 // A recording file that cannot be read as one: the message names the line.
 class DamagedRecording : public std::runtime_error {
@@ -67,8 +94,10 @@ public:
 };
 
 // The whole text of a recording; throws DamagedRecording for any line out
-// of place, and for a recording without its end (a truncated file).
-Recording parseRecording(std::string_view text);
+// of place, a key line without a key, gaps that add up to more than
+// kLongestRecordedTime, and a recording without its end (a truncated file).
+// Text quoted from the file in a message is escaped.
+Recording parseRecording(std::string text);
 
 // Writes every key the inner source gives the game to a file as it comes,
 // timed by the game's clock. Each line is flushed, so a game that stops on
@@ -105,10 +134,12 @@ public:
 // thrown away here.
 class ReplayKeys : public KeySource {
 public:
-    ReplayKeys(const std::vector<RecordedKey>& keys, Clock& clock);
+    // The recording must outlive the key source: its keys are read from it
+    // as they are played.
+    ReplayKeys(const Recording& recording, Clock& clock);
     std::optional<std::string> readKey(std::optional<Micros> deadline) override;
     void discardWaiting() override {}
-    std::size_t unread() const { return keys_.size() - next_; }
+    std::size_t unread() const { return count_ - given_; }
 
 protected:
     // Lets the time pass until `moment`, at every read, even one whose
@@ -117,9 +148,14 @@ protected:
     virtual void waitUntil(Micros moment) { clock_.waitUntil(moment); }
 
 private:
-    const std::vector<RecordedKey>& keys_;
+    // The next key, read from the recording when first needed.
+    const RecordedKey* upcoming();
+
+    RecordedKeyReader reader_;
+    std::optional<RecordedKey> upcoming_;
     Clock& clock_;
-    std::size_t next_ = 0;
+    std::size_t count_;
+    std::size_t given_ = 0;
     Micros last_;
 };
 

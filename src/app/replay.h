@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/folders.h"
 #include "app/recording.h"
 #include "console/screen.h"
 
 namespace zem {
 
-struct GameFolders;
 class MessageLog;
 
 // The exit status of a refused replay (another data file, a damaged file),
@@ -28,10 +28,42 @@ Recording loadRecording(const std::filesystem::path& path);
 // Why the recording cannot be played against the data file whose checksum
 // is given, or "" when it can.
 std::string dataFileMismatch(const Recording& recording, const std::string& checksum);
+// The same for the data file a game in these folders reads; "" also when
+// there is no data file to read there, as the game then stops with its own
+// words ("File not found: plyr.dat").
+std::string dataFileMismatch(const Recording& recording, const GameFolders& folders);
 
 // Opens the file a game is recorded into and writes the recording's head;
-// null, with the reason in `problem`, when the file cannot be written.
-std::FILE* startRecordingFile(const std::filesystem::path& path, const Recording& head, std::string& problem);
+// null, with the reason in `problem`, when the file cannot be written or
+// must be kept: a recording replaces nothing but an empty file or an earlier
+// recording, never one of the game's files in `folders`, and a FIFO, a
+// device or a folder is refused without a wait.
+std::FILE* startRecordingFile(const std::filesystem::path& path, const Recording& head, const GameFolders& folders,
+                              std::string& problem);
+
+// Copies of the slot files of `folders` in a folder of their own, removed
+// with the copies: a replay without --dir plays on them, so that whatever
+// the recorded game saved writes nothing of the player's. A missing slot of
+// the player's own folder is copied as the installed empty slot (which the
+// game would have made), and a slot that is no regular file as a file of
+// the same kind, so the replay lists every slot as the game would.
+class SlotCopies {
+public:
+    explicit SlotCopies(const GameFolders& folders);
+    ~SlotCopies();
+    SlotCopies(const SlotCopies&) = delete;
+    SlotCopies& operator=(const SlotCopies&) = delete;
+    // The folders to play with: the copies' folder for the slots.
+    const GameFolders& folders() const { return copied_; }
+    // Why the copies could not be made, or "".
+    const std::string& problem() const { return problem_; }
+
+private:
+    void copySlot(const GameFolders& from, int slot);
+    std::filesystem::path folder_;
+    GameFolders copied_;
+    std::string problem_;
+};
 
 // The 80 x 30 screen as 30 lines, trailing blanks dropped.
 std::string screenText(const Screen& screen);
@@ -59,8 +91,8 @@ struct WatchStopped {};
 // terminal at any wait stops the replay.
 class WatchedKeys final : public ReplayKeys {
 public:
-    WatchedKeys(const std::vector<RecordedKey>& keys, Clock& clock, KeySource& terminal)
-        : ReplayKeys(keys, clock), clock_(clock), terminal_(terminal) {}
+    WatchedKeys(const Recording& recording, Clock& clock, KeySource& terminal)
+        : ReplayKeys(recording, clock), clock_(clock), terminal_(terminal) {}
 
 private:
     void waitUntil(Micros moment) override;

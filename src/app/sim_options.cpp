@@ -19,7 +19,7 @@ constexpr long long kHighestLevel = 99;
 SimCommandLine refuse(const std::string& complaint) {
     SimCommandLine result;
     result.action = SimCommandLine::Action::Refuse;
-    result.text = "zem-sim: " + complaint + "\n\nTry 'zem-sim --help'.\n";
+    result.text = "zem-sim: " + complaint + "\nTry 'zem-sim --help'.\n";
     result.exitStatus = kUsageError;
     return result;
 }
@@ -88,29 +88,31 @@ bool takesValue(std::string_view option) {
 }  // namespace
 
 std::string simUsageText() {
-    return "zem-sim - the balance of a data file's classes, from whole battles played by the\n"
-           "computer's tactics on both sides\n"
+    return "zem-sim - the balance of a data file's classes, from whole battles played by\n"
+           "the computer's tactics on both sides\n"
            "\n"
            "Usage: zem-sim [options]\n"
            "\n"
            "Options (a value may also follow an equals sign, as in --seed=5):\n"
-           "  --data FILE     the data file (default: the game's own, plyr.dat of the\n"
-           "                  current folder or else the installed one)\n"
-           "  --battles N     battles of each pairing of classes at each level (default 2000)\n"
+           "  --data FILE     the data file (default: the plyr.dat the game would read if\n"
+           "                  started here)\n"
+           "  --battles N     battles of each pairing of classes at each level\n"
+           "                  (default 2000)\n"
            "  --levels L,...  the levels to play at (default 1,5,10)\n"
-           "  --one-player    a player of each level against the computer opponent the game\n"
-           "                  builds for them, and new players followed to level 2\n"
+           "  --one-player    a player of each level against the computer opponent the\n"
+           "                  game builds for them, and new players followed to level 2\n"
            "  --seed N        the seed of every battle's dice (default 1)\n"
            "  --threads N     battles played side by side (default: the number of cores);\n"
            "                  the same seed gives the same tables with any number\n"
            "  --csv FILE      write the tables as comma-separated values too\n"
            "  -h, --help      show this help and leave\n"
            "\n"
-           "Without --one-player both fighters are of the level, grown as the computer grows\n"
-           "its opponents. A battle past " +
+           "Without --one-player both fighters are of the level, grown as the computer\n"
+           "grows its opponents. A battle past " +
            std::to_string(balance::kRoundCap) +
-           " rounds is a tie; a battle that leaves both fighters at 0\n"
-           "hit points or below is a double knock-out: both are counted apart from wins.\n";
+           " rounds is a tie; a battle that leaves\n"
+           "both fighters at 0 hit points or below is a double knock-out: both are\n"
+           "counted apart from wins.\n";
 }
 
 SimCommandLine parseSimCommandLine(const std::vector<std::string_view>& arguments, unsigned cores) {

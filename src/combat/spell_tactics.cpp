@@ -2,7 +2,6 @@
 // steps in order over both fighters' points and counters, with a few draws.
 
 #include <optional>
-#include <string_view>
 
 #include "combat/tactics.h"
 #include "core/records/game.h"
@@ -36,30 +35,31 @@ public:
           c_(chooser_, game.effectsOf(self)),
           p_(game.fighter(self == 1 ? 2 : 1), game.effectsOf(self == 1 ? 2 : 1)),
           known_(chooser_.spells.known()),
-          apart_(game.state.range == 2),
-          cSuffers_(c_.fx.leechRounds > 0 || c_.fx.chainCharge > 0 || c_.fx.flaresRounds > 0 ||
-                    c_.fx.backlashRounds > 0) {}
+          apart_(game.state.range == 2) {}
 
     // The loop of tries: a try ends the call by returning its spell, or
-    // gives way to the next.
+    // gives way to the next. To offer a spell is to return it when C knows
+    // it, and else to go on with the try.
     Spell choose() {
-        // The steps that look at the fighters alone come out the same in
-        // every try, as no try changes a fighter: they are worked out once,
-        // here, and the tries ask for what they came to.
-        // A last spell point buys nothing but Transmute.
+        // What a step finds by looking at the fighters alone (for an offer,
+        // together with whether C knows the spell) comes out the same in
+        // every try, as no try changes a fighter: it is worked out once,
+        // here, and the step that tests it asks for it by name.
         const bool lastPointIsWasted = !knows(Spell::Transmute) && c_.sp == 1;
-        // Bolt on three points, Transmute on one or two, Wind against an
-        // opponent without spell points.
         const bool boltOnThreePoints = c_.sp == 3 && knows(Spell::Transmute) && knows(Spell::Bolt);
         const bool transmuteOnFewPoints = c_.sp > 0 && c_.sp <= 2 && c_.hp > 9 && knows(Spell::Transmute);
-        const bool windOnASpentOpponent =
+        const bool windAgainstASpentOpponent =
             apart_ && p_.fx.windRounds == 0 && p_.sp == 0 && c_.sp > 3 && knows(Spell::Wind);
-        // What the situation chooses outright, once its category is drawn.
-        const std::optional<Spell> situationalOffer = situationalOffers();
-        // Spell Drain, once the draws come to it.
         const bool spellDrainFits = p_.fx.spellDrainRounds == 0 && p_.sp > 3 && c_.sp > 6 && knows(Spell::SpellDrain);
+        const bool cSuffersALastingEffect =
+            c_.fx.leechRounds > 0 || c_.fx.chainCharge > 0 || c_.fx.flaresRounds > 0 || c_.fx.backlashRounds > 0;
+        const bool smokeFits = knows(Spell::Smoke) && p_.fx.smokeRounds == 0 && p_.toHit <= 10;
+        const bool sacrificeFits = c_.hp - p_.hp >= 10 && c_.sp > 3 && knows(Spell::Sacrifice);
+        const bool fireWallFits = p_.sp == 0 && c_.sp > 8 && knows(Spell::FireWall);
+        const bool boltToFinish = p_.hp < 8 && c_.sp > 2 && knows(Spell::Bolt);
 
         for (int tries = 1;; ++tries) {
+            // A last spell point buys nothing but Transmute: give it up.
             if (lastPointIsWasted) return giveUp();
 
             // After many fruitless tries, fall back on Bolt or Transmute ...
@@ -73,9 +73,11 @@ public:
             // ... and after many more, give up casting.
             if (tries > 1000) return giveUp();
 
+            // Bolt on three points, Transmute on one or two, Wind against an
+            // opponent without spell points.
             if (boltOnThreePoints) return Spell::Bolt;
             if (transmuteOnFewPoints) return Spell::Transmute;
-            if (windOnASpentOpponent) return Spell::Wind;
+            if (windAgainstASpentOpponent) return Spell::Wind;
 
             // The category: damage, hindrance, control or the situation. An
             // opponent without spell points turns nine draws of ten to damage.
@@ -91,9 +93,14 @@ public:
             switch (category) {
                 case 1: goesOn = damage(draw(1, 5)); break;
                 case 2: goesOn = hindrance(draw(1, 6)); break;
-                case 3: goesOn = control(draw(1, 4)); break;
+                case 3: goesOn = control(draw(1, 4), cSuffersALastingEffect); break;
                 default:
-                    if (situationalOffer) return *situationalOffer;
+                    // The situation: first the spells it chooses outright ...
+                    if (smokeFits) return Spell::Smoke;
+                    if (sacrificeFits) return Spell::Sacrifice;
+                    if (fireWallFits) return Spell::FireWall;
+                    if (boltToFinish) return Spell::Bolt;
+                    // ... then Evade, on a draw.
                     goesOn = situational(draw(1, 3));
                     break;
             }
@@ -159,8 +166,8 @@ private:
 
     // Category 3, control and defence, on j from 1 to 4; a chooser under a
     // lasting effect draws j anew, from 5 to 6.
-    bool control(int j) {
-        if (cSuffers_) {
+    bool control(int j, bool cSuffersALastingEffect) {
+        if (cSuffersALastingEffect) {
             j = draw(5, 6);
         } else if (c_.sp < 10) {
             return false;
@@ -196,16 +203,9 @@ private:
         return true;
     }
 
-    // Category 4, the situation: first the spells it chooses outright ...
-    std::optional<Spell> situationalOffers() const {
-        if (knows(Spell::Smoke) && p_.fx.smokeRounds == 0 && p_.toHit <= 10) return Spell::Smoke;
-        if (c_.hp - p_.hp >= 10 && c_.sp > 3 && knows(Spell::Sacrifice)) return Spell::Sacrifice;
-        if (p_.sp == 0 && c_.sp > 8 && knows(Spell::FireWall)) return Spell::FireWall;
-        if (p_.hp < 8 && c_.sp > 2 && knows(Spell::Bolt)) return Spell::Bolt;
-        return std::nullopt;
-    }
-
-    // ... then Evade, on the draw r from 1 to 3.
+    // Category 4, after the spells the situation chooses outright: Evade,
+    // on the draw r from 1 to 3. It prepares no other candidate, so an
+    // abandoned try of the situation leaves none for a later try.
     bool situational(int r) {
         if (p_.fx.slowRounds > 0 && r != 2) return false;
         if (p_.fx.evadeRounds > 0 || p_.toHit > 10) return false;
@@ -228,8 +228,7 @@ private:
     const Fighter c_;
     const Fighter p_;
     const KnownSpells known_;
-    const bool apart_;     // the fighters stand apart
-    const bool cSuffers_;  // C suffers a lasting effect
+    const bool apart_;  // the fighters stand apart
     std::optional<Spell> candidate_;
 };
 

@@ -3,8 +3,8 @@
 // action it takes and the spell it casts.
 
 #include <string>
-#include <string_view>
 
+#include "core/records/spell_table.h"
 #include "core/records/state.h"
 
 namespace zem {

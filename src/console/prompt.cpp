@@ -149,7 +149,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 void split(Game& game, std::string_view text) {
     GameState& state = game.state;
-    // The whole list is emptied: it takes its full room at the first split,
+    // The whole list is emptied: it takes its full capacity at the first split,
     // and after that only the pieces of the last split can hold anything.
     if (state.tokens.size() != kMaxTokens + 1) {
         state.tokens.assign(kMaxTokens + 1, std::string{});
@@ -161,7 +161,7 @@ void split(Game& game, std::string_view text) {
     if (!text.empty() && text.back() == '~') text.remove_suffix(1);
     for (;;) {
         const auto end = static_cast<std::size_t>(std::ranges::find(text, '~') - text.begin());
-        // Pieces beyond the list's room are dropped rather than overrun it;
+        // Pieces beyond the list's capacity are dropped rather than overrun it;
         // a piece goes into a place emptied above.
         if (state.tokenCount < kMaxTokens) {
             ++state.tokenCount;

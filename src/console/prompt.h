@@ -12,7 +12,7 @@ namespace zem {
 class Game;
 
 // The longest line a player can type at a "line!" prompt: the panels centre
-// names with room for 32 characters.
+// names 32 characters wide at most.
 inline constexpr std::size_t kMaxLineLength = 32;
 
 std::string prompt(Game& game, std::string_view script);

@@ -20,18 +20,15 @@ constexpr int kValueRow = 30;
 constexpr std::string_view kMarkerBlank = "    ";
 constexpr std::string_view kHpLabel = "HP -";
 constexpr std::string_view kSpLabel = "SP -";
-constexpr std::size_t kLabelLength = 4;
-static_assert(kHpLabel.size() == kLabelLength && kSpLabel.size() == kLabelLength);
-constexpr std::size_t kHiddenValueLength = 6;
-// The widest value and maximum, "-32768/-32768", which a narrow room cuts.
-constexpr std::size_t kWidestValueText = 13;
+constexpr std::string_view kHiddenValue = "      ";
 
-// A place of row 30: the column of its label, with the value four columns
-// on, and the value's room up to the next item of the row (or the end of
-// the row). The change marker of the same value stands above the label.
+// Where a value stands in row 30: the column of its label, the column of
+// the value itself, and the value's width, up to the next item of the row
+// (or the end of the row). The value's change marker stands above its label.
 struct Place {
-    int column;
-    std::size_t room;
+    int labelColumn;
+    int valueColumn;
+    std::size_t width;
 };
 
 // Where a combatant's items stand: 1 on the left, 2 on the right.
@@ -41,16 +38,22 @@ struct PanelColumns {
     Place sp;
 };
 
-constexpr PanelColumns kPanel[3] = {{}, {17, {3, 16}, {23, 23}}, {64, {50, 16}, {70, 7}}};
+// The widest place of a value, the left one's spell points, up to the
+// right one's "HP -".
+constexpr std::size_t kWidestPlace = 23;
 
-// Every room holds the widest value without its maximum, "-32768", and
-// ends within the row.
-constexpr bool fitsTheRow(const Place& place) {
-    return place.room >= kHiddenValueLength &&
-           place.column + static_cast<int>(kLabelLength + place.room) - 1 <= Screen::kColumns;
+constexpr PanelColumns kPanel[3] = {{}, {17, {3, 7, 16}, {23, 27, 23}}, {64, {50, 54, 16}, {70, 74, 7}}};
+
+// Every value's place holds the widest value without its maximum, "-32768",
+// and ends where the next label begins, or at the end of the row.
+constexpr bool fitsBefore(const Place& place, int nextColumn) {
+    return place.width >= kHiddenValue.size() && place.width <= kWidestPlace &&
+           place.valueColumn == place.labelColumn + static_cast<int>(kHpLabel.size()) &&
+           place.valueColumn + static_cast<int>(place.width) == nextColumn;
 }
-static_assert(fitsTheRow(kPanel[1].hp) && fitsTheRow(kPanel[1].sp) && fitsTheRow(kPanel[2].hp) &&
-              fitsTheRow(kPanel[2].sp));
+static_assert(fitsBefore(kPanel[1].hp, kPanel[1].sp.labelColumn) &&
+              fitsBefore(kPanel[1].sp, kPanel[2].hp.labelColumn) &&
+              fitsBefore(kPanel[2].hp, kPanel[2].sp.labelColumn) && fitsBefore(kPanel[2].sp, Screen::kColumns + 1));
 
 bool showsHp(Int shown) { return shown == 1 || shown == 3; }
 bool showsSp(Int shown) { return shown == 2 || shown == 3; }
@@ -76,89 +79,83 @@ ErasedMarkers markersErasedBy(Int statusCode) {
 
 void eraseMarkers(Screen& screen, Int statusCode) {
     const ErasedMarkers erased = markersErasedBy(statusCode);
-    if (erased.hp1) screen.writeAt(kNameRow, kPanel[1].hp.column, kMarkerBlank);
-    if (erased.hp2) screen.writeAt(kNameRow, kPanel[2].hp.column, kMarkerBlank);
-    if (erased.sp1) screen.writeAt(kNameRow, kPanel[1].sp.column, kMarkerBlank);
-    if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].sp.column, kMarkerBlank);
+    if (erased.hp1) screen.writeAt(kNameRow, kPanel[1].hp.labelColumn, kMarkerBlank);
+    if (erased.hp2) screen.writeAt(kNameRow, kPanel[2].hp.labelColumn, kMarkerBlank);
+    if (erased.sp1) screen.writeAt(kNameRow, kPanel[1].sp.labelColumn, kMarkerBlank);
+    if (erased.sp2) screen.writeAt(kNameRow, kPanel[2].sp.labelColumn, kMarkerBlank);
 }
 
-// What a place puts into row 30 at `out`: its label, then six blanks for a
-// hidden value; for a shown one, the value, "/", its maximum and a blank,
-// then blanks to the end of its room, so that nothing of a longer value
-// drawn before stays beside it. A value that does not fit loses its
-// trailing blank first and then its maximum, never a digit, since a cut
-// figure reads as another number (" 120/15" for 120 of 150). Written over
-// blanks, so the blank before a value that is not negative and those after
-// it are there already. Returns how many characters the place writes.
-std::size_t putPlace(char* out, std::string_view label, const Place& place, bool shown, Int value, Int maximum) {
-    std::copy_n(label.begin(), kLabelLength, out);
-    if (!shown) return kLabelLength + kHiddenValueLength;
-    char* const start = out + kLabelLength;
-    char* const end = start + kWidestValueText;
-    char* const valueEnd = std::to_chars(value >= 0 ? start + 1 : start, end, value).ptr;
-    *valueEnd = '/';
-    char* const maximumEnd = std::to_chars(valueEnd + 1, end, maximum).ptr;
-    if (static_cast<std::size_t>(maximumEnd - start) > place.room) std::fill(valueEnd, maximumEnd, ' ');
-    return kLabelLength + place.room;
+void writeName(Screen& screen, const PanelColumns& at, const std::string& name) {
+    screen.writeAt(kNameRow, centredColumn(at.nameCentre, name.size()), name);
 }
 
-// Row 30 is put together from its first label to the end of the row, and
-// the places are written as they meet: all of it at once while every value
-// shows, since each room ends where the next label begins; the rest of a
-// hidden value's room keeps what it showed.
-void drawPlaces(Game& game) {
-    constexpr int kFirstColumn = kPanel[1].hp.column;
-    constexpr std::size_t kRowLength = Screen::kColumns - kFirstColumn + 1;
-    // Beyond the row, room for the widest value the last room cuts.
-    std::array<char, kRowLength + kLabelLength + kWidestValueText> row;
-    row.fill(' ');
-    std::size_t runStart = 0;
-    std::size_t runEnd = 0;
-    const auto writeRun = [&] {
-        game.screen.writeAt(kValueRow, kFirstColumn + static_cast<int>(runStart),
-                            std::string_view(row.data() + runStart, runEnd - runStart));
-    };
-    const auto put = [&](std::string_view label, const Place& place, bool shown, Int value, Int maximum) {
-        const auto start = static_cast<std::size_t>(place.column - kFirstColumn);
-        if (start != runEnd) {
-            writeRun();
-            runStart = start;
-        }
-        runEnd = start + putPlace(&row[start], label, place, shown, value, maximum);
-    };
-    for (int who = 1; who <= 2; ++who) {
-        const Combatant& c = game.fighter(who);
-        put(kHpLabel, kPanel[who].hp, showsHp(c.statusShown), c.hp, c.maxHp);
-        put(kSpLabel, kPanel[who].sp, showsSp(c.statusShown), c.sp, c.maxSp);
+void writeLabels(Screen& screen, const PanelColumns& at) {
+    screen.writeAt(kValueRow, at.hp.labelColumn, kHpLabel);
+    screen.writeAt(kValueRow, at.sp.labelColumn, kSpLabel);
+}
+
+// A value as row 30 shows it in its place: the number with a leading blank
+// when it is not negative, "/", the maximum and a blank, then blanks to the
+// end of the place, so that nothing of a longer value drawn before stays
+// beside it. A value too wide for its place loses its trailing blank first
+// and then its maximum, never a digit, since a cut figure reads as another
+// number (" 120/15" for 120 of 150).
+class PlacedValue {
+public:
+    PlacedValue(Int value, Int maximum, std::size_t width) : width_(width) {
+        chars_.fill(' ');
+        char* const begin = chars_.data();
+        char* const end = begin + chars_.size();
+        char* const slash = std::to_chars(value >= 0 ? begin + 1 : begin, end, value).ptr;
+        *slash = '/';
+        char* const maximumEnd = std::to_chars(slash + 1, end, maximum).ptr;
+        if (static_cast<std::size_t>(maximumEnd - begin) > width) std::fill(slash, maximumEnd, ' ');
     }
-    writeRun();
+
+    std::string_view view() const { return {chars_.data(), width_}; }
+
+private:
+    std::array<char, kWidestPlace> chars_;
+    std::size_t width_;
+};
+
+// A hidden value is six blanks, and the rest of its place keeps what it showed.
+void writeValue(Screen& screen, const Place& place, bool shown, Int value, Int maximum) {
+    if (shown) screen.writeAt(kValueRow, place.valueColumn, PlacedValue(value, maximum, place.width).view());
+    else screen.writeAt(kValueRow, place.valueColumn, kHiddenValue);
+}
+
+void writeValues(Screen& screen, const PanelColumns& at, const Combatant& c) {
+    writeValue(screen, at.hp, showsHp(c.statusShown), c.hp, c.maxHp);
+    writeValue(screen, at.sp, showsSp(c.statusShown), c.sp, c.maxSp);
 }
 
 }  // namespace
 
 int centredColumn(int centre, std::size_t length) {
     // centre - length / 2, whose half for an odd length goes to the even
-    // neighbour, in whole numbers.
-    const long long half = static_cast<long long>(std::min<std::size_t>(length, 1'000'000) / 2);
-    long long column = centre - half;
+    // neighbour, in whole numbers; a name wider than the row starts at 1.
+    if (length >= 2 * static_cast<std::size_t>(Screen::kColumns)) return 1;
+    int column = centre - static_cast<int>(length / 2);
     if (length % 2 == 1 && column % 2 != 0) --column;
-    return static_cast<int>(std::clamp<long long>(column, 1, Screen::kColumns));
+    return std::clamp(column, 1, Screen::kColumns);
 }
 
-// Everything is written in place and clipped at the end of its row, so a
-// long name or value never wraps or scrolls the panel. The markers are
-// erased before the names are written, so that long names show whole at
-// every turn start.
+// Each combatant's name and labels, then the four values, every one written
+// in place and clipped at the end of its row, so a long name or value never
+// wraps or scrolls the panel. The markers are erased before the names are
+// written, so that long names show whole at every turn start.
 void drawStatus(Game& game, Int statusCode) {
     Screen& screen = game.screen;
     screen.setRegion(kPanelTop, kPanelBottom);
     if (statusCode == status::kFull) screen.clearRegion();
     eraseMarkers(screen, statusCode);
-    for (int who = 1; who <= 2; ++who) {
-        const std::string& name = game.nameOf(who);
-        screen.writeAt(kNameRow, centredColumn(kPanel[who].nameCentre, name.size()), name);
-    }
-    drawPlaces(game);
+    writeName(screen, kPanel[1], game.nameOf(1));
+    writeLabels(screen, kPanel[1]);
+    writeName(screen, kPanel[2], game.nameOf(2));
+    writeLabels(screen, kPanel[2]);
+    writeValues(screen, kPanel[1], game.fighter(1));
+    writeValues(screen, kPanel[2], game.fighter(2));
     screen.setRegion(kMessageTop, kMessageBottom);
 }
 

@@ -104,9 +104,16 @@ private:
     void checkFailure() {
         if (!file_.failure) return;
         const ReadFailure& failure = *file_.failure;
-        refuse(failure.line, failure.kind == ReadFailure::PastEnd
-                                 ? failure.message() + ": the file ends before the end marker of the weapon list"
-                                 : failure.message() + ": the item is not scrambled");
+        const bool empty = failure.line == 1 && file_.classes.empty();
+        if (failure.kind == ReadFailure::IllegalCharacter) {
+            refuse(failure.line, failure.message() +
+                                     ": the item is not scrambled; zem-data pack makes the data file from its "
+                                     "readable lines");
+        } else {
+            refuse(failure.line,
+                   failure.message() +
+                       (empty ? ": the file is empty" : ": the file ends before the end marker of the weapon list"));
+        }
     }
 
     void checkClassCount() {
@@ -226,9 +233,9 @@ private:
         std::string known;
         for (std::size_t level = 0; level < block.spells.size() && level < kMaxSpellLevels; ++level) {
             const DataItem& spells = block.spells[level];
-            for (const std::string& unknown : unknownSpellNames(spells.text)) {
-                note(spells.line, label + ", level " + std::to_string(level + 1) + ": " + quoted(unknown) +
-                                      " is not a spell of the catalogue");
+            for (const UnknownSpell& unknown : unknownSpellNames(spells.text)) {
+                note(spells.line, label + ", level " + std::to_string(level + 1) + ": " + quoted(unknown.text) +
+                                      " is not a spell of the catalogue" + suggestion(unknown));
             }
             known = trimBlanks(known) + " " + trimBlanks(spells.text);
             if (known.size() > SpellText::size()) {
@@ -241,9 +248,27 @@ private:
         }
     }
 
-    // The words of a level's spell text that no catalogue name covers.
-    static std::vector<std::string> unknownSpellNames(std::string_view text) {
-        std::vector<std::string> unknown;
+    // A stretch of a level's spell text that no catalogue name covers, and
+    // the catalogue name nearest to it, when one is near.
+    struct UnknownSpell {
+        std::string text;
+        std::string_view nearest;
+        std::size_t distance = 0;
+    };
+
+    static std::string suggestion(const UnknownSpell& unknown) {
+        if (unknown.nearest.empty()) return "";
+        const bool onlyCase = unknown.distance == 0;
+        return "; did you mean " + std::string(unknown.nearest) + "?" +
+               (onlyCase ? " (the game reads spell names with their capitals)" : "");
+    }
+
+    // The unknown spell names of a level's spell text: its words are walked
+    // as the catalogue names them (case counts, the longest name first), and
+    // what no name covers is told apart into names by the nearest ones.
+    static std::vector<UnknownSpell> unknownSpellNames(std::string_view text) {
+        std::vector<UnknownSpell> unknown;
+        std::vector<std::string_view> uncovered;  // the words since the last known name
         std::size_t i = 0;
         while (i < text.size()) {
             if (text[i] == ' ') {
@@ -258,13 +283,67 @@ private:
             }
             if (longest == 0) {
                 const std::size_t end = std::min(text.find(' ', i), text.size());
-                unknown.emplace_back(text.substr(i, end - i));
+                uncovered.push_back(text.substr(i, end - i));
                 i = end;
             } else {
+                nameUncovered(uncovered, unknown);
                 i += longest;
             }
         }
+        nameUncovered(uncovered, unknown);
         return unknown;
+    }
+
+    // Words no name covers, taken apart into unknown names: from the first
+    // word on, the run of words nearest to a catalogue name (of up to one
+    // word more than the name, "Fire ball" or "Fireball" for "Ball Of Fire")
+    // is one name; a word near none is a name of its own.
+    static void nameUncovered(std::vector<std::string_view>& words, std::vector<UnknownSpell>& unknown) {
+        std::size_t at = 0;
+        while (at < words.size()) {
+            UnknownSpell best{std::string(words[at]), {}, 0};
+            std::size_t taken = 1;
+            for (std::string_view name : kSpellNames) {
+                const std::size_t nameWords = static_cast<std::size_t>(std::count(name.begin(), name.end(), ' ')) + 1;
+                std::string run;
+                for (std::size_t length = 1; length <= nameWords + 1 && at + length <= words.size(); ++length) {
+                    run += (length == 1 ? "" : " ") + std::string(words[at + length - 1]);
+                    // Texts apart by more letters than a near one may differ in
+                    // (a long word of a crafted file) are not measured.
+                    const std::size_t most = name.size() / 3;
+                    if (run.size() > name.size() + most) break;
+                    const std::size_t distance = editDistanceIgnoringCase(run, name);
+                    const bool near = distance <= most;
+                    if (near && (best.nearest.empty() || distance < best.distance ||
+                                 (distance == best.distance && length > taken))) {
+                        best = {run, name, distance};
+                        taken = length;
+                    }
+                }
+            }
+            unknown.push_back(std::move(best));
+            at += taken;
+        }
+        words.clear();
+    }
+
+    // How many letters must be put in, left out or changed to turn one text
+    // into the other, capitals and small letters alike.
+    static std::size_t editDistanceIgnoringCase(std::string_view a, std::string_view b) {
+        const auto lower = [](char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); };
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                const std::size_t above = row[j];
+                const std::size_t change = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+                row[j] = std::min({above + 1, row[j - 1] + 1, change});
+                diagonal = above;
+            }
+        }
+        return row[b.size()];
     }
 
     void checkValues(std::size_t c) {

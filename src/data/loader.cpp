@@ -56,13 +56,31 @@ void fillWeapon(GameState& state, Int w, const WeaponBlock& block) {
     weapon.attacks = numberOf(pieceOf(values, 7));
 }
 
+// The game's own words for a file it cannot read through, the line where it
+// stopped, and what the player can do about it.
+std::string unreadableFile(const ReadFailure& failure, bool empty, std::string_view fileName) {
+    const std::string name(fileName);
+    std::string where;
+    if (failure.kind == ReadFailure::IllegalCharacter) {
+        where = "line " + std::to_string(failure.line) + " is not scrambled: not a packed data file";
+    } else if (empty) {
+        where = "the file is empty";
+    } else {
+        where = "the file ends after line " + std::to_string(failure.line - 1) +
+                ", before the end marker of the weapon list";
+    }
+    return failure.message() + ": " + name + " (" + where + ")\n" + "zem-data pack SOURCE " + name +
+           " makes a data file from readable lines, one item a line; " + "zem-data check " + name +
+           " says what is wrong with this one.";
+}
+
 }  // namespace
 
 void loadGameDataText(GameState& state, std::string contents, std::string_view fileName) {
+    const bool empty = contents.empty();
     const DataFileText file = readDataFile(std::move(contents));
-    // The game's own words for a file it cannot read through.
-    if (file.failure) throw FatalError(file.failure->message() + ": " + std::string(fileName));
-    // Only a file within the tables' room and the relations the game relies
+    if (file.failure) throw FatalError(unreadableFile(*file.failure, empty, fileName));
+    // Only a file within the tables' capacity and the relations the game relies
     // on gets this far, so the tables below are never overrun.
     for (const DataFinding& finding : checkDataFile(file)) {
         if (finding.refused()) throw FatalError(onLine(fileName, finding.line, finding.message));

@@ -18,9 +18,10 @@ inline constexpr const char* kDataFileName = "plyr.dat";
 // regular file of at most kLargestDataFile bytes is a FatalError.
 void loadGameData(Game& game);
 
-// The same from a file's contents. The game's own messages end with
-// `fileName` ("Input past end of file: plyr.dat"); a refusal starts with it
-// and its line ("plyr.dat:5: class 1 (Fighter): ...").
+// The same from a file's contents. The game's own messages start with its
+// words and `fileName` ("Input past end of file: plyr.dat (the file is
+// empty)") and go on with a line of what to do; a refusal starts with the
+// file's name and its line ("plyr.dat:5: class 1 (Fighter): ...").
 void loadGameDataText(GameState& state, std::string contents, std::string_view fileName);
 
 }  // namespace zem

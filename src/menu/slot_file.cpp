@@ -2,12 +2,8 @@
 // and one written in a single step.
 #include "menu/slot_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <system_error>
 
 #include "console/prompt.h"
@@ -21,11 +17,8 @@ namespace zem {
 
 namespace {
 
-// Far more than fourteen items can ever need; anything larger is not a slot.
-constexpr std::size_t kLargestSlotFile = 64 * 1024;
-
-// The game writes no number item longer than "-32768" or " 32767"; a little
-// room is left for a number written by hand.
+// The game writes no number item longer than "-32768" or " 32767"; the
+// width is a little more, for a number written by hand.
 constexpr std::size_t kLongestNumberItem = 7;
 
 // The items of a slot file, in their order, and their names, as rows.
@@ -64,6 +57,12 @@ public:
     explicit SlotChecker(const GameState* classes) : classes_(classes) {}
 
     SlotCheck run(std::string contents) {
+        if (contents.size() > kLargestSlotFile) {
+            check_.findings.push_back({1, "the file takes " + std::to_string(contents.size()) +
+                                              " bytes, more than the " + std::to_string(kLargestSlotFile) +
+                                              " a slot may take"});
+            return damaged();
+        }
         if (!readItems(std::move(contents))) return damaged();
         readNumbers();
         if (!check_.findings.empty()) return damaged();
@@ -182,31 +181,6 @@ private:
 
 std::string quotedLine(std::string_view item) { return "\"" + scrambleText(item) + "\"\r\n"; }
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
-std::error_code writeEverything(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return lastError();
-        if (written == 0) return std::make_error_code(std::errc::io_error);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : lastError();
-}
-
-// The rename itself reaches the disk once the folder is flushed too.
-void flushFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 std::string slotFileName(int slot) { return "zem.sv" + std::to_string(slot); }
@@ -289,28 +263,11 @@ void putIntoCombatant(Game& game, int who, const SlotRecord& r) {
     c.expNext = r.expNext;
 }
 
-SlotStorage systemStorage() { return {writeEverything, renameOver}; }
+SlotStorage systemStorage() { return systemFileStorage(); }
 
 std::error_code writeSlotFile(const std::filesystem::path& path, const std::string& contents,
                               const SlotStorage& storage) {
-    std::filesystem::path temporary = path;
-    temporary += ".new";
-    // Whatever stands in the temporary file's place (left by a save that
-    // stopped, or a link put there) goes first: a save writes only into a
-    // file it has just made itself, never through a link to another one.
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return lastError();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return lastError();
-    std::error_code error = storage.writeAll(fd, contents);
-    if (!error && ::fsync(fd) != 0) error = lastError();
-    if (::close(fd) != 0 && !error) error = lastError();
-    if (!error) error = storage.replace(temporary, path);
-    if (error) {
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    flushFolder(path.parent_path());
-    return {};
+    return writeFileWhole(path, contents, storage);
 }
 
 }  // namespace zem

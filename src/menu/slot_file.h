@@ -4,13 +4,13 @@
 // what it finds; writing replaces the file in one step or not at all.
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "core/records/state.h"
+#include "data/file_write.h"
 
 namespace zem {
 
@@ -18,6 +18,9 @@ class Game;
 
 inline constexpr int kSlotCount = 3;
 inline constexpr int kSlotItemCount = 14;
+// Far more than fourteen items can ever need; anything larger is not a slot,
+// for the game and for zem-data alike.
+inline constexpr std::size_t kLargestSlotFile = 64 * 1024;
 
 // The name of slot k's file (1 to 3): "zem.sv1" to "zem.sv3".
 std::string slotFileName(int slot);
@@ -88,19 +91,17 @@ std::string slotFileText(const SlotRecord& record);
 // Puts a loaded record into combatant `who`.
 void putIntoCombatant(Game& game, int who, const SlotRecord& record);
 
-// How bytes reach the disk. The game uses the real system calls; a test can
-// make a step fail to see that an interrupted save leaves the old slot whole.
-// Each step gives the system's reason when it fails.
-struct SlotStorage {
-    std::function<std::error_code(int fd, std::string_view bytes)> writeAll;
-    std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)> replace;
-};
+// How bytes reach the disk (data/file_write.h); a test can make a step fail
+// or hold it.
+using SlotStorage = FileStorage;
 SlotStorage systemStorage();
 
-// Removes whatever stands at "zem.svK.new", creates that file anew (never
-// through a link), flushes it to the disk and renames it over the slot file.
-// On failure the old slot file is as it was and the temporary file is gone;
-// the result is the system's reason, empty when the save took place.
+// Writes the slot through a temporary file of this save's own ("zem.svK.new."
+// with the process and a number), created exclusively and never through a
+// link, flushed to the disk and renamed over the slot file; the stale
+// temporary files of games that were killed go first. On failure the old
+// slot file is as it was and the temporary file is gone; the result is the
+// system's reason, empty when the save took place.
 std::error_code writeSlotFile(const std::filesystem::path& path, const std::string& contents,
                               const SlotStorage& storage = systemStorage());
 

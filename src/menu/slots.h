@@ -4,7 +4,8 @@
 namespace zem {
 
 class Game;
-struct SlotStorage;
+struct FileStorage;
+using SlotStorage = FileStorage;
 
 // Saves combatant turnPlayer into a slot the player chooses.
 void saveDialog(Game& game);

@@ -195,7 +195,16 @@ leave_from_menu() {
     tm send-keys -t "$1" 0
     wait_for 10 game_ended "$1"
 }
-temporary_gone() { [[ ! -e $1.new && ! -L $1.new ]]; }
+# A save's temporary files are SLOT.new.PID.N, its own process's id in the
+# name; one left by a game that is gone is cleared away by the next save.
+temporary_gone() { ! compgen -G "$1.new.*" >/dev/null; }
+# gone_pid: the id of a process that has ended.
+gone_pid() {
+    (exit 0) &
+    local pid=$!
+    wait "$pid"
+    echo "$pid"
+}
 # cannot_write FOLDER: not even one byte goes into a new file there.
 cannot_write() {
     local written=no
@@ -213,13 +222,15 @@ cannot_write() {
 # but stale and read-only, a link to a file outside the folder, a FIFO.
 
 plant_leftover() {  # FOLDER KIND VICTIM
-    local temporary=$1/zem.sv3.new
+    local temporary
+    temporary=$1/zem.sv3.new.$(gone_pid).1
+    [[ $2 != 0 ]] && rm -f "$1"/zem.sv3.new.*
     case $2 in
         0) ;;  # whatever the last kill left
-        1) rm -f "$temporary" && head -c 200 "$characters/cleo.sv" >"$temporary" ;;
-        2) rm -f "$temporary" && cp "$characters/cleo.sv" "$temporary" && chmod 0444 "$temporary" ;;
-        3) rm -f "$temporary" && ln -s "$3" "$temporary" ;;
-        4) rm -f "$temporary" && mkfifo "$temporary" ;;
+        1) head -c 200 "$characters/cleo.sv" >"$temporary" ;;
+        2) cp "$characters/cleo.sv" "$temporary" && chmod 0444 "$temporary" ;;
+        3) ln -s "$3" "$temporary" ;;
+        4) mkfifo "$temporary" ;;
     esac
 }
 leftover_names=("none planted" "a torn file" "a stale read-only slot" "a link outside the folder" "a FIFO")
@@ -247,9 +258,6 @@ kill_at() {
     kill -9 "$1"
 }
 
-# The temporary file's inode, empty when there is none: the one the killed
-# save made itself differs from what stood there before.
-temporary_identity() { stat -c %i "$1.new" 2>/dev/null; }
 seconds_of() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
@@ -274,11 +282,9 @@ kill_worker() {
         # Watching for the save's own temporary file needs a clear way.
         if ((moment == 0)); then
             plant=0
-            rm -f "$folder/zem.sv3.new"
+            rm -f "$folder"/zem.sv3.new.*
         fi
         plant_leftover "$folder" "$plant" "$victim"
-        local planted
-        planted=$(temporary_identity "$folder/zem.sv3")
         if ! reach_menu "$s" "$folder" || ! open_load_dialog "$s"; then
             fail "$label: the game starts and opens its load dialog (stderr: $(cat "$(run_dir "$s")/stderr" 2>/dev/null))"
             end_session "$s"
@@ -300,7 +306,7 @@ kill_worker() {
         local sent
         sent=$(now_us)
         tm send-keys -t "$s" 3
-        kill_at "$pid" "$moment" "$folder/zem.sv3.new"
+        kill_at "$pid" "$moment" "$folder/zem.sv3.new.$pid.1"
         delay=$((($(now_us) - sent) / 1000))
         check "$label: the game is gone after the kill" wait_for 5 process_gone "$pid"
         outcome=$(holding "$folder/zem.sv3")
@@ -319,7 +325,7 @@ kill_worker() {
         [[ $outcome == "$holds" ]] && kind=old
         if ! temporary_gone "$folder/zem.sv3"; then
             leftover=planted
-            [[ $(temporary_identity "$folder/zem.sv3") != "$planted" ]] && leftover=own
+            [[ -e $folder/zem.sv3.new.$pid.1 || -L $folder/zem.sv3.new.$pid.1 ]] && leftover=own
         fi
         echo "$kind $leftover" >>"$work/outcomes-$w"
         [[ $outcome == "$source" ]] && holds=$source

@@ -61,7 +61,8 @@ if in_group command_line; then
 
     run_plain --bogus
     check "--bogus exits 2" status_is 2
-    check "--bogus prints the usage on stderr" err_has "Usage:"
+    check "--bogus points to the help on stderr, below its complaint" \
+        [ "$(cat "$work/err")" == "zem: unknown option '--bogus'"$'\n'"Try 'zem --help'." ]
     check "--bogus prints nothing on stdout" out_empty
 
     run_plain --seed nine
@@ -276,6 +277,54 @@ if in_group palette; then
     # tell colour 15: it is then never redefined, so it cannot be left changed.
     play_through urxvt rxvt-unicode yes
     check "TERM=rxvt-unicode: colour 15 is never redefined" output_lacks urxvt '\033]4;15;rgb'
+fi
+
+# shown_with SESSION ROW CODE: the characters of a row the pane shows with
+# the rendition CODE (1 bold, 2 dim) on.
+shown_with() {
+    tm capture-pane -e -p -t "$1" | sed -n "$2p" | perl -ne '
+        my ($on, $shown) = (0, "");
+        while (/\G(?:\e\[([0-9;]*)m|(.))/gs) {
+            if (defined $1) {
+                for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
+                    $on = 0 if $p eq "0" || $p eq "22";
+                    $on = 1 if $p eq "'"$3"'";
+                }
+            } elsif ($on && $2 ne "\n") {
+                $shown .= $2;
+            }
+        }
+        print $shown;'
+}
+shown_with_is() { [[ $(shown_with "$1" "$2" "$3") == "$4" ]]; }
+
+# monochrome_menu SESSION TERM DIM: on a terminal without colours the
+# greyed-out save lines (rows 4 and 5 of the first menu) look different from
+# the offered ones: never bold, and dim where the terminal has dim (DIM yes),
+# while an offered line's key is bold.
+monochrome_menu() {
+    local session=$1 term=$2 dim=$3 label="TERM=$2${game_prefix:+ ($game_prefix)}"
+    start_game "$session" 80 30 "$term"
+    wait_for 15 prompt_or_end "$session"
+    tm send-keys -t "$session" x
+    check "$label: the main menu shows" wait_for 10 menu_or_end "$session"
+    check "$label: an offered line's key alone is bold" shown_with_is "$session" 6 1 "3"
+    check "$label: a greyed-out line has no bold" shown_with_is "$session" 4 1 ""
+    if [[ $dim == yes ]]; then
+        check "$label: a greyed-out line is dim after its key" shown_with_is "$session" 4 2 " - Save Player 1"
+        check "$label: an offered line is not dim" shown_with_is "$session" 6 2 ""
+    else
+        check "$label: nothing is dim on a terminal without dim" shown_with_is "$session" 4 2 ""
+    fi
+    tm send-keys -t "$session" 0
+    check "$label: the game ends" wait_for 10 game_ended "$session"
+    tm kill-session -t "$session" 2>/dev/null
+}
+if in_group palette; then
+    monochrome_menu vt100 vt100 no
+    game_prefix="env NO_COLOR=1"
+    monochrome_menu nocolour "$pane_terminal" yes
+    game_prefix=""
 fi
 
 # stop_by SESSION HOW SIGNAL STATUS: a signal during the fade, sent as a key
@@ -612,8 +661,13 @@ start_up_refused() {
 refusals() {
     game_before="rm -f plyr.dat"
     # Nor is one installed beside the game: the message says where it looked.
+    # (A copy of the game, away from its build folder, whose files it would read.)
+    local built=$zem
+    zem=$work/alone/zem
+    mkdir -p "$work/alone" && cp "$built" "$zem"
     start_up_refused nodata "a game folder without its data file" \
         "File not found: plyr.dat (not in the current folder" start
+    zem=$built
 
     # Never waiting for a writer to open the other end.
     game_before="rm -f plyr.dat && mkfifo plyr.dat"
@@ -623,6 +677,14 @@ refusals() {
     # game; the letter after its M is made the byte that unscrambles to ESC.
     zem_data=$(dirname "$zem")/zem-data
     refused_source='Classes\nFighter\nMXce2~1\nBow~2\n*\n*\n9~13\n12~16\n19~20\n4\n0~0\n20~30\n8\n0\n100\n-\n*\nMace\n0~2~7~7~14~2~1\nBow\n0~0~6~6~12~2~2\n*\n'
+    # The readable source copied in place of the packed file: the game's words,
+    # the line, and what to do, each on a line of its own.
+    game_before="printf '$refused_source' > plyr.dat"
+    start_up_refused unpacked "a data file that was never packed" \
+        "Illegal function call: plyr.dat (line 2 is not scrambled: not a packed data file)"$'\n'"zem-data pack SOURCE plyr.dat makes a data file from readable lines, one item a line; zem-data check plyr.dat says what is wrong with this one."
+    game_before=": > plyr.dat"
+    start_up_refused empty "an empty data file" "Input past end of file: plyr.dat (the file is empty)" start
+
     if [[ -x $zem_data ]]; then
         game_before="printf '$refused_source' > source.txt && '$zem_data' pack source.txt plyr.dat && LC_ALL=C sed -i 's/\xbc/\x7f/' plyr.dat"
         start_up_refused refused "a data file the game refuses" \

@@ -167,8 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const fuzz::RanDry&) {
         show(game, "the dice running out");
     }
-    for (int k = 1; k <= kSlotCount; ++k) {
-        if (std::filesystem::exists(folder / ("zem.sv" + std::to_string(k) + ".new"))) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".new.") != std::string::npos) {
             fuzz::finding("a save left its temporary file behind");
         }
     }

@@ -96,9 +96,10 @@ int main(int argc, char* argv[]) {
     }
     zem::GameFolders folders;
     folders.data = argv[2];
+    folders.slots = argv[2];
     head.dataChecksum = zem::dataFileChecksum(folders);
     std::string problem;
-    std::FILE* file = zem::startRecordingFile(argv[3], head, problem);
+    std::FILE* file = zem::startRecordingFile(argv[3], head, folders, problem);
     if (!file) {
         std::cerr << problem << '\n';
         return 1;

@@ -269,7 +269,7 @@ void KeyDecoder::discard() {
 }
 
 // Inside a paste only its end matters; the text between is dropped as it
-// comes, so that a paste of any length takes no room.
+// comes, so that a paste of any length takes no memory.
 bool KeyDecoder::takePaste() {
     const std::size_t end = held_.find(kPasteEnd);
     if (end == std::string::npos) {

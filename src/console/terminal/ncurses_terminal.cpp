@@ -234,6 +234,10 @@ unsigned long NcursesTerminal::attributes(int colour) const {
         case Colours::Eight: return COLOR_PAIR(shown % 8 + 1) | (shown >= 8 ? A_BOLD : A_NORMAL);
         case Colours::None: break;
     }
+    // Without colours a greyed-out menu line must still look unlike an
+    // offered one: dark grey is dim where the terminal has dim (curses sends
+    // nothing where it has not), and only white is ever bold, so the offered
+    // line keeps its bold key and the greyed-out line has no bold at all.
     if (shown == kWhite) return A_BOLD;
     return shown == Screen::kDarkGrey ? A_DIM : A_NORMAL;
 }

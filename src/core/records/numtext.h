@@ -11,7 +11,7 @@ namespace zem {
 // A number as text inside a line: a leading blank when not negative (" 5", "-3").
 std::string numberText(long long value);
 
-// The same text written into room of its own, for the numbers printed at
+// The same text written into a buffer of its own, for the numbers printed at
 // nearly every step of a battle, which need no string.
 class NumberText {
 public:

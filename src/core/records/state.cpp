@@ -1,5 +1,6 @@
 // The game state's own few operations: trimming a text field, the split
-// list's first room, and which combatant the computer plays.
+// list's capacity before its first split, and which combatant the computer
+// plays.
 
 #include "core/records/state.h"
 
@@ -12,7 +13,7 @@ std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// The split list has room for 75 pieces until the first split.
+// The split list has a capacity of 75 pieces until the first split.
 GameState::GameState() : tokens(76) {}
 
 bool computerPlays(const GameState& state, Int who) {
