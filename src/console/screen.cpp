@@ -65,7 +65,7 @@ void Screen::scrollRegion() {
     // The marks of the rows move up with their words; the top one's goes.
     const std::uint32_t region = ((std::uint32_t{1} << bottom_) - 1) & ~(rowBit(top_) - 1);
     open_ = (open_ & ~region) | (((open_ & region) >> 1) & region);
-    if (listener_.to != nullptr && top_ <= kMessageRows) listener_.to->rowsScrolled(top_, bottom_);
+    if (top_ <= kMessageRows && tells()) listener_.to->rowsScrolled(top_, bottom_);
     const std::size_t from = at(top_ + 1, 1);
     const std::size_t to = at(bottom_ + 1, 1);
     const std::size_t into = at(top_, 1);
@@ -82,7 +82,7 @@ void Screen::blankRows(int top, int bottom) {
         std::fill_n(&chars_[at(row, 1)], kColumns, ' ');
         std::fill_n(&colours_[at(row, 1)], kColumns, std::uint8_t{kLightGrey});
     }
-    if (listener_.to != nullptr && top <= kMessageRows) listener_.to->rowsBlanked(top, bottom);
+    if (top <= kMessageRows && tells()) listener_.to->rowsBlanked(top, bottom);
 }
 
 void Screen::clearRow(int row) {

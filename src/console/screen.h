@@ -128,7 +128,7 @@ public:
 
     // Who is told of the message rows (nobody: null). A copy of the screen
     // tells nobody.
-    void tellRows(RowListener* listener) { listener_.to = listener; }
+    void tellRows(RowListener* listener) { listener_ = {listener, this}; }
     // Tells the listener of every message row written and not yet told, top
     // to bottom, as if each line had ended there.
     void finishOpenRows();
@@ -155,7 +155,7 @@ private:
     static std::uint32_t rowBit(int row) { return std::uint32_t{1} << (row - 1); }
     // Tells the listener of a row's words, if it has any not yet told.
     void finishRow(int row) {
-        if (listener_.to != nullptr && (open_ & rowBit(row)) != 0) tellRow(row);
+        if ((open_ & rowBit(row)) != 0 && tells()) tellRow(row);
     }
     void tellRow(int row);
     // Blanks rows top to bottom.
@@ -182,14 +182,14 @@ private:
     Rgb palette15_{};
 
     // The listener stays with the screen it was given to: a copy (the one a
-    // terminal keeps of what it shows) tells nobody.
+    // terminal keeps of what it shows) carries the pointers, but tells
+    // nobody, as it is not the screen they name.
     struct Listener {
         RowListener* to = nullptr;
-        Listener() = default;
-        Listener(const Listener&) {}
-        Listener& operator=(const Listener&) { return *this; }
+        const Screen* of = nullptr;
     };
     Listener listener_;
+    bool tells() const { return listener_.to != nullptr && listener_.of == this; }
     std::uint32_t open_ = 0;  // the rows written since the listener heard of them, a bit each
 };
 
