@@ -128,6 +128,8 @@ TEST(Options, AnythingElseIsRefusedWithAPointerToTheHelp) {
         {{"--record"}, "--record needs a file"},
         {{"--replay="}, "--replay needs a file"},
         {{"--watch"}, "--watch goes with --replay"},
+        {{"--log"}, "--log goes with --replay"},
+        {{"--replay", "a", "--watch", "--log"}, "without --watch"},
         {{"--replay", "a", "--record", "b"}, "one at a time"},
         {{"--replay", "a", "--seed", "3"}, "recorded seed"},
         {{"--no-fade", "--replay=a"}, "--no-fade"},
@@ -233,6 +235,14 @@ TEST(Options, RecordReplayAndWatchNameTheirFiles) {
     EXPECT_TRUE(replayed.watch);
     EXPECT_EQ(replayed.dir, "d");
     EXPECT_EQ(replayed.record, std::nullopt);
+}
+
+TEST(Options, LogGoesWithAReplay) {
+    const CommandLine logged = parseCommandLine({"--log", "--replay", "game.rec"});
+    EXPECT_EQ(logged.action, Action::Play);
+    EXPECT_EQ(logged.replay, "game.rec");
+    EXPECT_TRUE(logged.log);
+    EXPECT_FALSE(parseCommandLine({"--replay", "game.rec"}).log);
 }
 
 }  // namespace

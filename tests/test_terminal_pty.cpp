@@ -434,6 +434,30 @@ TEST_F(TerminalOnPty, AWaitStandsStillWhileTheTerminalIsTooSmall) {
     ::close(wake[1]);
 }
 
+// A key typed while the game sleeps in sight ends the sleep early, so that
+// whoever waits can look at it (the message log's Ctrl-P in a pause), and is
+// kept for the game's next look; the sleep looked at nothing before it came.
+TEST_F(TerminalOnPty, AKeyTypedInASleepEndsItEarlyAndIsKept) {
+    int wake[2];
+    ASSERT_EQ(::pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
+    terminal_.emplace(clock_, TerminalEvents{wake[0], &resizes_, &continues_}, pty_.output(), pty_.input());
+    terminal_->present(titleLike());
+    const Micros start = clock_.now();
+    std::thread player([&] {
+        std::this_thread::sleep_for(Micros{100'000});
+        pty_.type("k");
+    });
+    terminal_->sleepInSight(clock_, start + Micros{3'000'000});
+    const Micros slept = clock_.now() - start;
+    player.join();
+    EXPECT_GE(slept, Micros{100'000});
+    EXPECT_LT(slept, Micros{2'000'000}) << "the key did not end the sleep";
+    EXPECT_EQ(terminal_->readKey(clock_.now()), "k");
+    terminal_.reset();
+    ::close(wake[0]);
+    ::close(wake[1]);
+}
+
 TEST_F(TerminalOnPty, ABackFromAStopDrawsEverythingAgain) {
     NcursesTerminal& terminal = start();
     const Screen screen = titleLike();

@@ -21,6 +21,7 @@
 #include "app/replay.h"
 #include "console/escaped.h"
 #include "console/game_clock.h"
+#include "console/log_window.h"
 #include "console/system.h"
 #include "console/terminal/ncurses_terminal.h"
 #include "console/terminal/terminal_guard.h"
@@ -61,8 +62,8 @@ struct Session {
 struct HostedGame {
     zem::DuelDisplay display;
     zem::DuelKeys keys;
-    HostedGame(zem::NcursesTerminal& terminal, zem::DuelHost& host, zem::Clock& clock)
-        : display(terminal, host), keys(terminal, host, display, clock) {
+    HostedGame(zem::NcursesTerminal& terminal, zem::LogWindow& window, zem::DuelHost& host, zem::Clock& clock)
+        : display(window, host), keys(window, host, display, clock) {
         terminal.alsoWakeOn(host.wakeDescriptor());
     }
 };
@@ -102,10 +103,13 @@ int play(const Session& session, const zem::GameFolders& folders) {
     try {
         terminal.emplace(clock, guard.events());
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
-        zem::Display* display = &*terminal;
-        zem::KeySource* terminalKeys = &*terminal;
+        // Ctrl-P shows the message log over this terminal only: a hosted
+        // game shares the game's screens, not the log's.
+        zem::LogWindow window{*terminal, *terminal, clock};
+        zem::Display* display = &window;
+        zem::KeySource* terminalKeys = &window;
         if (session.host) {
-            hosted.emplace(*terminal, *session.host, clock);
+            hosted.emplace(*terminal, window, *session.host, clock);
             display = &hosted->display;
             terminalKeys = &hosted->keys;
             zem::showHostInvitation(*display, *terminalKeys, *session.host);
@@ -114,6 +118,7 @@ int play(const Session& session, const zem::GameFolders& folders) {
         zem::Game game{zem::Services{*display, keys.over(*terminalKeys, clock, session, hosted ? &*hosted : nullptr),
                                      clock, random}};
         game.fadeTitle = session.fadeTitle;
+        window.show(game.keepLog());
         if (hosted) {
             hosted->display.attach(game.state);
             hosted->keys.attach(game.state);
@@ -183,11 +188,12 @@ std::optional<zem::Recording> recordingToReplay(const zem::CommandLine& commandL
     return std::nullopt;
 }
 
-// A replay without a terminal: the final screen on standard output.
-int replayHeadless(const zem::Recording& recording, const zem::GameFolders& folders) {
+// A replay without a terminal: the final screen, or the message log, on
+// standard output.
+int replayHeadless(const zem::Recording& recording, const zem::GameFolders& folders, bool log) {
     const zem::ReplayResult result = zem::replayHeadless(recording, folders.slots, folders.data);
     zem::CommandLine answer;
-    answer.text = result.screen;
+    answer.text = log ? result.log : result.screen;
     answer.exitStatus = result.status;
     if (!result.problem.empty()) tellError("zem: " + shownMessage(result.problem) + '\n');
     return printAnswer(answer);
@@ -231,7 +237,7 @@ int main(int argc, char* argv[]) {
     if (commandLine.replay) {
         replayed = recordingToReplay(commandLine, folders);
         if (!replayed) return zem::kReplayRefused;
-        if (headless) return replayHeadless(*replayed, folders);
+        if (headless) return replayHeadless(*replayed, folders, commandLine.log);
         session.seed = replayed->seed;
         session.fadeTitle = replayed->fadeTitle;
         session.watched = &*replayed;

@@ -121,6 +121,7 @@ std::optional<CommandLine> refuseClashes(const CommandLine& result) {
     if (result.join) return refuseJoinClashes(result);
     if (result.host && result.replay) return refuse("--host and --replay go one at a time");
     if (result.watch && !result.replay) return refuse("--watch goes with --replay FILE or --join");
+    if (result.log && (!result.replay || result.watch)) return refuse("--log goes with --replay FILE, without --watch");
     if (!result.replay) return std::nullopt;
     if (result.record) return refuse("--record and --replay go one at a time");
     if (result.seed) return refuse("--replay plays the recorded seed; --seed goes without it");
@@ -134,7 +135,7 @@ std::string usageText() {
     return "zem - a turn-based duel game for the text console\n"
            "\n"
            "Usage: zem [--seed N] [--no-fade] [--dir DIR] [--record FILE]\n"
-           "       zem --replay FILE [--watch] [--dir DIR]\n"
+           "       zem --replay FILE [--watch | --log] [--dir DIR]\n"
            "       zem --host [NAME] [--seed N] [--no-fade] [--dir DIR] [--record FILE]\n"
            "       zem --join [NAME] [--watch]\n"
            "       zem --help | --version\n"
@@ -162,6 +163,8 @@ std::string usageText() {
            "                      terminal (NAME, default duel, names the game)\n"
            "  --join [NAME]       show the hosted game NAME in this terminal and play\n"
            "                      player 2; from another machine: ssh -t HOST zem --join\n"
+           "  --log               with --replay: print the game's message log instead of\n"
+           "                      its final screen\n"
            "  -h, --help          show this help and leave\n"
            "  --version           show the version and leave\n"
            "\n"
@@ -169,7 +172,11 @@ std::string usageText() {
            "folder given with --dir; without it, in the current folder when that holds\n"
            "plyr.dat; otherwise in the player's own folder, $XDG_DATA_HOME/zem (or\n"
            "~/.local/share/zem), with the installed plyr.dat, and the first start there\n"
-           "makes three empty slot files.\n";
+           "makes three empty slot files.\n"
+           "\n"
+           "Ctrl-P, whenever the game waits for a key, shows the message log: every line\n"
+           "the battle screens showed, and the spells, damage, criticals and lasting\n"
+           "effects named. Arrows, PgUp, PgDn, Home and End move it; other keys return.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
@@ -194,6 +201,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         }
         if (isDuelOption(argument)) {
             if (std::optional<CommandLine> refusal = readDuelOption(arguments, i, result)) return *refusal;
+            continue;
+        }
+        if (argument == "--log") {
+            result.log = true;
             continue;
         }
         if (const PathOption* option = pathOptionOf(argument)) {

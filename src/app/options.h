@@ -26,6 +26,7 @@ struct CommandLine {
     bool watch = false;                 // --watch: the replay in the terminal, at its speed; or a joined game watched
     std::optional<std::string> host;    // --host [NAME]: the game hosted for a second terminal
     std::optional<std::string> join;    // --join [NAME]: the hosted game joined
+    bool log = false;                   // --log: the replay's message log instead of its screen
     std::string text;
     int exitStatus = 0;  // for every action but Play
 };

@@ -13,6 +13,7 @@
 
 #include "app/folders.h"
 #include "app/options.h"
+#include "console/escaped.h"
 #include "core/flow.h"
 #include "core/records/game.h"
 #include "data/file_write.h"
@@ -218,6 +219,16 @@ std::string screenText(const Screen& screen) {
     return text;
 }
 
+std::string logText(MessageLog& log) {
+    log.takeOpenRows();
+    std::string text;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log.line(i).kind == LineKind::Narrated) text += MessageLog::kNarratedMark;
+        text += escapedText(log.line(i).text) + '\n';
+    }
+    return text;
+}
+
 ReplayResult replayHeadless(const Recording& recording, const std::filesystem::path& slots,
                             const std::filesystem::path& data) {
     JumpingClock clock;
@@ -228,6 +239,7 @@ ReplayResult replayHeadless(const Recording& recording, const std::filesystem::p
     game.fadeTitle = recording.fadeTitle;
     game.folder = slots;
     game.dataFolder = data;
+    game.keepLog();
     ReplayResult result;
     try {
         result.status = runGame(game);
@@ -242,6 +254,7 @@ ReplayResult replayHeadless(const Recording& recording, const std::filesystem::p
         result.status = 1;
     }
     result.screen = screenText(game.screen);
+    result.log = logText(game.log);
     return result;
 }
 

@@ -12,6 +12,8 @@
 
 namespace zem {
 
+class MessageLog;
+
 // The exit status of a refused replay (another data file, a damaged file),
 // as of every other misuse of the command line.
 inline constexpr int kReplayRefused = 2;
@@ -66,9 +68,14 @@ private:
 // The 80 x 30 screen as 30 lines, trailing blanks dropped.
 std::string screenText(const Screen& screen);
 
+// The whole message log as lines of text, narrated lines marked, control
+// characters written out; the rows the screen still holds are taken in.
+std::string logText(MessageLog& log);
+
 struct ReplayResult {
     int status = 0;       // 0: played to its end, as recorded
     std::string screen;   // the final screen
+    std::string log;      // the message log (logText)
     std::string problem;  // why not, when status is not 0
 };
 

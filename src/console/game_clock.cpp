@@ -21,3 +21,13 @@ void GameClock::waitUntil(Micros deadline) {
 }
 
 }  // namespace zem
+
+namespace zem {
+
+void GameClock::standStill(const std::function<void()>& away) {
+    const Micros from = real_.now();
+    away();
+    outOfSight_ += real_.now() - from;
+}
+
+}  // namespace zem

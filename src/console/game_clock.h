@@ -5,6 +5,8 @@
 // rest of its time after that; the deadlines the game counts from earlier
 // times (the fade's steps) move on with it, so nothing is played unseen.
 
+#include <functional>
+
 #include "console/platform.h"
 
 namespace zem {
@@ -18,6 +20,9 @@ public:
 
     Micros now() override { return real_.now() - outOfSight_; }
     void waitUntil(Micros deadline) override;
+    // Runs `away` with the time standing still: the real time it takes is
+    // counted as out of sight (the message log open at a key wait).
+    void standStill(const std::function<void()>& away);
 
 private:
     Clock& real_;

@@ -60,7 +60,7 @@ public:
     // (GameClock). One that is always in sight keeps these as they are.
     virtual bool inSight() { return true; }
     // Sleeps until `clock` reaches the deadline, or less long when the
-    // screen goes out of sight meanwhile.
+    // screen goes out of sight or a key is typed meanwhile (the key is kept).
     virtual void sleepInSight(Clock& clock, Micros deadline) { clock.waitUntil(deadline); }
     // Returns once the screen is in sight again and drawn anew; keys typed
     // meanwhile are dropped.

@@ -50,6 +50,7 @@ bool Screen::sameRow(int row, const Screen& other) const {
 }
 
 void Screen::newLine() {
+    finishRow(row_);
     column_ = 1;
     if (row_ == bottom_) {
         scrollRegion();
@@ -60,6 +61,11 @@ void Screen::newLine() {
 
 void Screen::scrollRegion() {
     ++scrolls_;
+    finishRow(top_);
+    // The marks of the rows move up with their words; the top one's goes.
+    const std::uint32_t region = ((std::uint32_t{1} << bottom_) - 1) & ~(rowBit(top_) - 1);
+    open_ = (open_ & ~region) | (((open_ & region) >> 1) & region);
+    if (top_ <= kMessageRows && tells()) listener_.to->rowsScrolled(top_, bottom_);
     if (!watched_) return;
     const std::size_t from = at(top_ + 1, 1);
     const std::size_t to = at(bottom_ + 1, 1);
@@ -73,9 +79,12 @@ void Screen::scrollRegion() {
 void Screen::blankRows(int top, int bottom) {
     if (!watched_) return;
     for (int row = top; row <= bottom; ++row) {
+        finishRow(row);
+        open_ &= ~rowBit(row);
         std::fill_n(&chars_[at(row, 1)], kColumns, ' ');
         std::fill_n(&colours_[at(row, 1)], kColumns, std::uint8_t{kLightGrey});
     }
+    if (top <= kMessageRows && tells()) listener_.to->rowsBlanked(top, bottom);
 }
 
 void Screen::clearRow(int row) {
@@ -93,6 +102,18 @@ void Screen::setWatched(bool watched) {
     watched_ = true;
     blankRows(1, kRows);
     watched_ = watched;
+}
+
+void Screen::tellRow(int row) {
+    open_ &= ~rowBit(row);
+    if (row > kMessageRows) return;
+    std::string_view text(&chars_[at(row, 1)], kColumns);
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    listener_.to->rowFinished(row, text);
+}
+
+void Screen::finishOpenRows() {
+    for (int row = 1; row <= kMessageRows; ++row) finishRow(row);
 }
 
 void Screen::setPalette15(Rgb rgb) {

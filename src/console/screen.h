@@ -20,6 +20,20 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// Told of each row of the message area (rows 1 to 28) once the screen is
+// done with what was written there: the line ended, or the row is blanked
+// or scrolled away with words not yet told. A message log keeps them.
+class RowListener {
+public:
+    virtual ~RowListener() = default;
+    // The row's 80 characters, trailing blanks dropped.
+    virtual void rowFinished(int row, std::string_view text) = 0;
+    // Rows top + 1 to bottom have moved up one row.
+    virtual void rowsScrolled(int top, int bottom) = 0;
+    // Rows top to bottom are blank now.
+    virtual void rowsBlanked(int top, int bottom) = 0;
+};
+
 class Screen {
 public:
     static constexpr int kRows = 30;
@@ -27,6 +41,7 @@ public:
     static constexpr int kLightGrey = 7;
     static constexpr int kDarkGrey = 8;
     static constexpr int kWhite = 15;
+    static constexpr int kMessageRows = 28;  // the rows a RowListener hears of
 
     struct Cell {
         char ch = ' ';
@@ -73,6 +88,9 @@ public:
     // scrolling the active region when a line passes its last row. Every text
     // the game prints in the message area goes this way. (Written here, where
     // a caller's text of a known length becomes a copy of that length.)
+    //
+    // Where a row listener is told of the message rows, the screen notes
+    // each row written since the listener last heard of it.
     void print(std::string_view text) {
         while (!text.empty()) {
             if (column_ > kColumns) newLine();
@@ -116,6 +134,14 @@ public:
     // screen is watched until told otherwise; telling it either way blanks it.
     void setWatched(bool watched);
     bool watched() const { return watched_; }
+    // Who is told of the message rows (nobody: null). A copy of the screen
+    // tells nobody.
+    void tellRows(RowListener* listener) { listener_ = {listener, this}; }
+    // Tells the listener of every message row written and not yet told, top
+    // to bottom, as if each line had ended there.
+    void finishOpenRows();
+    // Whether a row holds words the listener has not heard of yet.
+    bool rowOpen(int row) const { return row >= 1 && row <= kRows && (open_ & rowBit(row)) != 0; }
 
     Cell cell(int row, int column) const;
     std::array<Cell, kColumns> rowCells(int row) const;  // the 80 cells of a row
@@ -132,8 +158,15 @@ private:
         const std::size_t first = at(row, column);
         std::copy_n(text.data(), n, &chars_[first]);
         std::fill_n(&colours_[first], n, colour_);
+        open_ |= rowBit(row);
         return n;
     }
+    static std::uint32_t rowBit(int row) { return std::uint32_t{1} << (row - 1); }
+    // Tells the listener of a row's words, if it has any not yet told.
+    void finishRow(int row) {
+        if ((open_ & rowBit(row)) != 0 && tells()) tellRow(row);
+    }
+    void tellRow(int row);
     // Blanks rows top to bottom.
     void blankRows(int top, int bottom);
     void scrollRegion();
@@ -157,6 +190,17 @@ private:
     std::uint8_t colour_ = kLightGrey;
     Rgb palette15_{};
     bool watched_ = true;
+
+    // The listener stays with the screen it was given to: a copy (the one a
+    // terminal keeps of what it shows) carries the pointers, but tells
+    // nobody, as it is not the screen they name.
+    struct Listener {
+        RowListener* to = nullptr;
+        const Screen* of = nullptr;
+    };
+    Listener listener_;
+    bool tells() const { return listener_.to != nullptr && listener_.of == this; }
+    std::uint32_t open_ = 0;  // the rows written since the listener heard of them, a bit each
 };
 
 }  // namespace zem

@@ -1,6 +1,6 @@
 # Replays one recorded game in a scratch folder with the shipped data file
-# and compares its final screen and the slot files it leaves with the ones
-# stored beside it; then checks that the same recording is refused against
+# and compares its final screen, its message log and the slot files it
+# leaves with the ones stored beside it; then checks that the same recording is refused against
 # another data file and when cut short.
 #
 #   bash replay_test.sh GAME.rec ZEM ZEM_DATA SHIPPED_FOLDER
@@ -19,7 +19,7 @@ lay_out_game "$shipped" "$scratch/game"
 if ! replay_into "$zem" "$zem_data" "$recording" "$scratch/game" "$scratch/got"; then
     fail "the replay of $recording did not play to its end"
 fi
-for part in screen sv1.txt sv2.txt sv3.txt; do
+for part in screen log sv1.txt sv2.txt sv3.txt; do
     diff -u "$stored.$part" "$scratch/got.$part" || fail "the replay's $part differs from $stored.$part"
 done
 

@@ -465,8 +465,9 @@ bool NcursesTerminal::inSight() {
     return !tooSmall_;
 }
 
-// Keys are not read here: they wait for the game's next look, as they would
-// during any pause.
+// Keys typed meanwhile are read in and kept for the game's next look; they
+// end the sleep early, so that whoever waits can look at them (the message
+// log's Ctrl-P during a pause).
 void NcursesTerminal::sleepInSight(Clock& clock, Micros deadline) {
     if (events_.wake < 0) {
         clock.waitUntil(deadline);
@@ -475,8 +476,9 @@ void NcursesTerminal::sleepInSight(Clock& clock, Micros deadline) {
     while (inSight()) {
         const Micros now = clock.now();
         if (now >= deadline) return;
-        pollfd wake{events_.wake, POLLIN, 0};
-        if (::poll(&wake, 1, millisecondsBetween(now, deadline)) > 0) emptyWakePipe();
+        const unsigned long readsBefore = inputReads_;
+        readInput(millisecondsBetween(now, deadline));
+        if (inputReads_ != readsBefore) return;
     }
 }
 
@@ -517,6 +519,7 @@ bool NcursesTerminal::readInput(int timeoutMs, bool withOther) {
     if (got <= 0) throw std::runtime_error("the terminal has gone away");
     const bool wasHolding = decoder_.waitingForMore();
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+    ++inputReads_;
     lastInput_ = clock_.now();
     if (!wasHolding && decoder_.waitingForMore()) heldSince_ = lastInput_;
     return true;

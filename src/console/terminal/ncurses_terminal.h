@@ -128,8 +128,9 @@ private:
     KeyDecoder decoder_;
     Micros heldSince_{0};  // when the held start of a sequence arrived
     Micros lastInput_{0};
-    int other_ = -1;           // see alsoWakeOn
-    bool otherReady_ = false;  // it turned readable in the last wait
+    int other_ = -1;                // see alsoWakeOn
+    bool otherReady_ = false;       // it turned readable in the last wait
+    unsigned long inputReads_ = 0;  // reads that brought bytes
 };
 
 }  // namespace zem

@@ -6,4 +6,13 @@ namespace zem {
 Game::Game(Services services)
     : display(services.display), keys(services.keys), clock(services.clock), random(services.random) {}
 
+MessageLog& Game::keepLog() {
+    if (!logKept_) {
+        logKept_ = true;
+        log.listenTo(screen);
+        if (observer_ == &nobody_) observer_ = &narration_;
+    }
+    return log;
+}
+
 }  // namespace zem

@@ -13,6 +13,8 @@
 #include "console/screen.h"
 #include "console/seeded_random.h"
 #include "core/records/battle_events.h"
+#include "core/records/message_log.h"
+#include "core/records/narration.h"
 #include "core/records/state.h"
 
 namespace zem {
@@ -29,9 +31,18 @@ struct Services {
 class Game {
 public:
     explicit Game(Services services);
+    // The log hears this game's screen and the narration tells of it.
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     GameState state;
     Screen screen;
+    // Every line the message area showed, and the narration's lines beside
+    // them, from the moment keepLog() is called (the game in a terminal and a
+    // replay keep it; a benchmark's battles and the simulator's do not pay
+    // for it).
+    MessageLog log;
+    MessageLog& keepLog();
     // The folder the game keeps its slot files in, and reads its data file
     // from unless `dataFolder` names another (an installed game reads the
     // installed data file and keeps the slots in the player's own folder).
@@ -51,14 +62,17 @@ public:
     CombatEffects& effectsOf(int who) { return state.effects.at(static_cast<std::size_t>(who)); }  // 1 or 2
     std::string& nameOf(int who) { return state.names.at(static_cast<std::size_t>(who)); }         // 1 or 2
 
-    // Who is told what happens in a battle: nobody, unless someone watches.
+    // Who is told what happens in a battle: nobody, or the narration once
+    // the log is kept, unless someone else watches instead.
     BattleObserver& events() { return *observer_; }
     void watch(BattleObserver& observer) { observer_ = &observer; }
-    void unwatch() { observer_ = &nobody_; }
+    void unwatch() { observer_ = logKept_ ? static_cast<BattleObserver*>(&narration_) : &nobody_; }
 
 private:
     BattleObserver nobody_;
+    Narration narration_{*this, log};
     BattleObserver* observer_ = &nobody_;
+    bool logKept_ = false;
 };
 
 // Leaving the program on purpose (the exit option), with its exit status.
