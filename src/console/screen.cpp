@@ -75,12 +75,15 @@ void Screen::scrollRegion() {
     blankRows(bottom_, bottom_);
 }
 
-// Row by row: a fill of a row's known length is a few wide stores.
 void Screen::blankRows(int top, int bottom) {
     if (!watched_) return;
+    if (tells()) {
+        for (int row = top; row <= bottom; ++row) finishRow(row);
+    }
+    // The rows top to bottom lose their marks: nothing on them is left to tell.
+    open_ &= ~((rowBit(bottom) << 1) - rowBit(top));
+    // Row by row: a fill of a row's known length is a few wide stores.
     for (int row = top; row <= bottom; ++row) {
-        finishRow(row);
-        open_ &= ~rowBit(row);
         std::fill_n(&chars_[at(row, 1)], kColumns, ' ');
         std::fill_n(&colours_[at(row, 1)], kColumns, std::uint8_t{kLightGrey});
     }
