@@ -32,8 +32,11 @@ std::string hotListOf(HotKey key) {
     return list;
 }
 
-// What the menu shows of a spell: "Ball Of Fire (7)".
-std::string menuText(const SpellRow& row) { return std::string(row.name) + " (" + std::string(row.costText) + ")"; }
+// What the menu shows of a spell: "Ball Of Fire (7)", put in place of the
+// text of the entry before it.
+void putMenuText(std::string& text, const SpellRow& row) {
+    text.assign(row.name).append(" (").append(row.costText).append(")");
+}
 
 // The menu lists a spell the caster knows and can pay the shown cost of.
 bool isListed(const Combatant& caster, Spell spell) {
@@ -49,7 +52,7 @@ public:
         const std::string_view name = spellName(spell);
         const HotKey key = freeHotKey(used_, name);
         keys_[numberOf(spell)] = key;
-        if (key.length > 0) used_ += "~" + std::string(name.substr(key.position - 1, key.length));
+        if (key.length > 0) used_.append("~").append(name.substr(key.position - 1, key.length));
         return key;
     }
     std::string_view used() const { return used_; }
@@ -85,9 +88,12 @@ MenuKeys listSpells(Game& game, const Combatant& caster) {
             ++row;
         }
     };
+    std::string text;
     for (std::size_t i = 0; i < kSpellCount; ++i) {
         const Spell spell = static_cast<Spell>(i);
-        if (isListed(caster, spell)) listAtNextPlace(spell, menuText(rowOf(spell)));
+        if (!isListed(caster, spell)) continue;
+        putMenuText(text, rowOf(spell));
+        listAtNextPlace(spell, text);
     }
     listAtNextPlace(Spell::Exit, spellName(Spell::Exit));
     return keys;
