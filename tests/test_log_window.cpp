@@ -246,6 +246,39 @@ TEST(LogWindow, CtrlPAmongTheKeysThrownAwayStillOpensTheLog) {
     EXPECT_EQ(rowOf(w.machine.shown[1], 30).substr(0, 9), "Log lines");
 }
 
+// The log may read its own keys from a source of their own (in a hosted
+// game, the terminal's keyboard without the socket that keeps waking the
+// game's key wait): only that source is asked while the log is open.
+TEST(LogWindow, TheOpenLogReadsTheKeysItIsGivenForItself) {
+    struct Keyboard final : KeySource {
+        std::optional<std::string> readKey(std::optional<Micros>) override {
+            if (keys.empty()) throw std::runtime_error("the log read past its own keys");
+            ++reads;
+            std::string key = keys.front();
+            keys.pop_front();
+            return key;
+        }
+        void discardWaiting() override {}
+        std::deque<std::string> keys;
+        int reads = 0;
+    } keyboard;
+    keyboard.keys = {std::string(kUp), "q"};
+    RealTime real;
+    GameClock clock{real};
+    Machine machine{real};
+    machine.game = &clock;
+    LogWindow window{machine, machine, clock, &keyboard};
+    clock.follow(window);
+    MessageLog log = logOf(3);
+    window.show(log);
+    const Screen screen = gameScreen();
+    window.present(screen);
+    machine.at(1s, "\x10").at(2s, "a");
+    EXPECT_EQ(window.readKey(std::nullopt), "a");
+    EXPECT_EQ(keyboard.reads, 2) << "the moving key and the closing one";
+    EXPECT_TRUE(sameScreen(machine.shown.back(), screen));
+}
+
 // Without a log to show (a game not yet built), Ctrl-P is a key like others.
 TEST(LogWindow, WithoutALogCtrlPIsAKey) {
     RealTime real;

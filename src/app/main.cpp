@@ -105,7 +105,7 @@ int play(const Session& session, const zem::GameFolders& folders) {
         guard.arm(terminal->undoSequence(), [&terminal] { terminal->close(); });
         // Ctrl-P shows the message log over this terminal only: a hosted
         // game shares the game's screens, not the log's.
-        zem::LogWindow window{*terminal, *terminal, clock};
+        zem::LogWindow window{*terminal, *terminal, clock, &terminal->keyboardAlone()};
         zem::Display* display = &window;
         zem::KeySource* terminalKeys = &window;
         if (session.host) {

@@ -81,7 +81,7 @@ void LogWindow::openLog() {
     for (;;) {
         view.draw(page);
         display_.present(page);
-        const std::optional<std::string> key = keys_.readKey(std::nullopt);
+        const std::optional<std::string> key = logKeys_.readKey(std::nullopt);
         if (key && !view.take(*key)) break;
     }
     open_ = false;

@@ -24,7 +24,10 @@ class MessageLog;
 
 class LogWindow final : public Display, public KeySource {
 public:
-    LogWindow(Display& display, KeySource& keys, GameClock& clock) : display_(display), keys_(keys), clock_(clock) {}
+    // The log's own keys come from `logKeys` where given (a terminal read
+    // without waking for anything else), else from `keys`.
+    LogWindow(Display& display, KeySource& keys, GameClock& clock, KeySource* logKeys = nullptr)
+        : display_(display), keys_(keys), logKeys_(logKeys != nullptr ? *logKeys : keys), clock_(clock) {}
 
     // The log Ctrl-P shows; until one is given, Ctrl-P is a key like others.
     void show(MessageLog& log) { log_ = &log; }
@@ -47,6 +50,7 @@ private:
 
     Display& display_;
     KeySource& keys_;
+    KeySource& logKeys_;
     GameClock& clock_;
     MessageLog* log_ = nullptr;
     Screen shown_;  // the game's screen as last presented

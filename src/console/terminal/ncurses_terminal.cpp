@@ -526,6 +526,10 @@ bool NcursesTerminal::readInput(int timeoutMs, bool withOther) {
 }
 
 std::optional<std::string> NcursesTerminal::readKey(std::optional<Micros> deadline) {
+    return readKeyOf(deadline, true);
+}
+
+std::optional<std::string> NcursesTerminal::readKeyOf(std::optional<Micros> deadline, bool withOther) {
     if (closed_) return std::nullopt;
     for (;;) {
         takeSignals();
@@ -547,7 +551,7 @@ std::optional<std::string> NcursesTerminal::readKey(std::optional<Micros> deadli
         if (decoder_.waitingForMore()) until = std::min(until.value_or(Micros::max()), heldSince_ + kEscapeDelay);
         if (decoder_.inPaste()) until = std::min(until.value_or(Micros::max()), lastInput_ + kPasteSilence);
         const bool expired = deadline && now >= *deadline;
-        if (!readInput(millisecondsUntil(until), true) && expired) return std::nullopt;
+        if (!readInput(millisecondsUntil(until), withOther) && expired) return std::nullopt;
         if (otherReady_) {
             otherReady_ = false;
             if (auto key = decoder_.next(); key && !tooSmall_) return key;

@@ -45,6 +45,10 @@ public:
     // readable (-1: none), so that a program waiting on the keyboard and on
     // a socket at once reads the socket itself.
     void alsoWakeOn(int descriptor) { other_ = descriptor; }
+    // The same keys, read without waking on that descriptor: for a reader
+    // that has no use for the socket meanwhile (the message log, open on
+    // this terminal alone), so that its wait does not end again and again.
+    KeySource& keyboardAlone() { return keyboard_; }
 
     // The bytes that undo what the game did to the terminal (palette,
     // colours, cursor, keypad mode, bracketed paste, alternate screen), for a
@@ -128,7 +132,17 @@ private:
     KeyDecoder decoder_;
     Micros heldSince_{0};  // when the held start of a sequence arrived
     Micros lastInput_{0};
-    int other_ = -1;                // see alsoWakeOn
+    int other_ = -1;  // see alsoWakeOn
+    struct Keyboard final : KeySource {
+        explicit Keyboard(NcursesTerminal& terminal) : terminal_(terminal) {}
+        std::optional<std::string> readKey(std::optional<Micros> deadline) override {
+            return terminal_.readKeyOf(deadline, false);
+        }
+        void discardWaiting() override { terminal_.discardWaiting(); }
+        NcursesTerminal& terminal_;
+    };
+    Keyboard keyboard_{*this};
+    std::optional<std::string> readKeyOf(std::optional<Micros> deadline, bool withOther);
     bool otherReady_ = false;       // it turned readable in the last wait
     unsigned long inputReads_ = 0;  // reads that brought bytes
 };
