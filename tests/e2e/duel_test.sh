@@ -301,8 +301,12 @@ else
     chmod 600 "$ssh_dir/authorized_keys"
     printf 'ListenAddress 127.0.0.1\nPort %s\nHostKey %s\nAuthorizedKeysFile %s\nPidFile %s\nStrictModes no\nUsePAM no\n' \
         "$port" "$ssh_dir/host_key" "$ssh_dir/authorized_keys" "$ssh_dir/sshd.pid" >"$ssh_dir/sshd_config"
+    # The server's privilege separation wants its folder, which its service
+    # makes at boot; where the test may make it, it does.
+    made_run_sshd=
+    if [[ ! -d /run/sshd && $(id -u) -eq 0 ]] && mkdir -m 755 /run/sshd 2>/dev/null; then made_run_sshd=1; fi
     if ! "$sshd" -f "$ssh_dir/sshd_config" -E "$ssh_dir/sshd.log"; then
-        echo "skipped: ssh localhost (the ssh server would not start)"
+        echo "skipped: ssh localhost (the ssh server would not start: $(tail -1 "$ssh_dir/sshd.log"))"
     else
         start host2 --host --no-fade
         wait_for 20 any_key_asked host2
@@ -317,6 +321,7 @@ else
         check "ssh localhost: the host ends" wait_for 10 ended host2
         kill "$(cat "$ssh_dir/sshd.pid")"
     fi
+    [[ -n $made_run_sshd ]] && rmdir /run/sshd 2>/dev/null
 fi
 
 summary
