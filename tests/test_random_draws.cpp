@@ -1,5 +1,5 @@
-// Draws from the game's own generator, which skip the virtual call: the
-// same numbers as asking the random service draw by draw.
+// A game's draws come from its random service, one fraction a draw: on the
+// game's own generator they are its fractions, whatever the bound.
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ long long wholePartOf(double fraction, long long n) {
 
 using test::GameOn;
 
-// A RandomSource that is not the game's own generator, so a game asks it
-// through the virtual call, draw by draw.
+// A RandomSource that counts how often it is asked.
 struct Wrapped : RandomSource {
     explicit Wrapped(std::uint64_t seed) : inner(seed) {}
     double fraction() override {
@@ -33,11 +32,11 @@ struct Wrapped : RandomSource {
     int calls = 0;
 };
 
-// A game on the game's own generator draws without the virtual call; its
-// draws must still be exactly those of the generator's fraction(), for every
-// kind of bound: small and large, zero, negative (rounded down), and 2^53,
-// whose draw is the fraction's whole grid number.
-TEST(OwnRandomDraws, AreTheFractionsOfTheSameGeneratorForEveryBound) {
+// A game on the game's own generator draws exactly the whole parts of the
+// generator's fractions, for every kind of bound: small and large, zero,
+// negative (rounded down), and 2^53, whose draw is the fraction's whole grid
+// number.
+TEST(RandomDraws, AreTheFractionsOfTheGameGeneratorForEveryBound) {
     constexpr long long kBounds[] = {1, 2, 3, 4, 5, 6, 7, 10, 100, 32767, 1'000'000'007,
                                      1LL << 53, (1LL << 53) + 1, (1LL << 62) + 12345, 0,
                                      -1, -2, -3, -7, -100, -32768, -(1LL << 53), -((1LL << 61) + 3)};
@@ -46,7 +45,6 @@ TEST(OwnRandomDraws, AreTheFractionsOfTheSameGeneratorForEveryBound) {
         SeededRandom random(seed);
         SeededRandom twin(seed);
         GameOn on(random);
-        ASSERT_EQ(on.game.ownRandom(), &random);
         for (int i = 0; i < 20'000; ++i) {
             const long long n = kBounds[static_cast<std::size_t>(i) % std::size(kBounds)];
             const double f = twin.fraction();
@@ -62,17 +60,15 @@ TEST(OwnRandomDraws, AreTheFractionsOfTheSameGeneratorForEveryBound) {
     }
 }
 
-// Any other source is asked through its own fraction(), one call a draw.
-TEST(OwnRandomDraws, AnyOtherSourceIsAskedForEveryDraw) {
+// Every draw asks the service for one fraction, whatever the source.
+TEST(RandomDraws, AskTheServiceOnceADraw) {
     Wrapped wrapped(7);
     SeededRandom twin(7);
     GameOn on(wrapped);
-    EXPECT_EQ(on.game.ownRandom(), nullptr);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(randomBelow(on.game, 1000), wholePartOf(twin.fraction(), 1000));
     EXPECT_EQ(wrapped.calls, 100);
 
     test::HeadlessGame scripted;
-    EXPECT_EQ(scripted.game.ownRandom(), nullptr);
     scripted.random.thenEach({0.5, 0.99, 0.25});
     EXPECT_EQ(randomBelow(scripted.game, 10), 5);
     EXPECT_EQ(randomBelow(scripted.game, 10), 9);

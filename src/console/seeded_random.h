@@ -1,8 +1,7 @@
 #pragma once
 // The game's own random generator, apart from the real clock: a pure
-// computation, so the game context can draw from it directly.
+// computation, so a seed replays a whole game.
 
-#include <cmath>
 #include <cstdint>
 
 #include "console/platform.h"
@@ -10,15 +9,13 @@
 namespace zem {
 
 // A small, fast generator (a Weyl sequence mixed through one wide multiply):
-// the computer's tactics draw thousands of fractions a battle, so the draw is
-// inline and the class final: a game that knows it holds one draws without
-// the virtual call.
+// the computer's tactics draw thousands of fractions a battle.
 class SeededRandom final : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed) : state_(seed) {}
     double fraction() override { return static_cast<double>(nextWhole()) * kStep; }
 
-    // The same draw as a whole number below 2^53: fraction() is it times kStep.
+    // The draw as a whole number below 2^53: fraction() is it times kStep.
     std::uint64_t nextWhole() {
         __extension__ using Wide = unsigned __int128;
         state_ += kIncrement;
@@ -29,14 +26,6 @@ public:
 
     // 53 random bits give every double in [0, 1) on an even grid; never 1.
     static constexpr double kStep = 0x1.0p-53;
-
-    // The whole part, rounded down, of fraction() * n, in one multiply:
-    // scaling by a power of two is exact, so it may as well come with n.
-    long long below(long long n) {
-        const double product = static_cast<double>(nextWhole()) * (static_cast<double>(n) * kStep);
-        if (n >= 0) return static_cast<long long>(product);
-        return static_cast<long long>(std::floor(product));
-    }
 
     // The draws made since the generator was seeded with `seed`: the state
     // moves on by the same odd step at every draw, so it tells them without

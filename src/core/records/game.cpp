@@ -4,11 +4,7 @@ namespace zem {
 
 // The game context, built from the services its maker hands it.
 Game::Game(Services services)
-    : display(services.display),
-      keys(services.keys),
-      clock(services.clock),
-      random(services.random),
-      ownRandom_(dynamic_cast<SeededRandom*>(&services.random)) {}
+    : display(services.display), keys(services.keys), clock(services.clock), random(services.random) {}
 
 MessageLog& Game::keepLog() {
     if (!logKept_) {

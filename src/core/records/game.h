@@ -62,11 +62,6 @@ public:
     CombatEffects& effectsOf(int who) { return state.effects.at(static_cast<std::size_t>(who)); }  // 1 or 2
     std::string& nameOf(int who) { return state.names.at(static_cast<std::size_t>(who)); }         // 1 or 2
 
-    // The random service when it is the game's own generator (found once,
-    // when the game is made), so that a draw can go without the virtual call;
-    // null for any other source, such as a test's script.
-    SeededRandom* ownRandom() const { return ownRandom_; }
-
     // Who is told what happens in a battle: nobody, or the narration once
     // the log is kept, unless someone else watches instead.
     BattleObserver& events() { return *observer_; }
@@ -74,7 +69,6 @@ public:
     void unwatch() { observer_ = logKept_ ? static_cast<BattleObserver*>(&narration_) : &nobody_; }
 
 private:
-    SeededRandom* ownRandom_;
     BattleObserver nobody_;
     Narration narration_{*this, log};
     BattleObserver* observer_ = &nobody_;
@@ -97,7 +91,6 @@ public:
 // The tactics draw thousands of these a battle, so they are inline, and only a
 // negative product (a negative n) pays for rounding down.
 inline long long randomBelow(Game& game, long long n) {
-    if (SeededRandom* own = game.ownRandom()) return own->below(n);
     const double product = game.random.fraction() * static_cast<double>(n);
     if (product >= 0.0) return static_cast<long long>(product);
     return static_cast<long long>(std::floor(product));
