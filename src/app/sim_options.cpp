@@ -109,10 +109,10 @@ std::string simUsageText() {
            "\n"
            "Without --one-player both fighters are of the level, grown as the computer\n"
            "grows its opponents. A battle past " +
-           std::to_string(balance::kRoundCap) +
-           " rounds is a tie; a battle that leaves\n"
-           "both fighters at 0 hit points or below is a double knock-out: both are\n"
-           "counted apart from wins.\n";
+           std::to_string(balance::kRoundCap) + " rounds, or past " + std::to_string(balance::kDrawCap) +
+           " dice\n"
+           "drawn, is a tie; a battle that leaves both fighters at 0 hit points or\n"
+           "below is a double knock-out: both are counted apart from wins.\n";
 }
 
 SimCommandLine parseSimCommandLine(const std::vector<std::string_view>& arguments, unsigned cores) {
