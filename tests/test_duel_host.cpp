@@ -304,7 +304,7 @@ TEST(DuelHostTest, ProgramsThatSayNothingCannotCrowdOutPlayer2) {
     TestGuest early(h.folder.sockets(), "duel");
     h.host.serve();
     EXPECT_TRUE(hasEvent(early.read(), HostEvent::Kind::Refused, "too many programs"));
-    // ... and once they have said nothing for long, the oldest makes room.
+    // ... and once they have said nothing for long, the oldest makes way.
     h.clock.waitUntil(h.clock.now() + 6s);
     TestGuest player(h.folder.sockets(), "duel");
     h.host.serve();

@@ -194,7 +194,7 @@ void DuelHost::accept() {
         const auto strangers = [this] {
             return std::count_if(clients_.begin(), clients_.end(), [](const auto& c) { return !c->ended && !c->role; });
         };
-        // A stranger that has said nothing for long makes room for a newcomer.
+        // A stranger that has said nothing for long makes way for a newcomer.
         const Micros now = clock_.now();
         for (auto& client : clients_) {
             if (strangers() < kMostStrangers) break;
@@ -331,7 +331,7 @@ std::string DuelDisplay::duelLine() {
 }
 
 // The duel's line stands on the message area's last row, only where the
-// game's own text leaves room: it ends before the first thing the game
+// game's own text leaves the row free: it ends before the first thing the game
 // shows there.
 void DuelDisplay::present(const Screen& screen) {
     if (&screen != &game_) game_ = screen;
@@ -345,9 +345,9 @@ void DuelDisplay::present(const Screen& screen) {
     Screen shown = game_;
     const std::string row = shown.rowText(kDuelRow);
     const std::size_t used = row.find_first_not_of(' ');
-    const std::size_t room = used == std::string::npos ? row.size() : used > 0 ? used - 1 : 0;
+    const std::size_t width = used == std::string::npos ? row.size() : used > 0 ? used - 1 : 0;
     shown.setColour(Screen::kLightGrey);
-    shown.writeAt(kDuelRow, 1, std::string_view(line).substr(0, room));
+    shown.writeAt(kDuelRow, 1, std::string_view(line).substr(0, width));
     shown.setCursor(game_.cursor());
     terminal_.present(shown);
     host_.show(shown);

@@ -91,7 +91,7 @@ private:
 
 // The host's terminal and every program joined show the same screen: the
 // game's, with one line of the duel's own over it where the game leaves
-// room (whether player 2 is joined, at the main menu; that player 2 has
+// the row free (whether player 2 is joined, at the main menu; that player 2 has
 // left, at their question; what the socket saw).
 class DuelDisplay final : public Display {
 public:

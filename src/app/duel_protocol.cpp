@@ -249,8 +249,8 @@ void HostMessages::applyFrame(std::string_view body) {
     while (!in.atEnd()) {
         const int row = static_cast<int>(within(in.byte(), 1, Screen::kRows, "a row off the screen"));
         const int column = static_cast<int>(within(in.byte(), 1, Screen::kColumns, "a column off the screen"));
-        const auto room = static_cast<unsigned>(Screen::kColumns - column + 1);
-        const unsigned length = within(in.byte(), 1, room, "cells past the end of a row");
+        const auto left = static_cast<unsigned>(Screen::kColumns - column + 1);
+        const unsigned length = within(in.byte(), 1, left, "cells past the end of a row");
         const std::string_view text = in.bytes(length);
         for (unsigned done = 0; done < length;) {
             const unsigned colour = within(in.byte(), 0, 15, "a colour beyond 15");

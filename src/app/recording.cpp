@@ -252,7 +252,7 @@ Recording parseRecording(std::string text) {
         reader.nextLine();
         reader.fault("nothing may follow the end");
     }
-    // The key lines are kept in the text's own room, without a copy.
+    // The key lines are kept in the text's own storage, without a copy.
     text.erase(keysTo);
     text.erase(0, keysFrom);
     recording.keyLines = std::move(text);
@@ -298,7 +298,7 @@ std::optional<std::string> ReplayKeys::readKey(std::optional<Micros> deadline) {
     RecordedKey key = std::move(*upcoming_);
     upcoming_.reset();
     ++given_;
-    // The gaps were checked to add up within the clock's room; a clock that
+    // The gaps were checked to add up within the clock's range; a clock that
     // starts late still never runs past its end.
     const Micros latest = Micros::max();
     last_ = key.gap > latest - last_ ? latest : last_ + key.gap;

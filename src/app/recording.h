@@ -43,7 +43,7 @@ inline constexpr std::string_view kRecordingVersionLine = "zem-recording 1";
 // below this.
 inline constexpr std::size_t kLargestRecording = 4 * 1024 * 1024;
 // The longest a recording may run, all its gaps added up: far beyond any
-// game, and leaving the game's clock ample room for the waits it adds on top.
+// game, and leaving the game's clock ample range for the waits it adds on top.
 inline constexpr Micros kLongestRecordedTime{std::numeric_limits<Micros::rep>::max() / 4};
 
 std::uint64_t fnv1a64(std::string_view bytes);

@@ -41,9 +41,9 @@ void LogView::addLine(LineKind kind, std::string_view text) {
     std::string_view rest = text;
     std::string_view lead = first;
     for (;;) {
-        const std::size_t room = kWidth - lead.size();
-        std::size_t cut = rest.size() <= room ? rest.size() : rest.rfind(' ', room);
-        if (cut == std::string_view::npos || cut == 0) cut = std::min(room, rest.size());
+        const std::size_t width = kWidth - lead.size();
+        std::size_t cut = rest.size() <= width ? rest.size() : rest.rfind(' ', width);
+        if (cut == std::string_view::npos || cut == 0) cut = std::min(width, rest.size());
         rows_.push_back({kind, std::string(lead) + std::string(rest.substr(0, cut))});
         rest.remove_prefix(cut);
         while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);

@@ -40,7 +40,7 @@ void MessageLog::append(LineKind kind, std::string_view text) {
         ++count_;
         return;
     }
-    // Full: the oldest line's slot takes the new one (its room is kept).
+    // Full: the oldest line's slot takes the new one (its capacity is kept).
     LogLine& slot = lines_[first_];
     slot.kind = kind;
     slot.text.assign(text);
