@@ -116,15 +116,17 @@ struct SpellArena {
     Game game{zem::Services{display, keys, clock, random}};
     std::array<std::array<zem::Combatant, 2>, kPairs> pairs{};
     int next = 0;
-    // Every Cast action, Exit from the menu too.
-    struct CastCounter : zem::BattleObserver {
+    // Every action chosen, and every Cast action (Exit from the menu too).
+    struct Counts : zem::BattleObserver {
+        long long turns = 0;
         long long casts = 0;
+        void actionChosen(zem::Int, zem::Action) override { ++turns; }
         void spellChosen(zem::Int, zem::Spell) override { ++casts; }
-    } counter;
-    long long& casts = counter.casts;
+    } counts;
+    long long& casts = counts.casts;
 
     explicit SpellArena(unsigned long long seed = 42) : random{seed} {
-        game.watch(counter);
+        game.watch(counts);
         game.folder = ZEM_ARENA_DATA_DIR;
         zem::loadGameData(game);
         game.state.playerCount = 1;

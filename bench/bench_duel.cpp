@@ -42,6 +42,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zem::bench::median;
 using zem::bench::PseudoTerminal;
 using zem::bench::Steady;
 
@@ -84,12 +85,6 @@ pid_t startGuest(const PseudoTerminal& terminal, const std::string& runtime) {
         ::_exit(127);
     }
     return pid;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void DuelKeyToBothScreens(benchmark::State& state) {
@@ -188,14 +183,8 @@ void DuelBytesPerTurn(benchmark::State& state) {
     while (!host.guestJoined()) host.serve();
     zem::arenas::SpellArena<DuelPresents, zem::SeededRandom> arena;
     arena.display.duel = &display;
-    long long turns = 0;
+    const long long& turns = arena.counts.turns;
     long long presents = 0;
-    struct TurnCounter : zem::BattleObserver {
-        long long& turns;
-        explicit TurnCounter(long long& t) : turns(t) {}
-        void actionChosen(zem::Int, zem::Action) override { ++turns; }
-    } counter{turns};
-    arena.game.watch(counter);
     struct Counting : zem::Display {
         zem::Display* inner = nullptr;
         long long* presents = nullptr;

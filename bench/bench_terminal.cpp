@@ -44,6 +44,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zem::bench::median;
 using zem::bench::PseudoTerminal;
 using zem::bench::ScreenRecord;
 using zem::bench::Steady;
@@ -182,17 +183,12 @@ void BattlesOnTerminal(benchmark::State& state) {
         TerminalArena arena;
         arena.display.terminal = &curses;
         arena.display.recording = recording;
-        struct TurnCounter : zem::BattleObserver {
-            long long& turns;
-            explicit TurnCounter(long long& t) : turns(t) {}
-            void actionChosen(zem::Int, zem::Action) override { ++turns; }
-        } counter{turns};
-        arena.game.watch(counter);
         for (auto _ : state) {
             const double before = arena.display.seconds;
             arena.playOneBattle();
             state.SetIterationTime(arena.display.seconds - before);
         }
+        turns = arena.counts.turns;
         curses.close();
         terminal.finish();
         std::fclose(recording);
@@ -294,12 +290,6 @@ Start startUntilShown(const fs::path& folder, const std::vector<std::string>& co
     start.seconds = std::chrono::duration<double>(*arrived - startedAt).count();
     start.screenBytes = terminal.bytesAtArrival();
     return start;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void StartUpToFirstScreen(benchmark::State& state) {

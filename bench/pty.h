@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,12 +19,20 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "helpers/screen_record.h"
 
 namespace zem::bench {
 
 using Steady = std::chrono::steady_clock;
+
+// The middle one of the measurements (0 for none).
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 class PseudoTerminal {
 public:

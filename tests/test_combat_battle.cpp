@@ -12,38 +12,9 @@ namespace zem {
 namespace {
 
 using test::CombatRig;
+using test::enlist;
 using test::rolls;
 using test::Snapshot;
-
-// The classes and weapons a data file would give: one class whose items are
-// a sword (always 10) and a bow (1 to 4).
-void stockTables(GameState& s) {
-    s.classCount = 1;
-    s.classes[1].className = "Fighter";
-    s.classes[1].hpPerLevel = 8;
-    s.classes[1].spPerLevel = 0;
-    s.itemCount[1] = 2;
-    s.classItems[1][1] = ClassItem{Name150("Sword"), 1};
-    s.classItems[1][2] = ClassItem{Name150("Bow"), 2};
-    s.weaponCount = 2;
-    s.weapons[1] = WeaponRecord{{9, 10, 0, 2, 2, 0, 1}, Name150("Sword")};
-    s.weapons[2] = WeaponRecord{{0, 4, 0, 4, 2, 0, 1}, Name150("Bow")};
-}
-
-void enlist(Game& game, int who, const std::string& name, Int hp) {
-    game.nameOf(who) = name;
-    Combatant& c = game.fighter(who);
-    c.hp = hp;
-    c.sp = 0;
-    c.toHit = 11;
-    c.toSave = 12;
-    c.level = 1;
-    c.classId = 1;
-    c.meleeWeapon = 1;
-    c.missileWeapon = 2;
-    c.expNext = 100;
-    c.init = 10;
-}
 
 // The initiative of a round: Conan rolls `first`, the other one `second` (of 10).
 void initiative(test::ScriptedRandom& random, int first, int second) {
@@ -68,7 +39,7 @@ struct BattleTest : ::testing::Test {
     void SetUp() override {
         steps.menu = [this](Game& game) {
             if (++menuVisits > 1) throw ProgramExit{0};
-            stockTables(game.state);
+            test::stockOneClass(game.state);
             game.state.playerCount = players;
             enlist(game, 1, "Conan", 15);
             enlist(game, 2, players == 1 ? "Computer" : "Thog", 12);
@@ -342,7 +313,7 @@ TEST(WholeGame, SeededBattlesAlwaysEndWithOneWinner) {
     } steps(keys);
     Game g(Services{display, keys, clock, random});
     keys.screen = &g.screen;
-    stockTables(g.state);
+    test::stockOneClass(g.state);
     g.state.playerCount = 1;
     g.state.turnPlayer = 1;
     int playerWins = 0;

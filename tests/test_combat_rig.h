@@ -103,4 +103,35 @@ inline void giveTwoFighters(Game& game) {
     s.range = 2;
 }
 
+// The classes and weapons a data file would give: one class whose items are
+// a sword (always 10) and a bow (1 to 4).
+inline void stockOneClass(GameState& s) {
+    s.classCount = 1;
+    s.classes[1].className = "Fighter";
+    s.classes[1].hpPerLevel = 8;
+    s.classes[1].spPerLevel = 0;
+    s.itemCount[1] = 2;
+    s.classItems[1][1] = ClassItem{Name150("Sword"), 1};
+    s.classItems[1][2] = ClassItem{Name150("Bow"), 2};
+    s.weaponCount = 2;
+    s.weapons[1] = WeaponRecord{{9, 10, 0, 2, 2, 0, 1}, Name150("Sword")};
+    s.weapons[2] = WeaponRecord{{0, 4, 0, 4, 2, 0, 1}, Name150("Bow")};
+}
+
+// A fighter of that class, as a slot or the computer's building would leave it.
+inline void enlist(Game& game, int who, const std::string& name, Int hp) {
+    game.nameOf(who) = name;
+    Combatant& c = game.fighter(who);
+    c.hp = hp;
+    c.sp = 0;
+    c.toHit = 11;
+    c.toSave = 12;
+    c.level = 1;
+    c.classId = 1;
+    c.meleeWeapon = 1;
+    c.missileWeapon = 2;
+    c.expNext = 100;
+    c.init = 10;
+}
+
 }  // namespace zem::test

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "core/flow.h"
-#include "core/flow.h"
 #include "data/character.h"
 #include "test_combat_rig.h"
 
@@ -13,6 +12,7 @@ namespace zem {
 namespace {
 
 using test::below;
+using test::enlist;
 using test::rolls;
 
 // At every wait for a key without a time limit: whose question, and row 1.
@@ -38,31 +38,11 @@ private:
     const Game* game_ = nullptr;
 };
 
+// The one class of the combat tests, with a range of starting hit points
+// for a character made at the questions.
 void stockTables(GameState& s) {
-    s.classCount = 1;
-    s.classes[1].className = "Fighter";
-    s.classes[1].hpPerLevel = 8;
+    test::stockOneClass(s);
     s.classes[1].hpHigh = 10;
-    s.itemCount[1] = 2;
-    s.classItems[1][1] = ClassItem{Name150("Sword"), 1};
-    s.classItems[1][2] = ClassItem{Name150("Bow"), 2};
-    s.weaponCount = 2;
-    s.weapons[1] = WeaponRecord{{9, 10, 0, 2, 2, 0, 1}, Name150("Sword")};
-    s.weapons[2] = WeaponRecord{{0, 4, 0, 4, 2, 0, 1}, Name150("Bow")};
-}
-
-void enlist(Game& game, int who, const std::string& name, Int hp) {
-    game.nameOf(who) = name;
-    Combatant& c = game.fighter(who);
-    c.hp = hp;
-    c.toHit = 11;
-    c.toSave = 12;
-    c.level = 1;
-    c.classId = 1;
-    c.meleeWeapon = 1;
-    c.missileWeapon = 2;
-    c.expNext = 100;
-    c.init = 10;
 }
 
 // The game's own steps, but for the data file, which the tables stand in

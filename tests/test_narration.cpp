@@ -115,6 +115,9 @@ TEST(Narration, EachKindOfEventIsOneLine) {
         {"an effect acting on a saving value",
          [](BattleObserver& o) { o.effectActed({2, Spell::Shield, Value::ToSave, 9}); },
          "* Computer's to-save is 9 this turn (Shield)"},
+        {"a lasting effect's damage",
+         [](BattleObserver& o) { o.effectActed({1, Spell::MagicFlares, Value::Damage, 4}); },
+         "* Magic Flares burns Ann for 4"},
         {"an effect ending", [](BattleObserver& o) { o.effectEnded(1, Spell::Wind); }, "* Wind on Ann has run out"},
         {"the killing blow",
          [](BattleObserver& o) {

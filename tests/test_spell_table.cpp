@@ -70,13 +70,12 @@ TEST(SpellTable, EveryRowHoldsWhatTheRulesFixForItsSpell) {
         EXPECT_EQ(row.noSave, e.noSave);
         EXPECT_EQ(row.timed, e.timed);
         EXPECT_EQ(row.computerRounds, e.computerRounds);
-        EXPECT_EQ(spellNamed(e.name), e.spell);
         // A timed spell's cost text is its round's cost, then four rounds'.
         if (row.timed) {
             EXPECT_EQ(std::string(row.costText), std::to_string(row.charged) + "-" + std::to_string(4 * row.charged));
         }
     }
-    EXPECT_EQ(spellNamed("Ball of Fire"), Spell::Exit) << "names are matched with their case";
+    EXPECT_FALSE(KnownSpells("Ball of Fire").has(Spell::BallOfFire)) << "names are matched with their case";
 }
 
 struct CastsSeen : BattleObserver {

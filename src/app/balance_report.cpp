@@ -254,7 +254,7 @@ std::string csvReport(const Report& report) {
         "win_rate,win_low,win_high,average_rounds";
     for (const char* side : {"first", "second"}) {
         for (std::string_view action : kActionNames) out += std::string(",") + side + "_" + spellColumn(action);
-        for (const SpellEntry& spell : kSpellCatalogue) out += std::string(",") + side + "_" + spellColumn(spell.name);
+        for (const SpellRow& spell : kSpellCatalogue) out += std::string(",") + side + "_" + spellColumn(spell.name);
     }
     for (const char* drawn : {"lower", "same", "higher"}) {
         out += std::string(",battles_against_") + drawn + ",wins_against_" + drawn;

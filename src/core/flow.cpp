@@ -103,17 +103,14 @@ TurnEnd endTurn(Game& game, ProgramSteps& steps) {
     GameState& s = game.state;
     const Int acting = s.turnPlayer;
     if (game.effectsOf(acting).depressRounds == 0) steps.effectUpkeep(game);
-    resetBothToBase(game);
     // A battle decided during this turn is over already: after two players
     // the winner stands unloaded at 0 and must not win a second time.
-    if (s.battleOver == 0 && game.fighter(acting).hp == 0) {
-        steps.endBattle(game);
-        // The winner's upkeeps after the battle may have moved its values.
-        resetBothToBase(game);
-        s.battleOver = 0;
-        return TurnEnd::BackToMenu;
-    }
-    if (s.battleOver == 1) {
+    const bool endedAtZero = s.battleOver == 0 && game.fighter(acting).hp == 0;
+    if (endedAtZero) steps.endBattle(game);
+    // Back to base after the end of battle too, whose upkeeps of the winner
+    // may have moved its values.
+    resetBothToBase(game);
+    if (endedAtZero || s.battleOver == 1) {
         s.battleOver = 0;
         return TurnEnd::BackToMenu;
     }

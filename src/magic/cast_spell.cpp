@@ -18,13 +18,9 @@ namespace {
 Int caster(Game& game) { return game.state.turnPlayer; }
 Int target(Game& game) { return other(game.state); }
 
-bool takesEffect(CastResult result) { return result == CastResult::Perfect || result == CastResult::Cast; }
-
 // A change of hit points that ended the battle is the spell's last deed: the
 // end of battle has restored or unloaded both fighters.
 bool battleDecided(const Game& game) { return game.state.battleOver == 1; }
-
-Int roll(Game& game, Dice dice) { return rollFromTo(game, dice.low, dice.high); }
 
 // "Hits - 12", then the target loses the damage; returns what it lost.
 Int hitTarget(Game& game, Int damage, Spell spell) {

@@ -87,7 +87,6 @@ CastResult rollTheCast(Game& game, bool noSave, Int cost, bool timed, Spell spel
         return CastResult::Failed;
     }
     if (mine.backlashRounds > 0 && mine.immuneRounds == 0) {
-        game.events().effectActed({caster, Spell::Backlash, Value::Damage, 0});
         backlashHit(game);
         // A Backlash that ended the battle ends the spell: the end of battle
         // has already restored or unloaded both fighters.

@@ -18,9 +18,6 @@ Int casterOf(Game& game) { return game.state.turnPlayer; }
 Int targetOf(Game& game) { return other(game.state); }
 
 bool perfect(CastResult result) { return result == CastResult::Perfect; }
-bool takesEffect(CastResult result) { return result == CastResult::Perfect || result == CastResult::Cast; }
-
-Int roll(Game& game, Dice dice) { return rollFromTo(game, dice.low, dice.high); }
 
 // A normal cast's rolls, or a perfect cast's.
 const Rolls& rollsOf(Spell spell, CastResult result) {

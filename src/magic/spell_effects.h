@@ -2,6 +2,7 @@
 // The effects of the spells and the small pieces they share. Used inside the
 // magic room only.
 
+#include "core/records/battle_events.h"
 #include "core/records/spell_table.h"
 #include "core/records/state.h"
 
@@ -17,5 +18,11 @@ SpellEffect lingeringEffectOf(Spell spell);
 
 // A random whole number from low to high.
 Int rollFromTo(Game& game, Int low, Int high);
+
+// A roll of a spell's row.
+inline Int roll(Game& game, Dice dice) { return rollFromTo(game, dice.low, dice.high); }
+
+// A spell acts on a perfect or a normal cast; saved or failed, most do nothing.
+inline bool takesEffect(CastResult result) { return result == CastResult::Perfect || result == CastResult::Cast; }
 
 }  // namespace zem

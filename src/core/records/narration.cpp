@@ -128,6 +128,10 @@ void Narration::effectSet(const EffectSet& set) {
 }
 
 void Narration::effectActed(const EffectAct& act) {
+    if (act.value == Value::Damage) {
+        tell(std::string(spellName(act.spell)) + " burns " + nameOf(act.holder) + " for " + number(act.now));
+        return;
+    }
     tell(nameOf(act.holder) + "'s " + std::string(valueName(act.value)) + " is " + number(act.now) + " this turn (" +
          std::string(spellName(act.spell)) + ")");
 }

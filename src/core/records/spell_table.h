@@ -95,8 +95,6 @@ inline constexpr std::array<SpellRow, kCatalogueSize> kSpellCatalogue{{
 }};
 // clang-format on
 
-using SpellEntry = SpellRow;
-
 constexpr std::size_t numberOf(Spell spell) { return static_cast<std::size_t>(spell); }
 constexpr const SpellRow& rowOf(Spell spell) { return kSpellCatalogue[numberOf(spell)]; }
 constexpr std::string_view spellName(Spell spell) { return rowOf(spell).name; }
@@ -110,14 +108,6 @@ constexpr int costValue(std::string_view costText) {
         value = value * 10 + (ch - '0');
     }
     return value;
-}
-
-// The spell of a catalogue name, Exit for any other text.
-constexpr Spell spellNamed(std::string_view name) {
-    for (std::size_t i = 0; i < kSpellCatalogue.size(); ++i) {
-        if (kSpellCatalogue[i].name == name) return static_cast<Spell>(i);
-    }
-    return Spell::Exit;
 }
 
 static_assert(spellName(Spell::Exit) == "Exit" && spellName(Spell::Smoke) == "Smoke" &&
