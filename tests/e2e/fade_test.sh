@@ -80,7 +80,15 @@ brightness() {
 # the cursor alone would make a row.
 lead_in_shown() { awk -v b="$1" 'BEGIN { exit !(b > 8) }'; }
 title_shown() { shot "$work/title.ppm" && lead_in_shown "$(brightness "$work/title.ppm" 2)"; }
-check "the title is shown in the xterm" wait_for 20 title_shown
+if wait_for 20 title_shown; then
+    pass "the title is shown in the xterm"
+else
+    fail "the title is shown in the xterm"
+    # What the xterm said, and whether it still runs, so that a failure here
+    # tells a slow start from a terminal that died.
+    kill -0 "$x_terminal" 2>/dev/null && echo "  the xterm still runs" || echo "  the xterm has ended"
+    sed 's/^/  xterm: /' "$work/xterm.log"
+fi
 
 # The fade lasts about 3.5 s: shots for a little longer, as fast as they come.
 shots=0
