@@ -314,9 +314,16 @@ else
             "ssh -t -p $port -i $ssh_dir/user_key -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null $(id -un)@127.0.0.1; sleep 60"
         check "ssh localhost: player 2 sees the host's screen" wait_for 20 same_screens host2 viassh
         tm send-keys -t host2 x
-        wait_for 10 title host2
+        check "ssh localhost: the title" wait_for 20 title host2
         tm send-keys -t host2 x
+        check "ssh localhost: the main menu" wait_for 20 menu host2
         check "ssh localhost: the menu says player 2 is joined" wait_for 10 row_is host2 28 "Player 2 is joined"
+        if ((failed > 0)); then
+            # Both screens as they stand, to tell a slow step from a guest gone.
+            screen_of host2 | sed 's/^/  host: /'
+            screen_of viassh | sed 's/^/  via ssh: /'
+            tail -5 "$ssh_dir/sshd.log" | sed 's/^/  sshd: /'
+        fi
         tm send-keys -t host2 0
         check "ssh localhost: the host ends" wait_for 10 ended host2
         kill "$(cat "$ssh_dir/sshd.pid")"
