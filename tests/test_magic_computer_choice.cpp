@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "combat/tactics.h"
+#include "console/seeded_random.h"
 #include "test_magic_fixture.h"
 
 namespace zem {
@@ -33,15 +34,16 @@ struct ChoiceCase {
     int cSpAfter = -1;  // -1: unchanged
 };
 
-void prepare(MagicGame& h) {
-    h.game.state.playerCount = 1;
-    h.game.state.turnPlayer = 2;
-    h.game.state.range = 1;
+void prepare(Game& game) {
+    game.state.playerCount = 1;
+    game.state.turnPlayer = 2;
+    game.state.range = 1;
     for (int who = 1; who <= 2; ++who) {
-        h.game.fighter(who).hp = 20;
-        h.game.fighter(who).sp = 10;
+        game.fighter(who).hp = 20;
+        game.fighter(who).sp = 10;
     }
 }
+void prepare(MagicGame& h) { prepare(h.game); }
 
 TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
     const ChoiceCase cases[] = {
@@ -165,6 +167,45 @@ TEST(ComputerSpellChoice, FollowsItsRulesWithForcedDraws) {
     }
 }
 
+// A spell that only one sub-choice of one category reaches, on counters
+// the opponent has running, is still chosen on its draws: the tries are
+// thrown unseen only where none of them can reach a spell the computer knows.
+TEST(ComputerSpellChoice, ASpellOnlyOneSubChoiceReachesIsStillChosen) {
+    const ChoiceCase cases[] = {
+        {"Protection, the last hindrance, on thirteen points", [](Situation& s) {
+             s.c.sp = 13;
+             s.c.spells = "Protection";
+         },
+         {{2, 4}, {1, 6}, {6, 6}}, Spell::Protection, 3},
+        {"Regeneration, the fifth hindrance", [](Situation& s) { s.c.spells = "Regeneration"; },
+         {{2, 4}, {1, 6}, {5, 6}}, Spell::Regeneration, 3},
+        {"Immune, passed on to by a player under Evade and Depress", [](Situation& s) {
+             s.c.spells = "Immune";
+             s.pFx.evadeRounds = 1;
+             s.pFx.depressRounds = 1;
+         },
+         {{3, 4}, {1, 6}, {4, 4}}, Spell::Immune, 3},
+        {"Evade on the one draw of three a slowed player leaves", [](Situation& s) {
+             s.p.toHit = 10;
+             s.pFx.slowRounds = 1;
+             s.c.sp = 5;
+             s.c.spells = "Evade";
+         },
+         {{4, 4}, {1, 6}, {2, 3}}, Spell::Evade, 3},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MagicGame h;
+        prepare(h);
+        h.game.fighter(1).toHit = 15;  // Evade is no way out, but where a case says
+        Situation s{h.game.fighter(1), h.game.fighter(2), h.game.effectsOf(1), h.game.effectsOf(2), h.game.state};
+        c.setUp(s);
+        for (const auto& [value, n] : c.draws) h.random.then((value - 0.5) / n);
+        EXPECT_EQ(chooseComputerSpell(h.game), c.result);
+        EXPECT_EQ(h.random.draws, c.drawsMade);
+    }
+}
+
 // What the rules made of a draw in one choice does not carry into the next:
 // the same draws mean something else once the points have changed.
 TEST(ComputerSpellChoice, EachChoiceWorksOutItsDrawsAfresh) {
@@ -235,6 +276,23 @@ TEST_F(FruitlessTries, AfterTwoHundredAndFiftyTransmuteIsOfferedToAStrongOne) {
     EXPECT_EQ(chooseComputerSpell(h.game), Spell::Transmute);
     EXPECT_EQ(h.random.draws, 750u);
     EXPECT_EQ(h.bob().sp, 5);
+}
+
+// On the game's own generator, tries that can reach no spell the computer
+// knows throw no dice one by one, and leave the generator where their 750
+// draws would have.
+TEST(FruitlessTriesOnTheGamesGenerator, LeaveItWhereTheirDrawsWould) {
+    SeededRandom random(5);
+    SeededRandom twin(5);
+    test::GameOn on(random);
+    prepare(on.game);
+    on.game.fighter(2).sp = 5;
+    on.game.fighter(2).hp = 14;
+    on.game.fighter(2).spells = "Bolt";
+    on.game.fighter(1).toHit = 15;
+    EXPECT_EQ(chooseComputerSpell(on.game), Spell::Bolt);
+    for (int i = 0; i < 750; ++i) twin.fraction();
+    EXPECT_EQ(random.fraction(), twin.fraction());
 }
 
 // Tries that fail by the luck of their draws do not make a run fruitless: a

@@ -76,5 +76,26 @@ TEST(RandomDraws, AskTheServiceOnceADraw) {
     EXPECT_EQ(scripted.random.draws, 3u);
 }
 
+// Passing draws leaves the generator where drawing them would: the game's
+// own jumps ahead, any other source draws them one by one.
+TEST(RandomDraws, PassingDrawsIsDrawingAndThrowingThemAway) {
+    for (const unsigned long long passed : {0ULL, 1ULL, 3ULL, 750ULL, 4000ULL, 123'457ULL}) {
+        SCOPED_TRACE(passed);
+        SeededRandom random(99);
+        SeededRandom twin(99);
+        random.pass(passed);
+        for (unsigned long long i = 0; i < passed; ++i) twin.fraction();
+        EXPECT_EQ(random.drawsSince(99), passed);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(random.fraction(), twin.fraction());
+
+        Wrapped wrapped(99);
+        SeededRandom jumped(99);
+        wrapped.pass(passed);
+        jumped.pass(passed);
+        EXPECT_EQ(static_cast<unsigned long long>(wrapped.calls), passed);
+        EXPECT_EQ(wrapped.fraction(), jumped.fraction());
+    }
+}
+
 }  // namespace
 }  // namespace zem

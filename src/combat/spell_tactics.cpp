@@ -58,20 +58,23 @@ public:
         const bool fireWallFits = p_.sp == 0 && c_.sp > 8 && knows(Spell::FireWall);
         const bool boltToFinish = p_.hp < 8 && c_.sp > 2 && knows(Spell::Bolt);
 
-        for (int tries = 1;; ++tries) {
-            // A last spell point buys nothing but Transmute: give it up.
-            if (lastPointIsWasted) return giveUp();
+        // A last spell point buys nothing but Transmute: give it up.
+        if (lastPointIsWasted) return giveUp();
 
+        // Where no try can end with a spell, the tries only throw their dice
+        // until the fall-back. Under a lasting effect a control try draws
+        // once more than the others, so there the tries are made one by one.
+        const bool aSpellIsOutright = boltOnThreePoints || transmuteOnFewPoints || windAgainstASpentOpponent ||
+                                      spellDrainFits || smokeFits || sacrificeFits || fireWallFits || boltToFinish;
+        if (!aSpellIsOutright && !cSuffersALastingEffect && !aTryCanOfferAKnownSpell()) return afterFruitlessTries();
+
+        for (int tries = 1;; ++tries) {
             // After many fruitless tries, fall back on Bolt or Transmute ...
-            if (tries > 250) {
-                if ((c_.hp < 15 && c_.sp > 1) || (!knows(Spell::Transmute) && c_.sp > 1)) {
-                    if (knows(Spell::Bolt)) return Spell::Bolt;
-                } else if (c_.hp > 5) {
-                    if (knows(Spell::Transmute)) return Spell::Transmute;
-                }
+            if (tries > kTriesBeforeFallBack) {
+                if (const std::optional<Spell> spell = fallBack()) return *spell;
             }
             // ... and after many more, give up casting.
-            if (tries > 1000) return giveUp();
+            if (tries > kTriesBeforeGivingUp) return giveUp();
 
             // Bolt on three points, Transmute on one or two, Wind against an
             // opponent without spell points.
@@ -93,7 +96,13 @@ public:
             switch (category) {
                 case 1: goesOn = damage(draw(1, 5)); break;
                 case 2: goesOn = hindrance(draw(1, 6)); break;
-                case 3: goesOn = control(draw(1, 4), cSuffersALastingEffect); break;
+                case 3: {
+                    // A chooser under a lasting effect draws its sub-choice anew.
+                    int j = draw(1, 4);
+                    if (cSuffersALastingEffect) j = draw(5, 6);
+                    goesOn = control(j, cSuffersALastingEffect);
+                    break;
+                }
                 default:
                     // The situation: first the spells it chooses outright ...
                     if (smokeFits) return Spell::Smoke;
@@ -110,28 +119,73 @@ public:
     }
 
 private:
+    static constexpr int kTriesBeforeFallBack = 250;
+    static constexpr int kTriesBeforeGivingUp = 1000;
+
+    // Bolt or Transmute, after many fruitless tries, when C knows the one
+    // its points call for.
+    std::optional<Spell> fallBack() const {
+        if ((c_.hp < 15 && c_.sp > 1) || (!knows(Spell::Transmute) && c_.sp > 1)) {
+            if (knows(Spell::Bolt)) return Spell::Bolt;
+        } else if (c_.hp > 5) {
+            if (knows(Spell::Transmute)) return Spell::Transmute;
+        }
+        return std::nullopt;
+    }
+
+    // Whether some try could make a spell C knows its candidate: each
+    // category's steps are walked on every sub-choice it can draw. A try
+    // that chooses anything else has a known candidate to choose.
+    bool aTryCanOfferAKnownSpell() {
+        for (int j = 1; j <= 5; ++j) damage(j);
+        for (int j = 1; j <= 6; ++j) hindrance(j);
+        for (int j = 1; j <= 4; ++j) control(j, false);
+        for (int r = 1; r <= 3; ++r) situational(r);
+        const bool offered = aKnownSpellOffered_;
+        candidate_.reset();
+        aKnownSpellOffered_ = false;
+        return offered;
+    }
+
+    // Tries that can choose nothing: their draws are the same in number
+    // every try (the category, the opponent's spent points' one in ten, the
+    // draw of every try and the sub-choice), so they pass at once, and the
+    // call ends in the fall-back or gives up.
+    Spell afterFruitlessTries() {
+        const unsigned long long drawsPerTry = p_.sp <= 0 ? 4 : 3;
+        game_.random.pass(drawsPerTry * kTriesBeforeFallBack);
+        if (const std::optional<Spell> spell = fallBack()) return *spell;
+        game_.random.pass(drawsPerTry * (kTriesBeforeGivingUp - kTriesBeforeFallBack));
+        return giveUp();
+    }
+
+    void offer(Spell spell) {
+        candidate_ = spell;
+        if (knows(spell)) aKnownSpellOffered_ = true;
+    }
+
     // Category 1, on the sub-choice j from 1 to 5; false: the next try.
     bool damage(int j) {
         if (j == 1) {
             if (c_.sp < 8) j = 3;
-            else candidate_ = Spell::BallOfFire;
+            else offer(Spell::BallOfFire);
         }
         if (j == 2 && p_.fx.flaresRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 9) j = 3;
-            else candidate_ = Spell::MagicFlares;
+            else offer(Spell::MagicFlares);
         }
         if (j == 3) {
             if (c_.sp < 8) return false;
-            candidate_ = Spell::LightningStrike;
+            offer(Spell::LightningStrike);
         }
         if (j == 4 && p_.fx.chainCharge > 0) j = 5;
         if (j == 4) {
             if (c_.sp < 8) j = 5;
-            else candidate_ = Spell::ChainLightning;
+            else offer(Spell::ChainLightning);
         }
         if (j == 5 && c_.sp < 7) return false;
-        if (j == 5) candidate_ = Spell::Drain;
+        if (j == 5) offer(Spell::Drain);
         return true;
     }
 
@@ -140,66 +194,62 @@ private:
         if (j == 1 && p_.fx.reflectCharge > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 12) j = 2;
-            else candidate_ = Spell::Reflect;
+            else offer(Spell::Reflect);
         }
         if (j == 2 && p_.fx.backlashRounds > 0) j = 3;
         if (j == 2) {
             if (c_.sp < 8) j = 3;
-            else candidate_ = Spell::Backlash;
+            else offer(Spell::Backlash);
         }
         if ((j == 3 && p_.fx.leechRounds > 0) || p_.sp <= 0) ++j;
         if (j == 3) {
             if (c_.sp < 8) j = 4;
-            else candidate_ = Spell::Leech;
+            else offer(Spell::Leech);
         }
         if ((j == 4 && p_.fx.diffuseRounds > 0) || c_.sp <= 9) return false;
         if (j == 4) {
             if (p_.sp <= 2) return false;
-            candidate_ = Spell::Diffuse;
+            offer(Spell::Diffuse);
         }
         if (j == 5 && c_.fx.regenAmount > 0) j = 6;
-        if (j == 5 && c_.sp > 6) candidate_ = Spell::Regeneration;
+        if (j == 5 && c_.sp > 6) offer(Spell::Regeneration);
         if (j == 6 && c_.fx.protectionRounds > 0) return false;
-        if (j == 6 && c_.sp > 12) candidate_ = Spell::Protection;
+        if (j == 6 && c_.sp > 12) offer(Spell::Protection);
         return true;
     }
 
-    // Category 3, control and defence, on j from 1 to 4; a chooser under a
-    // lasting effect draws j anew, from 5 to 6.
+    // Category 3, control and defence, on j from 1 to 4, or from 5 to 6 for
+    // a chooser under a lasting effect.
     bool control(int j, bool cSuffersALastingEffect) {
-        if (cSuffersALastingEffect) {
-            j = draw(5, 6);
-        } else if (c_.sp < 10) {
-            return false;
-        }
+        if (!cSuffersALastingEffect && c_.sp < 10) return false;
         if (p_.hp - c_.hp > 15) return false;
         if (j == 1 && p_.fx.stopRounds > 0) j = 2;
         if (j == 1) {
             if (c_.sp < 11) j = 2;
-            else candidate_ = Spell::Stop;
+            else offer(Spell::Stop);
         }
         if (j == 2 && c_.fx.shieldRounds > 0) j = 3;
         if (j == 2) {
             if (p_.sp < 10) j = 3;
-            else candidate_ = Spell::Shield;
+            else offer(Spell::Shield);
         }
         if (j == 3 && p_.fx.slowRounds > 0) j = 4;
         if (j == 3) {
             if (p_.sp > 0) return false;
-            candidate_ = Spell::Slow;
+            offer(Spell::Slow);
         }
         if (j == 4 && p_.fx.evadeRounds > 0) j = 5;
         if (j == 4) {
             if (p_.sp > 0) return false;
-            candidate_ = Spell::Evade;
+            offer(Spell::Evade);
         }
         if (j == 5 && p_.fx.depressRounds > 0) j = 6;
         if (j == 5) {
             if (c_.sp < 5) j = 6;
-            else candidate_ = Spell::Depress;
+            else offer(Spell::Depress);
         }
         if (j == 6 && p_.fx.immuneRounds > 0) j = 7;
-        if (j == 6) candidate_ = Spell::Immune;
+        if (j == 6) offer(Spell::Immune);
         return true;
     }
 
@@ -209,7 +259,7 @@ private:
     bool situational(int r) {
         if (p_.fx.slowRounds > 0 && r != 2) return false;
         if (p_.fx.evadeRounds > 0 || p_.toHit > 10) return false;
-        candidate_ = Spell::Evade;
+        offer(Spell::Evade);
         return true;
     }
 
@@ -230,6 +280,7 @@ private:
     const KnownSpells known_;
     const bool apart_;  // the fighters stand apart
     std::optional<Spell> candidate_;
+    bool aKnownSpellOffered_ = false;
 };
 
 }  // namespace

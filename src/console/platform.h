@@ -47,6 +47,11 @@ class RandomSource {
 public:
     virtual ~RandomSource() = default;
     virtual double fraction() = 0;  // uniform in [0, 1)
+    // Moves on past `draws` fractions, as if each were drawn and thrown
+    // away; a generator that can jump ahead does so at once.
+    virtual void pass(unsigned long long draws) {
+        for (unsigned long long i = 0; i < draws; ++i) fraction();
+    }
 };
 
 class Display {

@@ -279,15 +279,17 @@ void printIn(Screen& screen, int colour, std::string_view text) {
 void menuLine(Game& game, std::string_view text, std::string_view hotList) {
     const bool keepLineOpen = !text.empty() && text.back() == ';';
     if (keepLineOpen) text.remove_suffix(1);
-    split(game, hotList);
     Screen& screen = game.screen;
     // Unseen, the lit letters make no difference: the text moves the cursor
     // as the stretches would, and the colour ends light grey as they leave it.
+    // The split list is left as it was, as no one reads it before the next
+    // prompt splits its own keys into it.
     if (!screen.watched()) {
         printIn(screen, Screen::kLightGrey, text);
         if (!keepLineOpen) screen.newLine();
         return;
     }
+    split(game, hotList);
     std::size_t unlit = 0;  // the first character not printed yet
     for (const std::string& item : splitPieces(game.state)) {
         const double hot = numberValue(item);

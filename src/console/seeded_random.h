@@ -14,6 +14,9 @@ class SeededRandom final : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed) : state_(seed) {}
     double fraction() override { return static_cast<double>(nextWhole()) * kStep; }
+    // Each draw moves the state on by the same step, so any number of them
+    // is one multiply.
+    void pass(unsigned long long draws) override { state_ += draws * kIncrement; }
 
     // The draw as a whole number below 2^53: fraction() is it times kStep.
     std::uint64_t nextWhole() {

@@ -75,14 +75,16 @@ private:
 };
 
 // Lists the spells from row 3 and Exit after them, each as a menu line at
-// its column with its key lit.
-MenuKeys listSpells(Game& game, const Combatant& caster) {
+// its column with its key lit. The keys are given only when someone will
+// see them lit or answer with one: a computer's menu on a screen no one
+// watches lists the same lines without them.
+MenuKeys listSpells(Game& game, const Combatant& caster, bool keysWanted) {
     MenuKeys keys;
     int row = kFirstListRow;
     int slot = 0;
     const auto listAtNextPlace = [&](Spell spell, std::string_view text) {
         game.screen.locate(row, kListColumns[slot]);
-        menuLine(game, text, hotListOf(keys.give(spell)));
+        menuLine(game, text, keysWanted ? hotListOf(keys.give(spell)) : std::string{});
         if (++slot == 3) {
             slot = 0;
             ++row;
@@ -118,12 +120,13 @@ Spell chooseSpell(Game& game) {
     printPlayerLine(game, s.turnPlayer);
     game.screen.newLine();
 
-    const MenuKeys keys = listSpells(game, game.fighter(s.turnPlayer));
+    const bool computerChooses = computerPlays(s, s.turnPlayer);
+    const MenuKeys keys = listSpells(game, game.fighter(s.turnPlayer), !computerChooses || game.screen.watched());
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");
 
-    if (computerPlays(s, s.turnPlayer)) return computerChoice(game);
+    if (computerChooses) return computerChoice(game);
     // Every listed spell's key, then E, which is always accepted.
     const std::string answer = prompt(game, "LNPZ!" + std::string(keys.used()) + "~E");
     return keys.spellAnswered(answer);
