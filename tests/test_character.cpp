@@ -2,6 +2,10 @@
 // computer opponent around player 1.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "console/seeded_random.h"
 #include "core/records/game.h"
 #include "data/character.h"
 #include "data/levels.h"
@@ -272,6 +276,62 @@ TEST(ComputerOpponent, LevelsBeyondTheSpellTableGainPointsButNoSpells) {
     EXPECT_EQ(c.hp, 32767) << "hit points saturate";
     EXPECT_EQ(c.sp, toInt(13 + 41 * 5));
     EXPECT_EQ(m.random.draws, 9u + 82u);
+}
+
+// The spells known up to a level, exactly as the slot keeps them: the
+// levels before the last joined by one blank where they gain anything, the
+// last level's after a blank of its own.
+TEST(SpellsUpToLevel, JoinTheLevelsWithTheBlanksTheSlotKeeps) {
+    struct Case {
+        std::vector<std::string> gained;  // levels 1, 2, ...
+        Int level;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"Bolt"}, 1, " Bolt"},
+        {{"Bolt", "Wind"}, 2, "Bolt Wind"},
+        {{"Bolt", ""}, 2, "Bolt "},
+        {{"", "Wind"}, 2, " Wind"},
+        {{"Bolt", "", "", "Drain Wind"}, 4, "Bolt Drain Wind"},
+        {{"  Bolt ", " Slow"}, 2, "Bolt Slow"},
+        {{"", "", ""}, 3, " "},
+        {{"Bolt"}, 0, ""},
+        {{"Bolt", "Wind"}, 1, " Bolt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MenuGame m;
+        for (int l = 1; l <= kMaxSpellLevels; ++l) m.s.classSpells[2][l].clear();
+        for (std::size_t l = 0; l < c.gained.size(); ++l) m.s.classSpells[2][l + 1] = c.gained[l];
+        EXPECT_EQ(spellsUpToLevel(m.s, 2, c.level), c.text);
+    }
+    MenuGame m;
+    for (int l = 1; l <= kMaxSpellLevels; ++l) m.s.classSpells[2][l] = "S" + std::to_string(l);
+    EXPECT_EQ(spellsUpToLevel(m.s, 2, 40), spellsUpToLevel(m.s, 2, kMaxSpellLevels));
+    EXPECT_EQ(spellsUpToLevel(m.s, 2, 3), "S1 S2 S3");
+}
+
+// An opponent thrown away before it grows passes exactly the draws its
+// growth would have made, at every level, none below level 1.
+TEST(ComputerOpponent, PassingItsGrowthLeavesTheGeneratorWhereGrowingWould) {
+    for (const Int level : {Int{-1}, Int{0}, Int{1}, Int{10}, Int{41}}) {
+        SCOPED_TRACE(level);
+        SeededRandom grownBy(3);
+        SeededRandom passedBy(3);
+        test::GameOn grown(grownBy);
+        test::GameOn passed(passedBy);
+        for (test::GameOn* on : {&grown, &passed}) {
+            on->game.state.classes[1].hpPerLevel = 6;
+            on->game.state.classes[1].spPerLevel = 3;
+            on->game.fighter(2).classId = 1;
+            on->game.fighter(2).level = level;
+        }
+        growOpponent(grown.game);
+        passOpponentGrowth(passed.game);
+        EXPECT_EQ(grownBy.drawsSince(3), passedBy.drawsSince(3));
+        EXPECT_EQ(grownBy.drawsSince(3), level > 0 ? 2u * static_cast<unsigned>(level) : 0u);
+        EXPECT_EQ(grownBy.fraction(), passedBy.fraction());
+    }
 }
 
 TEST(ComputerOpponent, AClassWithoutAnEntryOfAKindLeavesThatWeaponUnchosen) {

@@ -172,14 +172,13 @@ public:
     // The computer's opponent of a class and level: the game's own building
     // rule, drawn until it gives that class at that level (one draw in three
     // gives the level asked for), so its values follow that rule exactly.
+    // An opponent of another class or level is thrown away before it grows.
     Combatant grownFighter(Int classId, Int level) {
-        const Combatant player = game.fighter(1);
-        game.fighter(1).level = level;
-        do {
-            drawComputerOpponent(game);
-        } while (game.fighter(2).classId != classId || game.fighter(2).level != level);
+        const Int playerLevel = game.fighter(1).level;
+        game.fighter(1).level = level;  // the opponent's level is drawn around it
+        drawOpponentOf([&](const Combatant& c) { return c.classId == classId && c.level == level; });
         learnOpponentSpells(game);
-        game.fighter(1) = player;
+        game.fighter(1).level = playerLevel;
         return game.fighter(2);
     }
 
@@ -201,9 +200,7 @@ public:
 
     // The opponent the game builds for player 1, kept to one class.
     void buildOpponentOfClass(Int classId) {
-        do {
-            drawComputerOpponent(game);
-        } while (game.fighter(2).classId != classId);
+        drawOpponentOf([&](const Combatant& c) { return c.classId == classId; });
         learnOpponentSpells(game);
     }
 
@@ -267,6 +264,18 @@ public:
     }
 
 private:
+    // Computer opponents drawn one after another until one suits, by its
+    // class and level; only that one grows.
+    template <typename Suits>
+    void drawOpponentOf(const Suits& suits) {
+        for (;;) {
+            drawOpponentUpToLevel(game);
+            if (suits(game.fighter(2))) break;
+            passOpponentGrowth(game);
+        }
+        growOpponent(game);
+    }
+
     static std::size_t side(Int who) { return who == 1 ? 0 : 1; }
     void countCast(const Combatant& caster, bool gaveUp) {
         CastCount& count = (*casts_)[{caster.classId, caster.level}];

@@ -146,7 +146,7 @@ Int drawItemOfKind(Game& game, Int classId, Int kind) {
     const GameState& s = game.state;
     const int count = itemsOf(s, classId);
     bool present = false;
-    for (int i = 1; i <= count; ++i) present = present || s.classItems[classId][i].itemKind == kind;
+    for (int i = 1; i <= count && !present; ++i) present = s.classItems[classId][i].itemKind == kind;
     if (!present) return 0;
     for (;;) {
         const long long position = randomBelow(game, count) + 1;
@@ -181,23 +181,36 @@ void buildComputerOpponent(Game& game) {
 }
 
 void drawComputerOpponent(Game& game) {
-    GameState& s = game.state;
+    drawOpponentUpToLevel(game);
+    growOpponent(game);
+}
+
+void drawOpponentUpToLevel(Game& game) {
     Combatant& c = game.fighter(2);
     c.hp = 0;
     c.sp = 0;
     game.nameOf(2) = "Computer";
-    c.classId = static_cast<Int>(randomBelow(game, classesInTable(s)) + 1);
+    c.classId = static_cast<Int>(randomBelow(game, classesInTable(game.state)) + 1);
     c.meleeWeapon = drawItemOfKind(game, c.classId, 1);
     c.missileWeapon = drawItemOfKind(game, c.classId, 2);
     rollStartingValues(game, c);
     c.level = toInt(game.fighter(1).level + 1LL - randomBelow(game, 3));
-    // Every level brings hit points and spell points; spells stop with the
-    // class table.
-    const ClassRecord& k = classOf(s, c.classId);
+}
+
+// Every level brings hit points and spell points; spells stop with the
+// class table.
+void growOpponent(Game& game) {
+    Combatant& c = game.fighter(2);
+    const ClassRecord& k = classOf(game.state, c.classId);
     for (int l = 1; l <= c.level; ++l) {
         c.hp = toInt(c.hp + randomBelow(game, k.hpPerLevel) + 1);
         c.sp = toInt(c.sp + randomBelow(game, k.spPerLevel));
     }
+}
+
+void passOpponentGrowth(Game& game) {
+    const Int level = game.fighter(2).level;
+    if (level > 0) game.random.pass(2ULL * static_cast<unsigned long long>(level));
 }
 
 void learnOpponentSpells(Game& game) {

@@ -21,4 +21,12 @@ void buildComputerOpponent(Game& game);
 void drawComputerOpponent(Game& game);
 void learnOpponentSpells(Game& game);
 
+// drawComputerOpponent in its two steps: everything up to the level, then
+// the hit and spell points of every level. One who throws an opponent away
+// once its class and level are known passes the draws of its growth
+// (passOpponentGrowth: two a level) instead of growing it.
+void drawOpponentUpToLevel(Game& game);
+void growOpponent(Game& game);
+void passOpponentGrowth(Game& game);
+
 }  // namespace zem

@@ -10,10 +10,22 @@ std::string spellsGainedAt(const GameState& state, Int classId, Int level) {
     return trimBlanks(state.classSpells[classId][level]);
 }
 
+// Each level's spells follow the text so far, trimmed, after a blank: so the
+// levels before the last join with one blank between those that gain any,
+// and the last level's spells come after a blank of their own (" Bolt" at
+// level 1, "Bolt " for a level 2 that gains nothing).
 std::string spellsUpToLevel(const GameState& state, Int classId, Int level) {
-    std::string text;
     const int last = std::min<int>(level, kMaxSpellLevels);
-    for (int l = 1; l <= last; ++l) text = trimBlanks(text) + " " + spellsGainedAt(state, classId, static_cast<Int>(l));
+    if (last < 1) return {};
+    std::string text;
+    for (int l = 1; l < last; ++l) {
+        const std::string gained = spellsGainedAt(state, classId, static_cast<Int>(l));
+        if (gained.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += gained;
+    }
+    text += ' ';
+    text += spellsGainedAt(state, classId, static_cast<Int>(last));
     return text;
 }
 

@@ -32,11 +32,37 @@ std::string hotListOf(HotKey key) {
     return list;
 }
 
-// What the menu shows of a spell: "Ball Of Fire (7)", put in place of the
-// text of the entry before it.
-void putMenuText(std::string& text, const SpellRow& row) {
-    text.assign(row.name).append(" (").append(row.costText).append(")");
-}
+// What the menu shows of each spell, "Ball Of Fire (7)": its name and its
+// cost from the table, put together once, when the game is built.
+class MenuTexts {
+public:
+    constexpr MenuTexts() {
+        for (std::size_t i = 0; i < kSpellCount; ++i) {
+            const SpellRow& row = kSpellCatalogue[i];
+            Entry& entry = entries_[i];
+            for (const std::string_view piece :
+                 {row.name, std::string_view(" ("), row.costText, std::string_view(")")}) {
+                for (const char ch : piece) entry.chars[entry.length++] = ch;
+            }
+        }
+    }
+    constexpr std::string_view of(Spell spell) const {
+        const Entry& entry = entries_[numberOf(spell)];
+        return {entry.chars.data(), entry.length};
+    }
+
+private:
+    struct Entry {
+        // The longest, "Lightning Strike (7)", takes 20; a text too long
+        // for its place stops the build.
+        std::array<char, 32> chars{};
+        std::size_t length = 0;
+    };
+    std::array<Entry, kSpellCount> entries_{};
+};
+constexpr MenuTexts kMenuTexts;
+static_assert(kMenuTexts.of(Spell::BallOfFire) == "Ball Of Fire (7)");
+static_assert(kMenuTexts.of(Spell::Protection) == "Protection (3-12)");
 
 // The menu lists a spell the caster knows and can pay the shown cost of.
 bool isListed(const Combatant& caster, Spell spell) {
@@ -90,12 +116,9 @@ MenuKeys listSpells(Game& game, const Combatant& caster, bool keysWanted) {
             ++row;
         }
     };
-    std::string text;
     for (std::size_t i = 0; i < kSpellCount; ++i) {
         const Spell spell = static_cast<Spell>(i);
-        if (!isListed(caster, spell)) continue;
-        putMenuText(text, rowOf(spell));
-        listAtNextPlace(spell, text);
+        if (isListed(caster, spell)) listAtNextPlace(spell, kMenuTexts.of(spell));
     }
     listAtNextPlace(Spell::Exit, spellName(Spell::Exit));
     return keys;

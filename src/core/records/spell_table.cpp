@@ -10,6 +10,9 @@ bool namesSpell(std::string_view spellText, std::string_view name) {
 }
 
 KnownSpells::KnownSpells(std::string_view spellText) {
+    // No name ends in a blank, so none is found in the blanks that fill the
+    // field after its last spell.
+    spellText = spellText.substr(0, spellText.find_last_not_of(' ') + 1);
     for (std::size_t i = 0; i < known_.size(); ++i) known_[i] = namesSpell(spellText, spellName(static_cast<Spell>(i)));
 }
 
