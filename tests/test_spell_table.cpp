@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,36 @@ TEST(SpellTable, EveryRowHoldsWhatTheRulesFixForItsSpell) {
         }
     }
     EXPECT_FALSE(KnownSpells("Ball of Fire").has(Spell::BallOfFire)) << "names are matched with their case";
+}
+
+// The spells a text names are those whose names occur in it anywhere, in
+// their case: inside longer names, overlapping, cut short, run together,
+// at the very end of the field. Texts of spell names, their pieces and
+// blanks, in every mix a seeded walk makes, are held to a plain search.
+TEST(SpellTable, AKnownSpellIsANameFoundAnywhereInTheText) {
+    std::vector<std::string> pieces{" ", "  ", "Dr", "ain", "ball Of Fire", "Spell", "Lightning", "S", "B"};
+    for (const SpellRow& row : kSpellCatalogue) pieces.emplace_back(row.name);
+    std::uint64_t state = 12345;
+    const auto next = [&state](std::size_t n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>((state >> 33) % n);
+    };
+    std::vector<std::string> texts{"", "Spell Drain", "ChainLightning Strike", "Ball Of Fir", "DrainSlowBolt",
+                                   std::string(299, ' ') + "Bolt"};
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        for (std::size_t k = next(12); k > 0; --k) text += pieces[next(pieces.size())];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const KnownSpells known(text);
+        for (std::size_t i = 0; i < kSpellCount; ++i) {
+            const Spell spell = static_cast<Spell>(i);
+            EXPECT_EQ(known.has(spell), text.find(spellName(spell)) != std::string::npos) << spellName(spell);
+        }
+        EXPECT_FALSE(known.has(Spell::Exit));
+    }
 }
 
 struct CastsSeen : BattleObserver {
