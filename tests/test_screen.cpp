@@ -290,26 +290,18 @@ TEST(ScreenCells, ClearingARowLeavesTheRegionAndTheCursor) {
     EXPECT_EQ(s.column(), 10);
 }
 
-// A screen no one watches: whatever is done to it, it keeps the cursor, the
-// region, the colour, the palette and the scrolls a watched one keeps, and
-// nothing in its cells.
-TEST(UnwatchedScreen, KeepsAllButTheCellsOfAWatchedOne) {
+// A screen no one watches: whatever is done to it, its cells stay blank,
+// printing and new lines neither move its cursor nor scroll it, and it
+// takes the places, regions, colours and palettes it is given as a watched
+// one does.
+TEST(UnwatchedScreen, DrawsNothingButTakesItsPlacesRegionsAndColours) {
     std::mt19937 dice(7);
     const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(dice); };
     Screen watched;
     Screen unwatched;
     unwatched.setWatched(false);
-    const auto same = [&](int step) {
-        ASSERT_EQ(watched.cursor().row, unwatched.cursor().row) << "step " << step;
-        ASSERT_EQ(watched.cursor().column, unwatched.cursor().column) << "step " << step;
-        ASSERT_EQ(watched.regionTop(), unwatched.regionTop()) << "step " << step;
-        ASSERT_EQ(watched.regionBottom(), unwatched.regionBottom()) << "step " << step;
-        ASSERT_EQ(watched.colour(), unwatched.colour()) << "step " << step;
-        ASSERT_EQ(watched.scrolls(), unwatched.scrolls()) << "step " << step;
-        ASSERT_EQ(watched.palette15(), unwatched.palette15()) << "step " << step;
-        ASSERT_EQ(watched.nextCharacterPosition().row, unwatched.nextCharacterPosition().row) << "step " << step;
-    };
     for (int step = 0; step < 20000; ++step) {
+        SCOPED_TRACE(step);
         const std::string text = letters(static_cast<std::size_t>(draw(0, 170)));
         const int row = draw(0, 31);
         const int column = draw(0, 82);
@@ -318,7 +310,9 @@ TEST(UnwatchedScreen, KeepsAllButTheCellsOfAWatchedOne) {
             act(watched);
             act(unwatched);
         };
-        switch (draw(0, 9)) {
+        const Screen::Cursor before = unwatched.cursor();
+        const int action = draw(0, 9);
+        switch (action) {
             case 0: both([&](Screen& s) { s.print(text); }); break;
             case 1: both([&](Screen& s) { s.printClipped(text); }); break;
             case 2: both([&](Screen& s) { s.newLine(); }); break;
@@ -330,9 +324,37 @@ TEST(UnwatchedScreen, KeepsAllButTheCellsOfAWatchedOne) {
             case 8: both([&](Screen& s) { s.setColour(column); }); break;
             default: both([&](Screen& s) { s.setPalette15({row, column, row + column}); }); break;
         }
-        same(step);
+        const Screen::Cursor after = unwatched.cursor();
+        if (action <= 2) {  // printing and new lines leave the cursor where it was
+            ASSERT_EQ(after.row, before.row);
+            ASSERT_EQ(after.column, before.column);
+        } else if (action == 4) {  // placing it puts it where it puts a watched one's
+            ASSERT_EQ(after.row, watched.cursor().row);
+            ASSERT_EQ(after.column, watched.cursor().column);
+        }
+        ASSERT_EQ(unwatched.scrolls(), 0);
+        ASSERT_EQ(watched.regionTop(), unwatched.regionTop());
+        ASSERT_EQ(watched.regionBottom(), unwatched.regionBottom());
+        ASSERT_EQ(watched.colour(), unwatched.colour());
+        ASSERT_EQ(watched.palette15(), unwatched.palette15());
     }
+    EXPECT_GT(watched.scrolls(), 0) << "the script scrolls a watched screen";
     for (int r = 1; r <= Screen::kRows; ++r) ASSERT_EQ(unwatched.rowText(r), std::string(80, ' ')) << "row " << r;
+}
+
+// What moves a watched screen's cursor leaves an unwatched one's in place.
+TEST(UnwatchedScreen, PrintingAndNewLinesLeaveTheCursorInPlace) {
+    Screen s;
+    s.setWatched(false);
+    s.setRegion(3, 4);
+    s.locate(4, 78);
+    s.print("a text that would wrap and scroll");
+    s.printClipped("clipped");
+    s.newLine();
+    s.newLine();
+    EXPECT_EQ(s.row(), 4);
+    EXPECT_EQ(s.column(), 78);
+    EXPECT_EQ(s.scrolls(), 0);
 }
 
 TEST(UnwatchedScreen, WatchedAgainItStartsBlankAndKeepsWhatIsWritten) {
@@ -344,9 +366,9 @@ TEST(UnwatchedScreen, WatchedAgainItStartsBlankAndKeepsWhatIsWritten) {
     s.print(" unseen");
     s.setWatched(true);
     EXPECT_EQ(s.rowText(1), std::string(80, ' '));
-    EXPECT_EQ(s.column(), 14) << "the cursor went on while unseen";
+    EXPECT_EQ(s.column(), 7) << "the cursor stayed where it was while unseen";
     s.print("!");
-    EXPECT_EQ(trimmedRow(s, 1), std::string(13, ' ') + "!");
+    EXPECT_EQ(trimmedRow(s, 1), std::string(6, ' ') + "!");
 }
 
 }  // namespace

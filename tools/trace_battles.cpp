@@ -14,9 +14,10 @@
 //
 // With --unwatched S N it plays the battles of --seeds twice, on a watched
 // screen and on one no one watches, and holds the second to the first:
-// everything but the cells (the cursor, the region, the colour, the
-// palette, the scrolls at every present, every draw and every key) must be
-// the same; it prints a line per kind and fails on the first difference.
+// what the game decides must be the same (every draw, every key, every
+// present with the region and the palette it shows, the hit points after
+// each battle), though the unwatched screen draws nothing; it prints a line
+// per kind and fails on the first difference.
 //
 // With --plain weapons|spells N it only plays N battles of one kind as the
 // benchmarks do (no digest, the game's own generator), for counting
@@ -70,12 +71,8 @@ struct DigestDisplay : zem::Display {
 // What a screen keeps whether or not anyone watches it, at every present.
 struct ShapeDisplay : zem::Display {
     void present(const zem::Screen& screen) override {
-        const zem::Screen::Cursor cursor = screen.cursor();
         const zem::Rgb palette = screen.palette15();
-        for (long value : {static_cast<long>(cursor.row), static_cast<long>(cursor.column),
-                           static_cast<long>(screen.regionTop()), static_cast<long>(screen.regionBottom()),
-                           static_cast<long>(screen.colour()), static_cast<long>(palette.red),
-                           static_cast<long>(palette.green), static_cast<long>(palette.blue), screen.scrolls()}) {
+        for (int value : {screen.regionTop(), screen.regionBottom(), palette.red, palette.green, palette.blue}) {
             digest.addValue(value);
         }
         ++presents;

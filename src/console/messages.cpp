@@ -22,7 +22,9 @@ void pause(Game& game, int thirds) {
     game.clock.waitUntil(deadline);
 }
 
+// A number is only written out for a screen someone watches.
 void printNumber(Game& game, long long value) {
+    if (!game.screen.watched()) return;
     game.screen.print(NumberText(value).view());
     game.screen.print(" ");
 }
@@ -39,6 +41,7 @@ void printPlayerLine(Game& game, Int who, std::string_view rest) {
 }
 
 void printRollTarget(Screen& screen, std::string_view name, std::string_view what, long long value) {
+    if (!screen.watched()) return;
     screen.print(name);
     screen.print(what);
     screen.print(NumberText(value).view());

@@ -277,18 +277,12 @@ void printIn(Screen& screen, int colour, std::string_view text) {
 // next, and ends at a hot position no later character has: one that is no
 // whole number, lies beyond the text, or not beyond the last lit character.
 void menuLine(Game& game, std::string_view text, std::string_view hotList) {
+    Screen& screen = game.screen;
+    // Unseen, the line is not drawn, and the split list is left as it was, as
+    // no one reads it before the next prompt splits its own keys into it.
+    if (!screen.watched()) return;
     const bool keepLineOpen = !text.empty() && text.back() == ';';
     if (keepLineOpen) text.remove_suffix(1);
-    Screen& screen = game.screen;
-    // Unseen, the lit letters make no difference: the text moves the cursor
-    // as the stretches would, and the colour ends light grey as they leave it.
-    // The split list is left as it was, as no one reads it before the next
-    // prompt splits its own keys into it.
-    if (!screen.watched()) {
-        printIn(screen, Screen::kLightGrey, text);
-        if (!keepLineOpen) screen.newLine();
-        return;
-    }
     split(game, hotList);
     std::size_t unlit = 0;  // the first character not printed yet
     for (const std::string& item : splitPieces(game.state)) {

@@ -39,7 +39,7 @@ std::array<Screen::Cell, Screen::kColumns> Screen::rowCells(int row) const {
 std::string Screen::rowText(int row) const { return std::string(&chars_[at(std::clamp(row, 1, kRows), 1)], kColumns); }
 
 void Screen::printClipped(std::string_view text) {
-    if (column_ > kColumns) return;  // print would wrap here
+    if (!watched_ || column_ > kColumns) return;  // print would wrap here
     column_ += static_cast<int>(putInRow(row_, column_, text));
 }
 
@@ -50,6 +50,7 @@ bool Screen::sameRow(int row, const Screen& other) const {
 }
 
 void Screen::newLine() {
+    if (!watched_) return;
     finishRow(row_);
     column_ = 1;
     if (row_ == bottom_) {

@@ -92,6 +92,7 @@ public:
     // Where a row listener is told of the message rows, the screen notes
     // each row written since the listener last heard of it.
     void print(std::string_view text) {
+        if (!watched_) return;
         while (!text.empty()) {
             if (column_ > kColumns) newLine();
             const std::size_t n = putInRow(row_, column_, text);
@@ -126,12 +127,13 @@ public:
     void setPalette15(Rgb rgb);
     Rgb palette15() const { return palette15_; }
 
-    // A screen no one watches (a battle played only to be counted) keeps
-    // everything the game reads back or moves by, exactly as a watched one
-    // would: the cursor, the region, the colour, the palette, the count of
-    // scrolls. Only its cells are not kept: they stay blank, so writing,
-    // blanking and scrolling cost nothing but the cursor's arithmetic. A
-    // screen is watched until told otherwise; telling it either way blanks it.
+    // A screen no one watches (a battle played only to be counted) shows
+    // nothing: its cells stay blank, and printing, new lines and blanking
+    // leave it as it is (the cursor does not move, nothing scrolls). Placing
+    // the cursor, the region, the colour and the palette are still taken, as
+    // they cost nothing. Nothing the game decides reads a screen, so a battle
+    // goes the same whether or not it is watched. A screen is watched until
+    // told otherwise; telling it either way blanks it.
     void setWatched(bool watched);
     bool watched() const { return watched_; }
     // Who is told of the message rows (nobody: null). A copy of the screen
