@@ -134,8 +134,9 @@ private:
     }
 
     // Whether some try could make a spell C knows its candidate: each
-    // category's steps are walked on every sub-choice it can draw. A try
-    // that chooses anything else has a known candidate to choose.
+    // category's steps are walked on every sub-choice it can draw. Apart
+    // from the outright steps a try chooses only a known candidate, so where
+    // none can be offered no try chooses.
     bool aTryCanOfferAKnownSpell() {
         for (int j = 1; j <= 5; ++j) damage(j);
         for (int j = 1; j <= 6; ++j) hindrance(j);
@@ -147,10 +148,10 @@ private:
         return offered;
     }
 
-    // Tries that can choose nothing: their draws are the same in number
-    // every try (the category, the opponent's spent points' one in ten, the
-    // draw of every try and the sub-choice), so they pass at once, and the
-    // call ends in the fall-back or gives up.
+    // Tries that can choose nothing draw the same number every try (the
+    // category, the one in ten against an opponent without spell points,
+    // the draw every try makes and the sub-choice), so their draws pass at
+    // once, and the call ends in the fall-back or gives up.
     Spell afterFruitlessTries() {
         const unsigned long long drawsPerTry = p_.sp <= 0 ? 4 : 3;
         game_.random.pass(drawsPerTry * kTriesBeforeFallBack);
