@@ -44,58 +44,30 @@ namespace {
 namespace fs = std::filesystem;
 using zem::bench::median;
 using zem::bench::PseudoTerminal;
+using zem::bench::startOn;
 using zem::bench::Steady;
+using zem::bench::TempFolder;
 
 constexpr const char* kTerminalType = "xterm-256color";
 
-// A runtime folder of the benchmark's own (short: a socket's path is).
-struct RuntimeFolder {
-    RuntimeFolder() {
-        char name[] = "/tmp/zem-bd-XXXXXX";
-        if (::mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-        path = name;
-    }
-    ~RuntimeFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string sockets() const { return path + "/zem"; }
-    std::string path;
-};
+// The socket folder inside a runtime folder of the benchmark's own.
+std::string socketsIn(const TempFolder& runtime) { return (runtime.path / "zem").string(); }
 
 // `zem --join` on the pseudo-terminal, reaching the socket in `runtime`.
-pid_t startGuest(const PseudoTerminal& terminal, const std::string& runtime) {
-    std::string type = std::string("TERM=") + kTerminalType;
-    std::string path = "PATH=/usr/bin:/bin";
-    std::string folder = "XDG_RUNTIME_DIR=" + runtime;
-    char* env[] = {type.data(), path.data(), folder.data(), nullptr};
-    std::string program = ZEM_PROGRAM;
-    std::string join = "--join";
-    char* argv[] = {program.data(), join.data(), nullptr};
-    const int slave = terminal.slave();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Only system calls between fork and exec: the benchmark has threads.
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, 0);
-        ::dup2(slave, 1);
-        ::dup2(slave, 2);
-        ::execve(argv[0], argv, env);
-        ::_exit(127);
-    }
-    return pid;
+pid_t startGuest(const PseudoTerminal& terminal, const TempFolder& runtime) {
+    return startOn(terminal, kTerminalType, fs::current_path(), {ZEM_PROGRAM, "--join"},
+                   {"XDG_RUNTIME_DIR=" + runtime.path.string()});
 }
 
 void DuelKeyToBothScreens(benchmark::State& state) {
     ::setenv("TERM", kTerminalType, 1);
-    RuntimeFolder runtime;
+    TempFolder runtime;
     PseudoTerminal hostTerminal;
     PseudoTerminal guestTerminal;
     zem::SteadyClock clock;
     zem::NcursesTerminal curses(clock, zem::TerminalEvents{}, hostTerminal.output(), hostTerminal.input());
     std::optional<zem::DuelHost> host;
-    host.emplace(runtime.sockets(), "duel", clock);
+    host.emplace(socketsIn(runtime), "duel", clock);
     zem::DuelDisplay display(curses, *host);
     zem::DuelKeys keys(curses, *host, display, clock);
     curses.alsoWakeOn(host->wakeDescriptor());
@@ -106,7 +78,7 @@ void DuelKeyToBothScreens(benchmark::State& state) {
     zem::Screen screen;
     screen.writeAt(1, 1, "Ready");
     display.present(screen);
-    const pid_t guest = startGuest(guestTerminal, runtime.path);
+    const pid_t guest = startGuest(guestTerminal, runtime);
     guestTerminal.watchFor("Ready");
     for (int tries = 0; tries < 500 && !host->guestJoined(); ++tries) {
         host->serve();
@@ -152,22 +124,26 @@ void DuelKeyToBothScreens(benchmark::State& state) {
 }
 BENCHMARK(DuelKeyToBothScreens)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Forwards every present to the hosted game's display.
+// Forwards every present to the hosted game's display, counting them.
 struct DuelPresents : zem::Display {
-    void present(const zem::Screen& screen) override { duel->present(screen); }
+    void present(const zem::Screen& screen) override {
+        ++presents;
+        duel->present(screen);
+    }
     zem::Display* duel = nullptr;
+    long long presents = 0;
 };
 
 void DuelBytesPerTurn(benchmark::State& state) {
     ::setenv("TERM", kTerminalType, 1);
-    RuntimeFolder runtime;
+    TempFolder runtime;
     PseudoTerminal hostTerminal;
     zem::SteadyClock clock;
     zem::NcursesTerminal curses(clock, zem::TerminalEvents{}, hostTerminal.output(), hostTerminal.input());
-    zem::DuelHost host(runtime.sockets(), "duel", clock);
+    zem::DuelHost host(socketsIn(runtime), "duel", clock);
     zem::DuelDisplay display(curses, host);
     // Player 2, reading everything as it comes.
-    const int guest = zem::connectToHost(runtime.sockets(), "duel");
+    const int guest = zem::connectToHost(socketsIn(runtime), "duel");
     zem::MessageWriter writer;
     const std::string hello = writer.message(zem::guest_message::kHello, zem::helloBody(zem::DuelRole::Player));
     ::send(guest, hello.data(), hello.size(), MSG_NOSIGNAL);
@@ -184,18 +160,7 @@ void DuelBytesPerTurn(benchmark::State& state) {
     zem::arenas::SpellArena<DuelPresents, zem::SeededRandom> arena;
     arena.display.duel = &display;
     const long long& turns = arena.counts.turns;
-    long long presents = 0;
-    struct Counting : zem::Display {
-        zem::Display* inner = nullptr;
-        long long* presents = nullptr;
-        void present(const zem::Screen& screen) override {
-            ++*presents;
-            inner->present(screen);
-        }
-    } counting;
-    counting.inner = &display;
-    counting.presents = &presents;
-    arena.display.duel = &counting;
+    const long long& presents = arena.display.presents;
     const long long before = hostTerminal.bytes();
     const std::size_t sentBefore = host.bytesToGuest();
     const std::size_t screensBefore = host.screensToGuest();

@@ -22,6 +22,7 @@
 #include "app/folders.h"
 #include "app/recording.h"
 #include "app/replay.h"
+#include "pty.h"
 
 extern char** environ;
 
@@ -29,19 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct Folder {
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "zem-bench-replay-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder");
-        path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
 
 // A recording of the title's key, `menuKeys` keys the main menu does not
 // take, and the key that leaves, written into the folder.
@@ -94,7 +82,7 @@ long peakKbOfReplay(const fs::path& folder, const fs::path& recording) {
 }
 
 void ReplayPeakMemoryOfTheLongestRecording(benchmark::State& state) {
-    Folder folder;
+    zem::bench::TempFolder folder;
     fs::copy_file(fs::path(ZEM_SHIPPED_DIR) / "plyr.dat", folder.path / "plyr.dat");
     // Each pressed key takes one line of "key 1 z\n".
     const std::size_t longest = (zem::kLargestRecording - 4096) / std::string("key 1 z\n").size();

@@ -47,7 +47,9 @@ namespace fs = std::filesystem;
 using zem::bench::median;
 using zem::bench::PseudoTerminal;
 using zem::bench::ScreenRecord;
+using zem::bench::startOn;
 using zem::bench::Steady;
+using zem::bench::TempFolder;
 
 static_assert(zem::bench::kRecordRows == zem::Screen::kRows && zem::bench::kRecordColumns == zem::Screen::kColumns);
 
@@ -69,51 +71,6 @@ ScreenRecord recordOf(const zem::Screen& screen) {
     record.palette15[1] = static_cast<std::uint8_t>(palette.green);
     record.palette15[2] = static_cast<std::uint8_t>(palette.blue);
     return record;
-}
-
-// A folder of the benchmark's own, gone with it.
-struct TempFolder {
-    TempFolder() {
-        std::string name = (fs::temp_directory_path() / "zem-bench-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-        path = name;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    fs::path path;
-};
-
-// Starts a program on the pseudo-terminal as its controlling terminal, in
-// `folder`, with a small fixed environment; `reportFd`, when given, is its
-// descriptor 3.
-pid_t startOn(const PseudoTerminal& terminal, const fs::path& folder, const std::vector<std::string>& command,
-              int reportFd = -1) {
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    std::string type = std::string("TERM=") + kTerminalType;
-    std::string path = "PATH=/usr/bin:/bin";
-    char* env[] = {type.data(), path.data(), nullptr};
-    const std::string where = folder.string();
-    const int slave = terminal.slave();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Only system calls between fork and exec: the benchmark has threads.
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, 0);
-        ::dup2(slave, 1);
-        ::dup2(slave, 2);
-        if (reportFd >= 0) ::dup2(reportFd, 3);
-        if (::chdir(where.c_str()) != 0) ::_exit(126);
-        ::execve(argv[0], argv.data(), env);
-        ::_exit(127);
-    }
-    return pid;
 }
 
 int waitFor(pid_t pid) {
@@ -157,7 +114,8 @@ struct Drawn {
 Drawn drawnByMinimalCurses(const fs::path& folder, const fs::path& screens) {
     const fs::path reportPath = folder / "minimal.report";
     PseudoTerminal terminal;
-    const int status = waitFor(startOn(terminal, folder, {ZEM_MINIMAL_CURSES, screens.string(), reportPath.string()}));
+    const int status =
+        waitFor(startOn(terminal, kTerminalType, folder, {ZEM_MINIMAL_CURSES, screens.string(), reportPath.string()}));
     terminal.finish();
     Drawn drawn;
     drawn.bytes = terminal.bytes();
@@ -270,7 +228,7 @@ Start startUntilShown(const fs::path& folder, const std::vector<std::string>& co
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
     std::vector<std::string> launch{ZEM_MEASURED_RUN, "3"};
     launch.insert(launch.end(), command.begin(), command.end());
-    const pid_t launcher = startOn(terminal, folder, launch, pipeEnds[1]);
+    const pid_t launcher = startOn(terminal, kTerminalType, folder, launch, {}, pipeEnds[1]);
     ::close(pipeEnds[1]);
     std::FILE* report = ::fdopen(pipeEnds[0], "r");
     long long startedNs = 0;

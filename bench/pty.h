@@ -15,8 +15,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,23 @@
 namespace zem::bench {
 
 using Steady = std::chrono::steady_clock;
+
+// A folder of the benchmark's own under /tmp, gone with it; its path is
+// short, as a socket's must be.
+struct TempFolder {
+    TempFolder() {
+        char name[] = "/tmp/zem-bench-XXXXXX";
+        if (::mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        path = name;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::filesystem::path path;
+};
 
 // The middle one of the measurements (0 for none).
 inline double median(std::vector<double> values) {
@@ -152,5 +171,36 @@ private:
     long long bytesAtArrival_ = 0;
     std::thread reader_;
 };
+
+// Starts a program on the pseudo-terminal as its controlling terminal, in
+// `folder`, with a small fixed environment (TERM as `terminalType`, a PATH)
+// and the `extra` variables; `reportFd`, when given, is its descriptor 3.
+inline pid_t startOn(const PseudoTerminal& terminal, const char* terminalType, const std::filesystem::path& folder,
+                     const std::vector<std::string>& command, std::vector<std::string> extra = {}, int reportFd = -1) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    extra.push_back(std::string("TERM=") + terminalType);
+    extra.emplace_back("PATH=/usr/bin:/bin");
+    std::vector<char*> env;
+    for (std::string& variable : extra) env.push_back(variable.data());
+    env.push_back(nullptr);
+    const std::string where = folder.string();
+    const int slave = terminal.slave();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only system calls between fork and exec: the benchmark has threads.
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, 0);
+        ::dup2(slave, 1);
+        ::dup2(slave, 2);
+        if (reportFd >= 0) ::dup2(reportFd, 3);
+        if (::chdir(where.c_str()) != 0) ::_exit(126);
+        ::execve(argv[0], argv.data(), env.data());
+        ::_exit(127);
+    }
+    return pid;
+}
 
 }  // namespace zem::bench

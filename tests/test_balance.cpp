@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <numeric>
+#include <string>
 
 #include "app/balance.h"
 #include "app/sim_options.h"
@@ -108,17 +109,24 @@ TEST(BalanceSimulator, EveryBattleEndsOneWayAndEachClassChoosesAsItCan) {
     }
 }
 
-// Weapons without damage and a Mage without spells: nothing can end a
-// battle, so every one runs to the cap and is a tie.
-TEST(BalanceSimulator, ABattlePastTheRoundCapIsATie) {
+// Three level-1 battles of each pairing of the example's classes, their
+// weapons swinging `swings` times an attack without ever harming and the
+// Mage without spells: nothing can end a battle.
+Report harmlessBattles(int swings) {
     Lines lines = exampleLines();
-    for (std::size_t weaponValues : {38, 40, 42, 44, 46}) lines = test::withLine(lines, weaponValues, "0~0~0~0~0~2~1");
+    const std::string weapon = "0~0~0~0~0~2~" + std::to_string(swings);
+    for (std::size_t weaponValues : {38, 40, 42, 44, 46}) lines = test::withLine(lines, weaponValues, weapon);
     for (std::size_t spell : {24, 23, 22}) lines = test::withoutLine(lines, spell);
     const auto tables = tablesOf(lines);
     Settings s = smallRun(2);
     s.levels = {1};
     s.battles = 3;
-    const Report report = balance::simulate(*tables, s);
+    return balance::simulate(*tables, s);
+}
+
+// Every battle runs to the round cap and is a tie.
+TEST(BalanceSimulator, ABattlePastTheRoundCapIsATie) {
+    const Report report = harmlessBattles(1);
     for (int first = 1; first <= 2; ++first) {
         for (int second = 1; second <= 2; ++second) {
             const Tally& t = report.pairing(0, first, second);
@@ -132,14 +140,7 @@ TEST(BalanceSimulator, ABattlePastTheRoundCapIsATie) {
 // would let each battle make a million swings; the draw cap ends it long
 // before its 500 rounds, as a tie.
 TEST(BalanceSimulator, ABattlePastTheDrawCapIsATie) {
-    Lines lines = exampleLines();
-    for (std::size_t weaponValues : {38, 40, 42, 44, 46}) lines = test::withLine(lines, weaponValues, "0~0~0~0~0~2~1000");
-    for (std::size_t spell : {24, 23, 22}) lines = test::withoutLine(lines, spell);
-    const auto tables = tablesOf(lines);
-    Settings s = smallRun(2);
-    s.levels = {1};
-    s.battles = 3;
-    const Report report = balance::simulate(*tables, s);
+    const Report report = harmlessBattles(1000);
     for (int first = 1; first <= 2; ++first) {
         for (int second = 1; second <= 2; ++second) {
             const Tally& t = report.pairing(0, first, second);

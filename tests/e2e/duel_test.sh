@@ -51,8 +51,6 @@ stderr_has() { grep -qF -- "$2" "$work/$1/stderr"; }
 zem_pid() { pgrep -P "$(cat "$work/$1/pid")" -x zem; }
 screen_of() { tm capture-pane -p -t "$1"; }
 same_screens() { [[ $(screen_of "$1") == "$(screen_of "$2")" ]]; }
-any_key_asked() { [[ $(screen_row "$1" 28) == *"Press any key..."* ]]; }
-row_starts() { [[ $(screen_row "$1" "$2") == "$3"* ]]; }
 not_alternate() { [[ $(tm display-message -p -t "$1" '#{alternate_on}') == 0 ]]; }
 mode_of() { stat -c %a "$1"; }
 
@@ -124,11 +122,7 @@ check "player 2's keys do not name player 1" row_is host 3 "Name?"
 tm send-keys -t host A n n Enter
 check "Ann's class" wait_for 10 row_is host 1 "Ann - Class"
 tm send-keys -t host f
-for list in "Melee Weapon" "Missile Weapon"; do
-    check "Ann's $list" wait_for 10 row_is host 1 "Ann - $list"
-    line=$(screen_row host 4)
-    tm send-keys -t host "${line:1:1}"
-done
+choose_first_weapons host Ann
 check "player 2's name is asked" wait_for 10 row_is host 1 "Player 2"
 tm send-keys -t host X Enter
 sleep 0.5
@@ -136,11 +130,7 @@ check "the host's keys do not name player 2" row_is host 3 "Name?"
 tm send-keys -t guest B o b Enter
 check "Bob's class, named by player 2" wait_for 10 row_is host 1 "Bob - Class"
 tm send-keys -t guest w
-for list in "Melee Weapon" "Missile Weapon"; do
-    check "Bob's $list" wait_for 10 row_is guest 1 "Bob - $list"
-    line=$(screen_row guest 4)
-    tm send-keys -t guest "${line:1:1}"
-done
+choose_first_weapons guest Bob
 check "the statistics" wait_for 10 any_key_asked host
 
 # ---------------------------------------------------------------------------

@@ -107,6 +107,39 @@ char_at() { local line; line=$(screen_row "$1" "$2"); echo "${line:$(($3 - 1)):1
 # screen_has SESSION LINE: some row of the screen is exactly the line.
 screen_has() { tm capture-pane -p -t "$1" | grep -qxF -- "$2"; }
 
+# row_starts SESSION ROW TEXT: the row begins with the text.
+row_starts() { [[ $(screen_row "$1" "$2") == "$3"* ]]; }
+# any_key_asked SESSION: the game waits for any key, on row 28.
+any_key_asked() { [[ $(screen_row "$1" 28) == *"Press any key..."* ]]; }
+
+# choose_first_weapons SESSION NAME: each weapon list of the character NAME
+# is answered with its first entry's hot key (its first letter).
+choose_first_weapons() {
+    local list line
+    for list in "Melee Weapon" "Missile Weapon"; do
+        check "$2's $list is asked" wait_for 10 row_is "$1" 1 "$2 - $list"
+        line=$(screen_row "$1" 4)
+        tm send-keys -t "$1" "${line:1:1}"
+    done
+}
+
+# reach_cast_prompt SESSION NAME: through the statistics and the computer's
+# turns, a key for every "Press any key...", until player 1, NAME, is asked
+# for an action and may cast; fails when the game ends first (the script's
+# own game_ended) or after twenty seconds.
+reach_cast_prompt() {
+    local tries=200
+    while ((tries-- > 0)); do
+        cast_prompt "$1" "$2" && return 0
+        game_ended && return 1
+        any_key_asked "$1" && tm send-keys -t "$1" x
+        sleep 0.1
+    done
+    return 1
+}
+# cast_prompt SESSION NAME: player 1's action prompt, with Cast offered.
+cast_prompt() { row_is "$1" 1 "Player 1" && row_starts "$1" 5 "$2?" && [[ $(screen_row "$1" 3) == *"Cast, "* ]]; }
+
 # A battle's result names its winner on row 1.
 winner_named() { [[ $(screen_row "$1" 1) =~ ^Player\ [12]\ Wins$ ]]; }
 # check_experience SESSION WINNER: the result tells player 1 what a win

@@ -31,9 +31,7 @@ printf 'TERM=%q %q --seed 202 2> stderr\necho $? > status\nsleep 60\n' "$pane_te
 tm new-session -d -s "$s" -x 80 -y 30 -c "$dir" "exec bash ./wrapper.sh"
 
 game_ended() { [[ -s $dir/status ]]; }
-row_starts() { [[ $(screen_row "$s" "$1") == "$2"* ]]; }
-any_key_asked() { [[ $(screen_row "$s" 28) == *"Press any key..."* ]]; }
-log_open() { row_starts 30 "Log lines "; }
+log_open() { row_starts "$s" 30 "Log lines "; }
 # The whole pane with its colours and attributes, and the cursor.
 snapshot() {
     tm capture-pane -e -p -t "$s"
@@ -69,11 +67,11 @@ sleep 4
 tm send-keys -t "$s" q
 check "during the fade: the title comes back" wait_for 5 row_is "$s" 1 "ZEM V3.0"
 sleep 0.5
-check "during the fade: the fade goes on where it was (no key asked yet)" eval '! any_key_asked'
-check "the fade ends with its key wait" wait_for 10 any_key_asked
+check "during the fade: the fade goes on where it was (no key asked yet)" eval '! any_key_asked "$s"'
+check "the fade ends with its key wait" wait_for 10 any_key_asked "$s"
 
 open_and_close "at the title's key wait" "PPage" q
-check "at the title's key wait: the closing key did not answer it" any_key_asked
+check "at the title's key wait: the closing key did not answer it" any_key_asked "$s"
 
 tm send-keys -t "$s" x
 check "the main menu shows" wait_for 10 row_is "$s" 9 "Select option:"
@@ -99,7 +97,7 @@ check "at a question: Ctrl-P opens the log" wait_for 5 log_open
 tm resize-window -t "$s" -x 100 -y 40
 check "a larger terminal: the log is drawn anew" wait_for 5 log_open
 tm resize-window -t "$s" -x 70 -y 20
-check "too small: the terminal is asked to grow" wait_for 5 row_starts 1 "Please enlarge the terminal"
+check "too small: the terminal is asked to grow" wait_for 5 row_starts "$s" 1 "Please enlarge the terminal"
 tm send-keys -t "$s" x  # dropped at the request
 tm resize-window -t "$s" -x 80 -y 30
 check "large enough again: the log is back" wait_for 5 log_open
@@ -115,26 +113,10 @@ open_and_close "at a name half typed" Up x
 tm send-keys -t "$s" r l i n Enter
 check "the name goes on where it was, without the log's keys" wait_for 10 row_is "$s" 1 "Merlin - Class"
 tm send-keys -t "$s" w
-for list in "Melee Weapon" "Missile Weapon"; do
-    check "the $list is asked" wait_for 10 row_is "$s" 1 "Merlin - $list"
-    line=$(screen_row "$s" 4)
-    tm send-keys -t "$s" "${line:1:1}"
-done
-
-merlin_to_act() { row_is "$s" 1 "Player 1" && row_starts 5 "Merlin?" && [[ $(screen_row "$s" 3) == *"Cast, "* ]]; }
-reach_action() {
-    local tries=200
-    while ((tries-- > 0)); do
-        merlin_to_act && return 0
-        game_ended && return 1
-        any_key_asked && tm send-keys -t "$s" x
-        sleep 0.1
-    done
-    return 1
-}
-check "Merlin's action prompt offers Cast" reach_action
+choose_first_weapons "$s" Merlin
+check "Merlin's action prompt offers Cast" reach_cast_prompt "$s" Merlin
 tm send-keys -t "$s" c
-spell_menu() { row_is "$s" 3 "Bolt (2)                 Exit" && row_starts 5 "Merlin?"; }
+spell_menu() { row_is "$s" 3 "Bolt (2)                 Exit" && row_starts "$s" 5 "Merlin?"; }
 check "the spell menu" wait_for 10 spell_menu
 open_and_close "at the spell menu" Home End b
 sleep 0.7
@@ -157,11 +139,11 @@ while (($(date +%s) - started < 150)) && ! game_ended; do
         tm send-keys -t "$s" c
         wait_for 10 spell_menu
         tm send-keys -t "$s" b
-        wait_for 5 row_starts 3 "Merlin ToCast"
+        wait_for 5 row_starts "$s" 3 "Merlin ToCast"
     elif merlin_acts; then
         tm send-keys -t "$s" m
         wait_for 5 row_has "$s" 5 "Attack"
-    elif any_key_asked; then
+    elif any_key_asked "$s"; then
         tm send-keys -t "$s" x
         sleep 0.2
     else
@@ -200,9 +182,9 @@ tm send-keys -t "$s" z
 check "at the result: the screen comes back" wait_for 5 same_as "$before"
 tm send-keys -t "$s" x
 menu_shown() { row_is "$s" 3 "0 - Exit game" && screen_has "$s" "Select option:"; }
-after_result() { menu_shown || any_key_asked; }
+after_result() { menu_shown || any_key_asked "$s"; }
 wait_for 10 after_result
-if any_key_asked; then tm send-keys -t "$s" x; fi
+if any_key_asked "$s"; then tm send-keys -t "$s" x; fi
 check "the main menu comes back" wait_for 10 menu_shown
 tm send-keys -t "$s" 0
 check "0 ends the game" wait_for 10 game_ended

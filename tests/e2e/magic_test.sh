@@ -19,8 +19,6 @@ begin_checks magic zem-magic-e2e
 start_tmux_server
 
 s=magic
-row_starts() { [[ $(screen_row "$1" "$2") == "$3"* ]]; }
-any_key_asked() { [[ $(screen_row "$s" 28) == *"Press any key..."* ]]; }
 game_ended() { [[ -s $work/$s/status ]]; }
 
 # Empty slots as shipped: the characters saved in the player's own game
@@ -29,7 +27,7 @@ fill_game_dir "$work/$s" "$game/plyr.dat"
 printf 'TERM=%q %q --seed 5 --no-fade 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$work/$s/wrapper.sh"
 tm new-session -d -s "$s" -x 80 -y 30 -c "$work/$s" "exec bash ./wrapper.sh"
 
-check "the title asks for a key" wait_for 20 any_key_asked
+check "the title asks for a key" wait_for 20 any_key_asked "$s"
 tm send-keys -t "$s" x
 check "the main menu shows" wait_for 10 row_is "$s" 9 "Select option:"
 tm send-keys -t "$s" 3
@@ -39,27 +37,11 @@ check "the name is asked" wait_for 10 row_is "$s" 3 "Name?"
 tm send-keys -t "$s" Merlin Enter
 check "the class is asked" wait_for 10 row_is "$s" 1 "Merlin - Class"
 tm send-keys -t "$s" w
-# Each weapon list: the first entry's hot key is its first letter.
-for list in "Melee Weapon" "Missile Weapon"; do
-    check "the $list is asked" wait_for 10 row_is "$s" 1 "Merlin - $list"
-    line=$(screen_row "$s" 4)
-    tm send-keys -t "$s" "${line:1:1}"
-done
+choose_first_weapons "$s" Merlin
 
 # Through the statistics and every turn of the computer, up to Merlin's
 # first action prompt.
-merlin_to_act() { row_is "$s" 1 "Player 1" && row_starts "$s" 5 "Merlin?" && [[ $(screen_row "$s" 3) == *"Cast, "* ]]; }
-reach_action() {
-    local tries=200
-    while ((tries-- > 0)); do
-        merlin_to_act && return 0
-        game_ended && return 1
-        any_key_asked && tm send-keys -t "$s" x
-        sleep 0.1
-    done
-    return 1
-}
-check "Merlin's action prompt offers Cast" reach_action
+check "Merlin's action prompt offers Cast" reach_cast_prompt "$s" Merlin
 tm send-keys -t "$s" c
 spell_menu() { row_is "$s" 3 "Bolt (2)                 Exit" && row_starts "$s" 5 "Merlin?"; }
 check "the spell menu lists Bolt, a new Wizard's one spell, with Exit from row 3" wait_for 10 spell_menu
@@ -67,12 +49,12 @@ tm send-keys -t "$s" q  # no key of the menu; a second key within half a second 
 sleep 0.7
 tm send-keys -t "$s" e
 check "E leaves the menu: Exit after the question" wait_for 5 row_is "$s" 5 "Merlin? Exit"
-check "and the action prompt comes back" wait_for 5 merlin_to_act
+check "and the action prompt comes back" wait_for 5 cast_prompt "$s" Merlin
 tm send-keys -t "$s" c
 check "the spell menu again" wait_for 10 spell_menu
 tm send-keys -t "$s" b
 check "Bolt's casting roll is shown" wait_for 5 row_starts "$s" 3 "Merlin ToCast"
-check "the cast asks for a key" wait_for 5 any_key_asked
+check "the cast asks for a key" wait_for 5 any_key_asked "$s"
 outcome=$(screen_row "$s" 4)
 case $outcome in
     "Perfect Cast" | "Spell Cast" | "Spell Failed") pass "the roll's outcome: $outcome" ;;
@@ -113,7 +95,7 @@ while (($(date +%s) - started < 150)) && ! game_ended; do
         attacks=$((attacks + 1))
         tm send-keys -t "$s" m
         wait_for 5 row_has "$s" 5 "Attack"
-    elif any_key_asked; then
+    elif any_key_asked "$s"; then
         tm send-keys -t "$s" x
         sleep 0.2
     else
@@ -125,9 +107,9 @@ check "a winner is named" [ -n "$winner" ]
 check "Merlin cast Bolt more than once" [ "$bolts" -gt 1 ]
 check_experience "$s" "$winner"
 tm send-keys -t "$s" x
-after_result() { menu_shown || any_key_asked; }
+after_result() { menu_shown || any_key_asked "$s"; }
 wait_for 10 after_result
-if any_key_asked; then tm send-keys -t "$s" x; fi
+if any_key_asked "$s"; then tm send-keys -t "$s" x; fi
 check "the main menu comes back" wait_for 10 menu_shown
 tm send-keys -t "$s" 0
 check "0 ends the game" wait_for 10 game_ended
