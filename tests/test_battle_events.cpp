@@ -11,6 +11,7 @@
 #include "combat/points.h"
 #include "core/flow.h"
 #include "harness/headless.h"
+#include "test_magic_fixture.h"
 #include "magic/cast_spell.h"
 #include "magic/effects.h"
 
@@ -69,29 +70,12 @@ struct Told : BattleObserver {
     void levelGained(Int who, Int level) override { add("level " + n(who) + " " + n(level)); }
 };
 
+// Ann and Bob, 30 hit points and 20 spell points each, apart, Ann's turn.
 struct EventsTest : ::testing::Test {
-    test::HeadlessGame h;
+    test::MagicGame h;
     Told told;
 
-    void SetUp() override {
-        h.game.watch(told);
-        GameState& s = h.game.state;
-        s.playerCount = 2;
-        s.turnPlayer = 1;
-        s.range = 2;
-        h.game.nameOf(1) = "Ann";
-        h.game.nameOf(2) = "Bob";
-        for (int who = 1; who <= 2; ++who) {
-            Combatant& c = h.game.fighter(who);
-            c.hp = c.maxHp = 30;
-            c.sp = c.maxSp = 20;
-            c.toHit = c.baseToHit = 11;
-            c.toSave = c.baseToSave = 12;
-            c.toCast = 10;
-            c.level = 1;
-            c.statusShown = 3;
-        }
-    }
+    void SetUp() override { h.game.watch(told); }
     // The next draw of rollBetween(low, high) gives value.
     EventsTest& draw(int value, int low, int high) {
         h.random.then((value - low - 0.5) / (high - low));

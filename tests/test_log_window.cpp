@@ -11,6 +11,7 @@
 
 #include "console/game_clock.h"
 #include "console/log_view.h"
+#include "console/platform.h"
 #include "console/log_window.h"
 #include "console/screen.h"
 #include "core/records/message_log.h"
@@ -20,12 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
-const std::string kPageUp("\0I", 2);
-const std::string kPageDown("\0Q", 2);
-const std::string kHome("\0G", 2);
-const std::string kEnd("\0O", 2);
+using keys::kDown;
+using keys::kEnd;
+using keys::kHome;
+using keys::kPageDown;
+using keys::kPageUp;
+using keys::kUp;
 
 std::string rowOf(const Screen& screen, int row) {
     std::string text = screen.rowText(row);

@@ -216,19 +216,26 @@ TEST_F(TerminalOnPty, NothingIsSentBeforeTheFirstScreenNorWhenNothingChanged) {
     EXPECT_LT(one.size(), 64u) << one;
 }
 
-// Hot letters are bold as well as white wherever bold exists: xterm's white
-// is hardly brighter than its light grey. A disabled save line's key is not.
-TEST_F(TerminalOnPty, ColourFifteenIsBoldOnEveryTerminal) {
+// A menu line offered on row 1 (its hot key white, the rest light grey) and
+// a greyed-out save line on row 2 (light grey key, dark grey text).
+Screen menuWithAGreyedOutLine(std::string_view key, std::string_view rest) {
     Screen screen;
     screen.locate(1, 1);
     screen.setColour(Screen::kWhite);
-    screen.print("1");
+    screen.print(key);
     screen.setColour(Screen::kLightGrey);
-    screen.print(" - Save Player 1");
+    screen.print(rest);
     screen.locate(2, 1);
     screen.print("2");
     screen.setColour(Screen::kDarkGrey);
     screen.print(" - Save Player 2");
+    return screen;
+}
+
+// Hot letters are bold as well as white wherever bold exists: xterm's white
+// is hardly brighter than its light grey. A disabled save line's key is not.
+TEST_F(TerminalOnPty, ColourFifteenIsBoldOnEveryTerminal) {
+    const Screen screen = menuWithAGreyedOutLine("1", " - Save Player 1");
     for (const char* type : {"xterm-256color", "screen-256color", "xterm", "linux", "vt100"}) {
         SCOPED_TRACE(type);
         ::setenv("TERM", type, 1);
@@ -530,16 +537,7 @@ TEST_F(TerminalOnPty, NoColorSetAndNotEmptyDrawsWithoutColours) {
 // different: the greyed-out line is dim where the terminal has dim, and has
 // no bold anywhere, while the offered line's hot key is bold.
 TEST_F(TerminalOnPty, WithoutColoursAGreyedOutLineLooksDifferentFromAnOfferedOne) {
-    Screen screen;
-    screen.locate(1, 1);
-    screen.setColour(Screen::kWhite);
-    screen.print("3");
-    screen.setColour(Screen::kLightGrey);
-    screen.print(" - Begin new game");
-    screen.locate(2, 1);
-    screen.print("2");
-    screen.setColour(Screen::kDarkGrey);
-    screen.print(" - Save Player 2");
+    const Screen screen = menuWithAGreyedOutLine("3", " - Begin new game");
     struct Case {
         const char* type;
         const char* noColor;  // nullptr: not set

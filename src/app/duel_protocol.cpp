@@ -27,6 +27,11 @@ std::uint32_t readNumber(std::string_view bytes, std::size_t at, int count) {
 
 unsigned byteAt(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
 
+// Whether a byte names one of the roles a guest can have.
+bool namesARole(unsigned byte) {
+    return byte == static_cast<unsigned>(DuelRole::Player) || byte == static_cast<unsigned>(DuelRole::Watcher);
+}
+
 bool printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 32 && c <= 126; });
 }
@@ -193,7 +198,7 @@ GuestEvent GuestMessages::event(const Message& message) {
                                 std::to_string(kDuelVersion) + ")");
             }
             const unsigned role = byteAt(body, kDuelGreeting.size() + 1);
-            if (role != static_cast<unsigned>(DuelRole::Player) && role != static_cast<unsigned>(DuelRole::Watcher)) {
+            if (!namesARole(role)) {
                 throw DuelFault("the guest asked for an unknown role");
             }
             greeted_ = true;
@@ -277,7 +282,7 @@ HostEvent HostMessages::event(const Message& message) {
                 throw DuelFault("the host speaks another version of the duel");
             }
             const unsigned role = byteAt(message.body, 1);
-            if (role != static_cast<unsigned>(DuelRole::Player) && role != static_cast<unsigned>(DuelRole::Watcher)) {
+            if (!namesARole(role)) {
                 throw DuelFault("the host granted an unknown role");
             }
             welcomed_ = true;

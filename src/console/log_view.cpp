@@ -4,19 +4,19 @@
 
 #include <algorithm>
 
+#include "console/platform.h"
 #include "console/screen.h"
 
 namespace zem {
 
 namespace {
 
-// The PC's extended codes, as the key source gives them.
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
-const std::string kPageUp("\0I", 2);
-const std::string kPageDown("\0Q", 2);
-const std::string kHome("\0G", 2);
-const std::string kEnd("\0O", 2);
+using keys::kDown;
+using keys::kEnd;
+using keys::kHome;
+using keys::kPageDown;
+using keys::kPageUp;
+using keys::kUp;
 
 constexpr std::size_t kWidth = Screen::kColumns;
 // A narrated line's rows after its first stand under its words, not its mark.

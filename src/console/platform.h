@@ -30,6 +30,13 @@ namespace keys {
 inline const std::string kTab = "\t";
 inline const std::string kEnter = "\r";
 inline const std::string kBackspace = "\b";
+// The PC's extended codes of the keys that move through a text.
+inline const std::string kUp{"\0H", 2};
+inline const std::string kDown{"\0P", 2};
+inline const std::string kPageUp{"\0I", 2};
+inline const std::string kPageDown{"\0Q", 2};
+inline const std::string kHome{"\0G", 2};
+inline const std::string kEnd{"\0O", 2};
 }  // namespace keys
 
 class KeySource {
