@@ -19,6 +19,7 @@
 #include "app/sim_options.h"
 #include "console/escaped.h"
 #include "core/records/game.h"
+#include "data/file_write.h"
 #include "data/items.h"
 #include "data/loader.h"
 
@@ -98,12 +99,7 @@ public:
     CsvFile& operator=(const CsvFile&) = delete;
 
     bool write(std::string_view text) {
-        while (!text.empty()) {
-            const ssize_t n = ::write(fd_, text.data(), text.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return complain(std::strerror(n < 0 ? errno : EIO));
-            text.remove_prefix(static_cast<std::size_t>(n));
-        }
+        if (const std::error_code error = zem::writeEverything(fd_, text)) return complain(error.message());
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0 && errno != EINTR) return complain(std::strerror(errno));
         return true;

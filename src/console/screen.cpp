@@ -67,7 +67,6 @@ void Screen::scrollRegion() {
     const std::uint32_t region = ((std::uint32_t{1} << bottom_) - 1) & ~(rowBit(top_) - 1);
     open_ = (open_ & ~region) | (((open_ & region) >> 1) & region);
     if (top_ <= kMessageRows && tells()) listener_.to->rowsScrolled(top_, bottom_);
-    if (!watched_) return;
     const std::size_t from = at(top_ + 1, 1);
     const std::size_t to = at(bottom_ + 1, 1);
     const std::size_t into = at(top_, 1);

@@ -24,17 +24,6 @@ constexpr int kTemporaryAttempts = 1000;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-std::error_code writeEverything(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return lastError();
-        if (written == 0) return std::make_error_code(std::errc::io_error);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : lastError();
 }
@@ -120,14 +109,23 @@ int createTemporary(const std::filesystem::path& path, std::filesystem::path& te
 
 }  // namespace
 
+std::error_code writeEverything(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return lastError();
+        if (written == 0) return std::make_error_code(std::errc::io_error);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
 FileStorage systemFileStorage() { return {writeEverything, renameOver}; }
 
 FileStorage storageThatNeverReplaces() { return {writeEverything, renameWithoutReplacing}; }
 
 std::filesystem::path temporaryFileFor(const std::filesystem::path& path, long long pid, int attempt) {
-    std::filesystem::path temporary = path;
-    temporary += ".new." + std::to_string(pid) + "." + std::to_string(attempt);
-    return temporary;
+    return path.parent_path() / (temporaryPrefix(path) + std::to_string(pid) + "." + std::to_string(attempt));
 }
 
 void removeStaleTemporaryFiles(const std::filesystem::path& path) {

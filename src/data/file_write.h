@@ -27,6 +27,9 @@ struct FileStorage {
     std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)> replace;
 };
 FileStorage systemFileStorage();
+// The system's writes, again after an interruption, until every byte is
+// written; the system's reason when one fails.
+std::error_code writeEverything(int fd, std::string_view bytes);
 // The same, but the rename never replaces a file that stands there already
 // (it fails with "File exists" then): for files made only where missing.
 FileStorage storageThatNeverReplaces();

@@ -15,9 +15,6 @@ namespace zem {
 
 namespace {
 
-Int caster(Game& game) { return game.state.turnPlayer; }
-Int target(Game& game) { return other(game.state); }
-
 // A change of hit points that ended the battle is the spell's last deed: the
 // end of battle has restored or unloaded both fighters.
 bool battleDecided(const Game& game) { return game.state.battleOver == 1; }
@@ -28,7 +25,7 @@ Int hitTarget(Game& game, Int damage, Spell spell) {
     pause(game, 2);
     printNumber(game, damage);
     game.screen.newLine();
-    changeHp(game, damage, target(game), PointCause::ofSpell(spell));
+    changeHp(game, damage, targetOf(game), PointCause::ofSpell(spell));
     return damage;
 }
 
@@ -72,8 +69,8 @@ void chainLightning(Game& game, Spell spell) {
         damage = toInt(damage + 2LL);
         charge = roll(game, row.onPerfect.second);
     }
-    game.effectsOf(target(game)).chainCharge = charge;
-    game.events().effectSet({target(game), spell, charge, 0});
+    game.effectsOf(targetOf(game)).chainCharge = charge;
+    game.events().effectSet({targetOf(game), spell, charge, 0});
     hitTarget(game, damage, spell);
 }
 
@@ -85,7 +82,7 @@ void drain(Game& game, Spell spell) {
     if (result == CastResult::Perfect) damage = roll(game, rowOf(spell).onPerfect.first);
     Int healing = toInt(-static_cast<long long>(hitTarget(game, damage, spell)));
     if (battleDecided(game)) return;
-    changeHp(game, healing, caster(game), PointCause::ofSpell(spell));
+    changeHp(game, healing, casterOf(game), PointCause::ofSpell(spell));
 }
 
 // The caster gives up hit points (keeping at least 1) and the target loses
@@ -94,10 +91,10 @@ void sacrifice(Game& game, Spell spell) {
     const CastResult result = castRoll(game, spell);
     if (!takesEffect(result)) return;
     Int amount = roll(game, rowOf(spell).onCast.first);
-    const Int casterHp = game.fighter(caster(game)).hp;
+    const Int casterHp = game.fighter(casterOf(game)).hp;
     if (casterHp - amount <= 0) amount = toInt(casterHp - 1LL);
-    changeHp(game, amount, caster(game), PointCause::ofSpell(spell));
-    changeHp(game, amount, target(game), PointCause::ofSpell(spell));
+    changeHp(game, amount, casterOf(game), PointCause::ofSpell(spell));
+    changeHp(game, amount, targetOf(game), PointCause::ofSpell(spell));
 }
 
 // Hit points into spell points.
@@ -111,11 +108,11 @@ void transmute(Game& game, Spell spell) {
     game.screen.newLine();
     const bool perfect = result == CastResult::Perfect;
     Int lost = perfect ? toInt(halfToEven(n)) : n;
-    changeHp(game, lost, caster(game), PointCause::ofSpell(spell));
+    changeHp(game, lost, casterOf(game), PointCause::ofSpell(spell));
     if (battleDecided(game)) return;
     // A perfect cast gives twice n whatever was lost; a normal one what was.
     const long long gained = perfect ? 2LL * n : lost;
-    changeSp(game, toInt(-gained), caster(game), PointCause::ofSpell(spell));
+    changeSp(game, toInt(-gained), casterOf(game), PointCause::ofSpell(spell));
 }
 
 // Each spell's effect: those that act at once here, those that set counters

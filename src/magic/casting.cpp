@@ -15,6 +15,9 @@
 
 namespace zem {
 
+Int casterOf(const Game& game) { return game.state.turnPlayer; }
+Int targetOf(const Game& game) { return other(game.state); }
+
 Int rollFromTo(Game& game, Int low, Int high) {
     // The floor one below the lowest face, kept at the smallest number.
     const Int below = low == std::numeric_limits<Int>::min() ? low : static_cast<Int>(low - 1);

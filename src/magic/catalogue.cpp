@@ -32,37 +32,11 @@ std::string hotListOf(HotKey key) {
     return list;
 }
 
-// What the menu shows of each spell, "Ball Of Fire (7)": its name and its
-// cost from the table, put together once, when the game is built.
-class MenuTexts {
-public:
-    constexpr MenuTexts() {
-        for (std::size_t i = 0; i < kSpellCount; ++i) {
-            const SpellRow& row = kSpellCatalogue[i];
-            Entry& entry = entries_[i];
-            for (const std::string_view piece :
-                 {row.name, std::string_view(" ("), row.costText, std::string_view(")")}) {
-                for (const char ch : piece) entry.chars[entry.length++] = ch;
-            }
-        }
-    }
-    constexpr std::string_view of(Spell spell) const {
-        const Entry& entry = entries_[numberOf(spell)];
-        return {entry.chars.data(), entry.length};
-    }
-
-private:
-    struct Entry {
-        // The longest, "Lightning Strike (7)", takes 20; a text too long
-        // for its place stops the build.
-        std::array<char, 32> chars{};
-        std::size_t length = 0;
-    };
-    std::array<Entry, kSpellCount> entries_{};
-};
-constexpr MenuTexts kMenuTexts;
-static_assert(kMenuTexts.of(Spell::BallOfFire) == "Ball Of Fire (7)");
-static_assert(kMenuTexts.of(Spell::Protection) == "Protection (3-12)");
+// What the menu shows of a spell: "Ball Of Fire (7)", put in place of the
+// text of the entry before it.
+void putMenuText(std::string& text, const SpellRow& row) {
+    text.assign(row.name).append(" (").append(row.costText).append(")");
+}
 
 // The menu lists a spell the caster knows and can pay the shown cost of.
 bool isListed(const Combatant& caster, Spell spell) {
@@ -101,24 +75,25 @@ private:
 };
 
 // Lists the spells from row 3 and Exit after them, each as a menu line at
-// its column with its key lit. The keys are given only when someone will
-// see them lit or answer with one: a computer's menu on a screen no one
-// watches lists the same lines without them.
-MenuKeys listSpells(Game& game, const Combatant& caster, bool keysWanted) {
+// its column with its key lit.
+MenuKeys listSpells(Game& game, const Combatant& caster) {
     MenuKeys keys;
     int row = kFirstListRow;
     int slot = 0;
     const auto listAtNextPlace = [&](Spell spell, std::string_view text) {
         game.screen.locate(row, kListColumns[slot]);
-        menuLine(game, text, keysWanted ? hotListOf(keys.give(spell)) : std::string{});
+        menuLine(game, text, hotListOf(keys.give(spell)));
         if (++slot == 3) {
             slot = 0;
             ++row;
         }
     };
+    std::string text;
     for (std::size_t i = 0; i < kSpellCount; ++i) {
         const Spell spell = static_cast<Spell>(i);
-        if (isListed(caster, spell)) listAtNextPlace(spell, kMenuTexts.of(spell));
+        if (!isListed(caster, spell)) continue;
+        putMenuText(text, rowOf(spell));
+        listAtNextPlace(spell, text);
     }
     listAtNextPlace(Spell::Exit, spellName(Spell::Exit));
     return keys;
@@ -144,7 +119,10 @@ Spell chooseSpell(Game& game) {
     game.screen.newLine();
 
     const bool computerChooses = computerPlays(s, s.turnPlayer);
-    const MenuKeys keys = listSpells(game, game.fighter(s.turnPlayer), !computerChooses || game.screen.watched());
+    // A computer's menu on a screen no one watches has no one to read its
+    // lines or type its keys: it is not listed.
+    MenuKeys keys;
+    if (!computerChooses || game.screen.watched()) keys = listSpells(game, game.fighter(s.turnPlayer));
     game.screen.newLine();
     game.screen.print(game.nameOf(s.turnPlayer));
     game.screen.print("? ");

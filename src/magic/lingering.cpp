@@ -12,10 +12,8 @@ namespace zem {
 
 namespace {
 
-CombatEffects& onCaster(Game& game) { return game.effectsOf(game.state.turnPlayer); }
-CombatEffects& onTarget(Game& game) { return game.effectsOf(other(game.state)); }
-Int casterOf(Game& game) { return game.state.turnPlayer; }
-Int targetOf(Game& game) { return other(game.state); }
+CombatEffects& onCaster(Game& game) { return game.effectsOf(casterOf(game)); }
+CombatEffects& onTarget(Game& game) { return game.effectsOf(targetOf(game)); }
 
 bool perfect(CastResult result) { return result == CastResult::Perfect; }
 

@@ -16,6 +16,11 @@ using SpellEffect = void (*)(Game&, Spell);
 // The effect of a spell that sets effect counters.
 SpellEffect lingeringEffectOf(Spell spell);
 
+// Who casts the spell being cast (the one whose turn it is, or the one
+// that turned it back) and at whom it is aimed.
+Int casterOf(const Game& game);
+Int targetOf(const Game& game);
+
 // A random whole number from low to high.
 Int rollFromTo(Game& game, Int low, Int high);
 
