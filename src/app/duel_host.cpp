@@ -356,6 +356,13 @@ void DuelDisplay::present(const Screen& screen) {
 
 // ---------------------------------------------------------------------------
 
+// A key the game takes, from player 1 or 2; the duel's notice goes with it.
+std::string DuelKeys::takenFrom(int player, std::string key) {
+    lastPlayer_ = player;
+    display_.clearNotice();
+    return key;
+}
+
 int DuelKeys::askedNow() const { return state_ == nullptr ? 1 : playerAsked(*state_); }
 
 // Joins, leaves and notices change the duel's line.
@@ -373,11 +380,7 @@ std::optional<std::string> DuelKeys::readKey(std::optional<Micros> deadline) {
         const int asked = askedNow();
         const bool guestAway = asked == 2 && !host_.guestJoined();
         if (asked == 2 && !guestAway) {
-            if (std::optional<std::string> key = host_.takeGuestKey()) {
-                lastPlayer_ = 2;
-                display_.clearNotice();
-                return key;
-            }
+            if (std::optional<std::string> key = host_.takeGuestKey()) return takenFrom(2, std::move(*key));
         } else {
             host_.dropGuestKeys();  // not player 2's question
         }
@@ -386,18 +389,13 @@ std::optional<std::string> DuelKeys::readKey(std::optional<Micros> deadline) {
         std::optional<std::string> key = terminal_.readKey(deadline);
         if (key && (asked == 1 || guestAway)) {
             display_.waitingForGuest(false);
-            lastPlayer_ = 1;
-            display_.clearNotice();
-            return key;
+            return takenFrom(1, std::move(*key));
         }
         if (!key && deadline && clock_.now() >= *deadline) {
             // Looked once more: a key of player 2's already come counts.
             takeNews();
             if (asked == 2 && host_.guestJoined()) {
-                if (std::optional<std::string> late = host_.takeGuestKey()) {
-                    lastPlayer_ = 2;
-                    return late;
-                }
+                if (std::optional<std::string> late = host_.takeGuestKey()) return takenFrom(2, std::move(*late));
             }
             return std::nullopt;
         }

@@ -141,6 +141,7 @@ public:
 private:
     int askedNow() const;
     void takeNews();
+    std::string takenFrom(int player, std::string key);
 
     KeySource& terminal_;
     DuelHost& host_;

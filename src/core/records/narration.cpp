@@ -44,10 +44,8 @@ void Narration::turnLost(Int who) { tell(nameOf(who) + " loses the turn to Stop"
 void Narration::swung(const Swing& swing) {
     attacker_ = swing.attacker;
     if (!swing.critical) return;
-    std::string text = nameOf(swing.attacker) + "'s " + weaponOf(swing.attacker, swing.weaponSlot) + " hits " +
-                       nameOf(otherOf(swing.attacker)) + " for " + number(swing.damage);
-    if (swing.critical) text += ", a critical";
-    tell(text);
+    tell(nameOf(swing.attacker) + "'s " + weaponOf(swing.attacker, swing.weaponSlot) + " hits " +
+         nameOf(otherOf(swing.attacker)) + " for " + number(swing.damage) + ", a critical");
 }
 
 // The menu's answer is not echoed, and the computer's never shown: the
