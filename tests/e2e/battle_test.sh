@@ -23,10 +23,8 @@ start_tmux_server
 
 s=battle
 dir=$work/$s
-fill_game_dir "$dir" "$data"
 # The same dice every run.
-printf 'TERM=%q %q --seed 2 --no-fade 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$dir/wrapper.sh"
-tm new-session -d -s "$s" -x 80 -y 30 -c "$dir" "exec bash ./wrapper.sh"
+start_in_pane "$s" "$dir" --seed 2 --no-fade
 
 game_ended() { [[ -s $dir/status ]]; }
 shown_or_end() { "$@" || game_ended; }

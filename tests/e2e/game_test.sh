@@ -20,15 +20,8 @@ require_shipped_slot
 begin_checks game zem-game-e2e
 start_tmux_server
 
-prepare_game_dir() { fill_game_dir "$1" "$data"; }
-
 # start_game SESSION: zem in a pane of its own; the exit status is kept.
-start_game() {
-    local session=$1 dir=$work/$1
-    prepare_game_dir "$dir"
-    printf 'TERM=%q %q --no-fade 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$dir/wrapper.sh"
-    tm new-session -d -s "$session" -x 80 -y 30 -c "$dir" "exec bash ./wrapper.sh"
-}
+start_game() { start_in_pane "$1" "$work/$1" --no-fade; }
 game_ended() { [[ -s $work/$1/status ]]; }
 status_is() { [[ $(cat "$work/$1/status" 2>/dev/null) == "$2" ]]; }
 stderr_empty() { [[ ! -s $work/$1/stderr ]]; }

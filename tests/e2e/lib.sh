@@ -169,6 +169,21 @@ fill_game_dir() {
     done
 }
 
+# start_in_pane SESSION DIR ARGUMENTS...: zem with the arguments in an 80 x 30
+# pane of its own, in DIR made a game folder (the data file, empty slots);
+# its exit status and standard error are kept there.
+start_in_pane() {
+    local session=$1 dir=$2
+    shift 2
+    fill_game_dir "$dir" "$data"
+    {
+        printf 'TERM=%q %q' "$pane_terminal" "$zem"
+        printf ' %q' "$@"
+        printf ' 2> stderr\necho $? > status\nsleep 60\n'
+    } >"$dir/wrapper.sh"
+    tm new-session -d -s "$session" -x 80 -y 30 -c "$dir" "exec bash ./wrapper.sh"
+}
+
 # require_shipped_slot: a script that starts from empty slots skips (77)
 # until the build has made the shipped one.
 require_shipped_slot() {

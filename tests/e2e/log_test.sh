@@ -24,11 +24,9 @@ start_tmux_server
 
 s=log
 dir=$work/$s
-fill_game_dir "$dir" "$data"
 # The same dice every run (a computer Wizard that casts spells that last),
 # and the title's fade as players see it.
-printf 'TERM=%q %q --seed 202 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$dir/wrapper.sh"
-tm new-session -d -s "$s" -x 80 -y 30 -c "$dir" "exec bash ./wrapper.sh"
+start_in_pane "$s" "$dir" --seed 202
 
 game_ended() { [[ -s $dir/status ]]; }
 log_open() { row_starts "$s" 30 "Log lines "; }

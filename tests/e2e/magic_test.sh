@@ -23,9 +23,7 @@ game_ended() { [[ -s $work/$s/status ]]; }
 
 # Empty slots as shipped: the characters saved in the player's own game
 # folder stay out of the test.
-fill_game_dir "$work/$s" "$game/plyr.dat"
-printf 'TERM=%q %q --seed 5 --no-fade 2> stderr\necho $? > status\nsleep 60\n' "$pane_terminal" "$zem" >"$work/$s/wrapper.sh"
-tm new-session -d -s "$s" -x 80 -y 30 -c "$work/$s" "exec bash ./wrapper.sh"
+start_in_pane "$s" "$work/$s" --seed 5 --no-fade
 
 check "the title asks for a key" wait_for 20 any_key_asked "$s"
 tm send-keys -t "$s" x
