@@ -338,6 +338,9 @@ TEST(DataTool, UnpackGivesPlainItemsAsTheyStand) {
     EXPECT_EQ(text.substr(0, 8), "Classes\n");  // stored plain, printed plain
     EXPECT_EQ(text, test::joined(exampleLines()));
     EXPECT_EQ(unpackItems("plain,\"" + std::string("\xA6\xD3\xC6") + "\"\r\n"), "plain\nBob\n");
+    // Scrambled from control characters: no readable line holds it, so it
+    // stands as it is (and packed again, it is another item).
+    EXPECT_EQ(unpackItems("\"~~\",Bob\r\n"), "~~\nBob\n");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/records/game.h"
 #include "data/data_tool.h"
@@ -17,16 +19,17 @@ namespace {
 
 constexpr long long kBattleDraws = 20'000;
 
-bool refusedByCheck(const std::vector<std::string>& report) {
-    return std::any_of(report.begin(), report.end(), [](const std::string& line) {
-        return line.find("(the game refuses the file)") != std::string::npos;
-    });
+bool reportHas(const std::vector<std::string>& report, std::string_view words) {
+    return std::any_of(report.begin(), report.end(),
+                       [words](const std::string& line) { return line.find(words) != std::string::npos; });
 }
 
 // Whether unpacking showed every item as one line of printable text. A
 // separator is never unscrambled, so it may hold anything, and unpacking
 // prints such an item as it stands: a line break in it, or a character
-// packing cannot take, has no readable line to go back from.
+// packing cannot take, has no readable line to go back from. (An item the
+// game reads that unscrambles to a control character is printed as it
+// stands too, and the check reports it: see below.)
 bool itemsAreLines(const std::string& file, const std::string& lines) {
     zem::ItemReader items(file);
     std::size_t count = 0;
@@ -52,7 +55,8 @@ std::optional<zem::GameState> loaded(const std::string& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zem;
     const std::string file(reinterpret_cast<const char*>(data), size);
-    const bool refused = refusedByCheck(checkReport(file, kDataFileName).lines);
+    const std::vector<std::string> report = checkReport(file, kDataFileName).lines;
+    const bool refused = reportHas(report, "(the game refuses the file)");
     const std::string lines = unpackItems(file);
     const std::optional<GameState> tables = loaded(file);
     if (!tables) {
@@ -61,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (refused) fuzz::finding("zem-data check refuses a file the game loads");
 
-    // The lines unpacked pack into the same tables and unpack alike.
-    if (itemsAreLines(file, lines)) {
+    // The lines unpacked pack into the same tables and unpack alike, unless an
+    // item the game reads holds a control character: its letters as they
+    // stand, packed, are another item.
+    if (itemsAreLines(file, lines) && !reportHas(report, "is not printable")) {
         const PackResult packed = packItems(lines);
         if (packed.error) fuzz::finding("the unpacked lines cannot be packed: " + *packed.error);
         const std::optional<GameState> again = loaded(packed.output);
