@@ -27,9 +27,7 @@ bool reportHas(const std::vector<std::string>& report, std::string_view words) {
 // Whether unpacking showed every item as one line of printable text. A
 // separator is never unscrambled, so it may hold anything, and unpacking
 // prints such an item as it stands: a line break in it, or a character
-// packing cannot take, has no readable line to go back from. (An item the
-// game reads that unscrambles to a control character is printed as it
-// stands too, and the check reports it: see below.)
+// packing cannot take, has no readable line to go back from.
 bool itemsAreLines(const std::string& file, const std::string& lines) {
     zem::ItemReader items(file);
     std::size_t count = 0;
